@@ -1,0 +1,91 @@
+#include "bench/support/figures.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace bench {
+namespace {
+
+struct Measured {
+    double ns_per_iteration = std::numeric_limits<double>::quiet_NaN();
+    std::map<std::string, double> counters;
+};
+
+std::map<std::string, Measured, std::less<>>& measured() {
+    static std::map<std::string, Measured, std::less<>> m;
+    return m;
+}
+
+std::vector<std::function<void(const Results&)>>& makers() {
+    static std::vector<std::function<void(const Results&)>> m;
+    return m;
+}
+
+/// Shows the usual console table and keeps every run's numbers for the figures.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            Measured& m = measured()[run.benchmark_name()];
+            m.ns_per_iteration = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            for (const auto& [name, c] : run.counters) m.counters[name] = c.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    static double multiplier(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kSecond: return 1e9;
+            case benchmark::kMillisecond: return 1e6;
+            case benchmark::kMicrosecond: return 1e3;
+            default: return 1.0;
+        }
+    }
+};
+
+}  // namespace
+
+double Results::ns_per_iteration(std::string_view benchmark) const {
+    auto it = measured().find(benchmark);
+    return it == measured().end() ? std::numeric_limits<double>::quiet_NaN()
+                                  : it->second.ns_per_iteration;
+}
+
+double Results::counter(std::string_view benchmark, std::string_view counter) const {
+    auto it = measured().find(benchmark);
+    if (it == measured().end()) return std::numeric_limits<double>::quiet_NaN();
+    auto c = it->second.counters.find(std::string(counter));
+    return c == it->second.counters.end() ? std::numeric_limits<double>::quiet_NaN() : c->second;
+}
+
+void figure(std::string_view name, double value, std::string_view unit, std::string_view goal) {
+    std::printf("figure %.*s = %.3g %.*s (%s%.*s)\n", int(name.size()), name.data(), value,
+                int(unit.size()), unit.data(), goal.empty() ? "report" : "goal ", int(goal.size()),
+                goal.data());
+}
+
+bool add_figures(std::function<void(const Results&)> make) {
+    makers().push_back(std::move(make));
+    return true;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
+    bench::Results results;
+    for (const auto& make : bench::makers()) make(results);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "engine/core/component.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+Scene& Component::scene() const { return object_->scene(); }
+const Time& Component::time() const { return world().time(); }
+Random& Component::random() const { return world().random(); }
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (enabled) world().enable(*this);
+    else world().disable(*this);
+}
+
+void Component::schedule(double delay, std::function<void()> action, Clock clock, std::string name) {
+    world().schedule(*this, delay, clock, std::move(action), std::move(name));
+}
+
+void Component::cancel_scheduled(std::string_view name) { world().cancel_scheduled(*this, name); }
+
+bool Component::is_scheduled(std::string_view name) const {
+    return world().is_scheduled(*this, name);
+}
+
+RoutineId Component::start_routine(Routine routine) {
+    if (!object_->active_in_hierarchy() || destroy_queued_) {
+        log::warn(log::str("a routine cannot start on \"", object_->name(),
+                           "\": the object is inactive"));
+        return {};
+    }
+    return world().routines().start(std::move(routine), this);
+}
+
+void Component::stop_routine(RoutineId id) {
+    if (std::find(routines_.begin(), routines_.end(), id) != routines_.end())
+        world().routines().stop(id);
+}
+
+void Component::stop_all_routines() {
+    // Stopping edits `routines_`, so walk a copy.
+    auto ids = routines_;
+    for (RoutineId id : ids) world().routines().stop(id);
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#pragma once
+#include "engine/core/handle.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/time.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace engine {
+
+class Collider;
+class Component;
+class ComponentType;
+class Random;
+class Scene;
+class SceneObject;
+class Transform;
+class World;
+
+/// The per-frame hooks a component type overrides; it is listed for those hooks only.
+enum HookBits : uint8_t {
+    hook_physics_step = 1 << 0,
+    hook_frame = 1 << 1,
+    hook_late_frame = 1 << 2,
+    hook_overlay = 1 << 3,
+    hook_trigger = 1 << 4,
+};
+
+/// How a component joins the world: its hooks, its creation order and its type.
+struct ComponentInfo {
+    uint8_t hooks = 0;
+    /// Lower is created first within one batch (a scene load or a template copy); 0 is scene order.
+    int creation_order = 0;
+    const ComponentType* type = nullptr;
+};
+
+/// Maps handles that point into a template to the matching parts of its copy; anything else
+/// passes through unchanged (a copy keeps its references to the outside world).
+class HandleRemap {
+public:
+    virtual ~HandleRemap() = default;
+    virtual Tracked* find(const Tracked* original) const = 0;
+
+    template <class T>
+    Handle<T> operator()(const Handle<T>& h) const {
+        T* target = h.get();
+        if (!target) return h;
+        Tracked* mapped = find(target);
+        return mapped ? Handle<T>(dynamic_cast<T*>(mapped)) : h;
+    }
+};
+
+/// What the engine knows of a component class beyond C++: its registered name and how to make
+/// and copy one. The data layer implements it from the type's field declaration.
+class ComponentType {
+public:
+    virtual ~ComponentType() = default;
+    virtual std::string_view name() const = 0;
+    virtual std::unique_ptr<Component> create() const = 0;
+    /// Hooks and creation order of the type, for components made through `create`.
+    virtual ComponentInfo info() const = 0;
+    /// Copies the designer-set fields of `from` onto `to`, remapping template-internal handles.
+    virtual void copy(const Component& from, Component& to, const HandleRemap& remap) const = 0;
+};
+
+/// Set by the type registry when `T` is registered; lets `add<T>()` and template copies know the
+/// type without a lookup by name.
+template <class T>
+inline const ComponentType* registered_type = nullptr;
+
+/// Base of every behaviour attached to a scene object. Hooks are named after the moment they
+/// run; the world calls a per-frame hook only on types that override it.
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    /// First time the object is active in the hierarchy (once).
+    virtual void on_create() {}
+    /// Each time the component becomes enabled on an active object.
+    virtual void on_enable() {}
+    /// Once, before the component's first step.
+    virtual void on_start() {}
+    /// Each physics step, before the physics world steps.
+    virtual void on_physics_step() {}
+    /// Each frame.
+    virtual void on_frame() {}
+    /// Each frame, after routines and scheduled calls.
+    virtual void on_late_frame() {}
+    /// Immediate-mode drawing pass.
+    virtual void on_overlay() {}
+    /// Each time the component stops being enabled on an active object.
+    virtual void on_disable() {}
+    /// Once, when destroyed (only if it was created).
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(Collider& /*other*/) {}
+    virtual void on_trigger_exit(Collider& /*other*/) {}
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+    Scene& scene() const;
+    const Time& time() const;
+    Random& random() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    /// Enabled, created, and on an object active in the hierarchy.
+    bool is_active_and_enabled() const { return live_; }
+    bool is_destroyed() const { return destroy_queued_; }
+    const ComponentType* type() const { return info_.type; }
+    const ComponentInfo& info() const { return info_; }
+
+    /// Runs `action` after `delay` seconds of `clock`. Dropped if this component is destroyed
+    /// first. `name` lets `cancel_scheduled` and `is_scheduled` find it.
+    void schedule(double delay, std::function<void()> action, Clock clock = Clock::game,
+                  std::string name = {});
+    /// Cancels pending calls with this name, or all of this component's when `name` is empty.
+    void cancel_scheduled(std::string_view name = {});
+    bool is_scheduled(std::string_view name = {}) const;
+
+    /// Starts a waiting routine owned by this component; refused (with a diagnostic line) while
+    /// the object is inactive.
+    RoutineId start_routine(Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class RoutineScheduler;
+    SceneObject* object_ = nullptr;
+    ComponentInfo info_;
+    std::vector<RoutineId> routines_;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false;
+    bool destroy_queued_ = false;
+    bool start_queued_ = false;
+    bool creation_queued_ = false;
+    bool torn_down_ = false;
+};
+
+namespace detail {
+template <class T>
+constexpr uint8_t hooks_of() {
+    uint8_t bits = 0;
+    if (!std::is_same_v<decltype(&T::on_physics_step), decltype(&Component::on_physics_step)>)
+        bits |= hook_physics_step;
+    if (!std::is_same_v<decltype(&T::on_frame), decltype(&Component::on_frame)>) bits |= hook_frame;
+    if (!std::is_same_v<decltype(&T::on_late_frame), decltype(&Component::on_late_frame)>)
+        bits |= hook_late_frame;
+    if (!std::is_same_v<decltype(&T::on_overlay), decltype(&Component::on_overlay)>)
+        bits |= hook_overlay;
+    if (!std::is_same_v<decltype(&T::on_trigger_enter), decltype(&Component::on_trigger_enter)> ||
+        !std::is_same_v<decltype(&T::on_trigger_exit), decltype(&Component::on_trigger_exit)>)
+        bits |= hook_trigger;
+    return bits;
+}
+
+template <class T>
+concept HasCreationOrder = requires { T::creation_order; };
+}  // namespace detail
+
+/// The engine's view of `T`: its overridden hooks, its creation order (a type declares an
+/// earlier one with `static constexpr int creation_order = -100;`) and its registered type.
+template <class T>
+ComponentInfo component_info() {
+    ComponentInfo info;
+    info.hooks = detail::hooks_of<T>();
+    if constexpr (detail::HasCreationOrder<T>) info.creation_order = T::creation_order;
+    info.type = registered_type<T>;
+    return info;
+}
+
+}  // namespace engine

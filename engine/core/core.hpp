@@ -1,0 +1,14 @@
+#pragma once
+/// The engine core: scene objects and their components, handles, the world and its frame,
+/// clocks, scheduled calls, waiting routines, the seeded random source and the diagnostic log.
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"

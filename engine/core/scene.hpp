@@ -1,0 +1,82 @@
+#pragma once
+#include "engine/core/object.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// Owns a set of scene objects. The world's current scene is in play; its template store is a
+/// scene that is not, so template objects never activate or create their components.
+class Scene {
+public:
+    Scene(World& world, std::string name, bool in_play);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& world() const { return world_; }
+    const std::string& name() const { return name_; }
+    /// Position in the scene catalog, -1 when the scene is not from the catalog.
+    int build_index() const { return build_index_; }
+    void set_build_index(int index) { build_index_ = index; }
+    bool in_play() const { return in_play_; }
+
+    /// Makes an object (active) under `parent`, or at the root.
+    SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    std::size_t object_count() const { return objects_.size(); }
+    /// Every object in creation order.
+    template <class F>
+    void for_each_object(F&& f) const {
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            if (!objects_[i]->is_destroyed()) f(*objects_[i]);
+    }
+
+    /// The first object with this name, in creation order; active objects only unless asked.
+    SceneObject* find(std::string_view name, bool include_inactive = false) const;
+    /// The first active object with this tag.
+    SceneObject* find_with_tag(std::string_view tag) const;
+    /// Every active object with this tag.
+    std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    /// The first component of type `T`, on an active object unless asked (enabled or not).
+    template <class T>
+    T* find_component(bool include_inactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->is_destroyed() || (!include_inactive && !o->active_in_hierarchy())) continue;
+            if (T* t = o->get<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> find_components(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->is_destroyed() || (!include_inactive && !o->active_in_hierarchy())) continue;
+            for (T* t : o->get_all<T>()) out.push_back(t);
+        }
+        return out;
+    }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void detach(SceneObject& object);
+    void attach(SceneObject& object, SceneObject* parent);
+    /// Frees objects that have been torn down.
+    void free_destroyed();
+
+    World& world_;
+    std::string name_;
+    int build_index_ = -1;
+    bool in_play_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+};
+
+}  // namespace engine

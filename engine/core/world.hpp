@@ -1,0 +1,192 @@
+#pragma once
+#include "engine/core/random.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// An engine service that takes part in the frame (input, physics, animation, drawing...). Each
+/// hook runs at one fixed point of `World::step`.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    /// Phase 1: read the controls for this frame.
+    virtual void read_input(World&) {}
+    /// Phase 2, once per physics step, after the components' `on_physics_step`.
+    virtual void physics_step(World&, double /*step_seconds*/) {}
+    /// Phase 2, after each physics step: trigger enter and exit callbacks.
+    virtual void after_physics_step(World&) {}
+    /// Phase 4, after every `on_frame`: animation, navigation agents, tweens.
+    virtual void frame(World&) {}
+    /// Phase 5, before routines resume: advance asynchronous operations.
+    virtual void poll(World&) {}
+    /// Phase 7, after the overlay pass: draw the frame.
+    virtual void draw(World&) {}
+    /// After a scene change, once the new scene is built.
+    virtual void scene_changed(World&) {}
+};
+
+struct WorldSettings {
+    uint64_t seed = 1;
+    TimeSettings time;
+};
+
+/// The game world: the current scene, the template store, the clocks, the random source, the
+/// routine scheduler and the engine's subsystems. `step` runs one frame.
+class World {
+public:
+    explicit World(WorldSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
+    /// Template objects: not in play, copied into the scene with `instantiate`.
+    Scene& templates() { return *templates_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    SceneObject& create_object(std::string name, SceneObject* parent = nullptr) {
+        return scene_->create_object(std::move(name), parent);
+    }
+    /// Copies a tree (a template or a scene object) into the scene at a world pose. Handles inside
+    /// the copy that pointed into the original point into the copy; others are kept.
+    SceneObject& instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
+    /// Copies a tree keeping the original's local pose, under `parent` or at the root.
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+
+    /// Destroys at the end of this frame, or after `delay` seconds of game time.
+    void destroy(SceneObject& object, double delay = 0.0);
+    void destroy(Component& component, double delay = 0.0);
+
+    /// Loads another scene at the end of the frame: the current scene's components are disabled,
+    /// then destroyed, then `build` fills the new scene (its components created as one batch).
+    void change_scene(std::string name, int build_index, std::function<void(World&)> build);
+    bool scene_change_pending() const { return pending_scene_ != nullptr; }
+
+    /// While alive, components that become active wait; when the last batch closes they are
+    /// created in creation order (then scene order), so a whole tree is in place before any
+    /// `on_create` runs.
+    class [[nodiscard]] CreationBatch {
+    public:
+        explicit CreationBatch(World& world) : world_(&world) { ++world.batch_depth_; }
+        CreationBatch(CreationBatch&& o) noexcept : world_(std::exchange(o.world_, nullptr)) {}
+        CreationBatch(const CreationBatch&) = delete;
+        ~CreationBatch();
+
+    private:
+        World* world_;
+    };
+    CreationBatch batch_creation() { return CreationBatch(*this); }
+
+    /// Runs one frame that took `real_seconds` of real time. Deterministic: tests and the
+    /// headless runner drive the world with it.
+    void step(double real_seconds);
+    /// Steps in real time at the target frame rate until `keep_running` says no.
+    void run(const std::function<bool()>& keep_running);
+
+    template <class S, class... Args>
+    S& add_subsystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        subsystems_.push_back(std::move(s));
+        return ref;
+    }
+    /// The subsystem of type `S` (or derived from it), or null.
+    template <class S>
+    S* subsystem() const {
+        for (const auto& s : subsystems_)
+            if (auto* found = dynamic_cast<S*>(s.get())) return found;
+        return nullptr;
+    }
+
+    /// Runs `action` after `delay` seconds of `clock`, unless `owner` is destroyed first.
+    void schedule(const Tracked& owner, double delay, Clock clock, std::function<void()> action,
+                  std::string name = {});
+    /// Cancels `owner`'s pending calls named `name` (all of them when empty).
+    void cancel_scheduled(const Tracked& owner, std::string_view name = {});
+    bool is_scheduled(const Tracked& owner, std::string_view name = {}) const;
+    std::size_t scheduled_count() const { return game_calls_.size() + real_calls_.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct ScheduledCall {
+        double due;
+        uint64_t order;
+        Handle<Tracked> owner;
+        std::string name;
+        std::function<void()> action;
+        bool cancelled = false;
+        bool operator>(const ScheduledCall& o) const {
+            return due != o.due ? due > o.due : order > o.order;
+        }
+    };
+    struct PendingScene {
+        std::string name;
+        int build_index;
+        std::function<void(World&)> build;
+    };
+
+    // Lifecycle, driven by SceneObject and Component.
+    void request_creation(Component& c);
+    void create(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void queue_start(Component& c);
+
+    // Frame phases.
+    void run_pending_starts();
+    void run_physics_step();
+    template <void (Component::*Hook)()>
+    void call_hook(std::vector<Component*>& list);
+    void run_due_calls(std::vector<ScheduledCall>& heap, double now);
+    void flush_destroys();
+    void teardown(SceneObject& object);
+    void teardown(Component& component);
+    void teardown_scene(Scene& scene);
+    void compact_lists();
+    static void remove_torn(std::vector<Component*>& list);
+    void apply_scene_change();
+    void close_batch();
+
+    Time time_;
+    Random random_;
+    RoutineScheduler routines_{time_};
+    std::unique_ptr<Scene> templates_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+
+    std::vector<Component*> physics_list_;
+    std::vector<Component*> frame_list_;
+    std::vector<Component*> late_list_;
+    std::vector<Component*> overlay_list_;
+    std::vector<Component*> start_queue_;
+    std::vector<Component*> creation_queue_;
+    int batch_depth_ = 0;
+
+    std::vector<ScheduledCall> game_calls_;
+    std::vector<ScheduledCall> real_calls_;
+    uint64_t call_order_ = 0;
+
+    std::vector<Handle<Tracked>> destroy_queue_;
+    std::vector<Handle<SceneObject>> lost_components_;
+    bool freed_anything_ = false;
+    std::unique_ptr<PendingScene> pending_scene_;
+};
+
+}  // namespace engine

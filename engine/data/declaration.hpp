@@ -1,0 +1,491 @@
+#pragma once
+/// One declaration per component type of its designer-set fields and its scene-bound operations,
+/// under the system's names. That one declaration serves scene loading, template copies,
+/// operations called by name (buttons, animation events, scheduled calls, "ApplyDamage") and
+/// diagnostic dumps.
+///
+///     void register_weapon_types() {
+///         engine::declare_type<Gun>("Gun")
+///             .field("ZoomFOVLists", &Gun::ZoomFOVLists)
+///             .field("bulletPrefab", &Gun::bulletPrefab)   // engine::TemplateRef
+///             .op("Reload", &Gun::Reload)
+///             .op("ApplyDamage", &Gun::ApplyDamage);       // one float argument
+///     }
+
+#include "engine/core/core.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+/// A reference to a template object (copied into the scene with `World::instantiate`).
+struct TemplateRef {
+    Handle<SceneObject> object;
+    SceneObject* get() const { return object.get(); }
+    explicit operator bool() const { return bool(object); }
+    friend bool operator==(const TemplateRef&, const TemplateRef&) = default;
+};
+
+/// The kinds of asset a field can name.
+enum class AssetKind { material, sound_clip, sprite, texture, mesh, font };
+
+/// An asset named in a scene file. The module that owns the kind resolves the name when the scene
+/// loads (through `AssetResolvers`); `asset` stays null when no resolver knows the name.
+template <class T, AssetKind Kind>
+struct AssetRef {
+    static constexpr AssetKind kind = Kind;
+    std::string name;
+    std::shared_ptr<T> asset;
+    T* get() const { return asset.get(); }
+    explicit operator bool() const { return asset != nullptr; }
+};
+
+/// Field kinds as they appear in files.
+enum class FieldKind {
+    boolean, integer, real, text, vec2, vec3, color, rotation,
+    object, component, template_object, asset, list
+};
+
+struct Value;
+using ValueList = std::vector<Value>;
+/// A field value, independent of its C++ type. Rotations hold a quaternion (Euler degrees in
+/// files); assets hold their name; lists hold values of one element kind.
+struct Value {
+    std::variant<std::monostate, bool, int32_t, float, std::string, Vec2, Vec3, Color, Quat,
+                 Handle<SceneObject>, Handle<Component>, ValueList>
+        data;
+};
+
+/// One designer-set field of a component type.
+class FieldInfo {
+public:
+    virtual ~FieldInfo() = default;
+    const std::string& name() const { return name_; }
+    FieldKind kind() const { return kind_; }
+    /// For lists: the kind of the elements.
+    FieldKind element_kind() const { return element_kind_; }
+    /// For component handles: the C++ type the target must have, checked when set.
+    virtual bool accepts(const Component& target) const = 0;
+    /// For assets: which kind of asset.
+    AssetKind asset_kind() const { return asset_kind_; }
+
+    virtual Value get(const Component& owner) const = 0;
+    /// Sets the field; false with `error` filled when the value has the wrong kind or target.
+    virtual bool set(Component& owner, const Value& value, std::string& error) const = 0;
+    virtual void copy(const Component& from, Component& to, const HandleRemap& remap) const = 0;
+
+protected:
+    FieldInfo(std::string name, FieldKind kind, FieldKind element, AssetKind asset)
+        : name_(std::move(name)), kind_(kind), element_kind_(element), asset_kind_(asset) {}
+
+private:
+    std::string name_;
+    FieldKind kind_;
+    FieldKind element_kind_;
+    AssetKind asset_kind_;
+};
+
+/// The argument a scene-bound operation takes.
+enum class ArgKind { none, boolean, integer, real, text, object };
+
+/// A scene-bound operation: callable by name with no argument or one.
+class OperationInfo {
+public:
+    virtual ~OperationInfo() = default;
+    const std::string& name() const { return name_; }
+    ArgKind arg_kind() const { return arg_; }
+    /// Calls the operation; an argument of the wrong kind is converted where that is lossless
+    /// (integer to real), else the default of the argument's type is passed.
+    virtual void call(Component& target, const Value& arg) const = 0;
+
+protected:
+    OperationInfo(std::string name, ArgKind arg) : name_(std::move(name)), arg_(arg) {}
+
+private:
+    std::string name_;
+    ArgKind arg_;
+};
+
+/// A registered component type: its name, its fields and its operations.
+class TypeInfo : public ComponentType {
+public:
+    std::string_view name() const override { return name_; }
+    const std::vector<std::unique_ptr<FieldInfo>>& fields() const { return fields_; }
+    const std::vector<std::unique_ptr<OperationInfo>>& operations() const { return operations_; }
+    const FieldInfo* field(std::string_view name) const;
+    const OperationInfo* operation(std::string_view name) const;
+    /// True when `c` is an instance of this type (or of a type derived from it).
+    virtual bool is_instance(const Component& c) const = 0;
+    void copy(const Component& from, Component& to, const HandleRemap& remap) const override;
+
+protected:
+    explicit TypeInfo(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+    std::vector<std::unique_ptr<FieldInfo>> fields_;
+    std::vector<std::unique_ptr<OperationInfo>> operations_;
+};
+
+/// Every registered component type, by the system's class names. Types are process-wide.
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+    const TypeInfo* find(std::string_view name) const;
+    /// The registered type of a component instance (its most derived registered type).
+    const TypeInfo* type_of(const Component& c) const;
+    /// Makes a component by registered name; null for an unknown name.
+    std::unique_ptr<Component> create(std::string_view name) const;
+    std::vector<const TypeInfo*> all() const;
+    void add(std::unique_ptr<TypeInfo> type);
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+};
+
+namespace detail {
+
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {
+    using target = T;
+};
+template <class T>
+struct IsAssetRef : std::false_type {};
+template <class T, AssetKind K>
+struct IsAssetRef<AssetRef<T, K>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using element = T;
+};
+
+template <class V>
+constexpr FieldKind kind_of() {
+    if constexpr (std::is_same_v<V, bool>) return FieldKind::boolean;
+    else if constexpr (std::is_enum_v<V> || std::is_same_v<V, int32_t> || std::is_same_v<V, int>)
+        return FieldKind::integer;
+    else if constexpr (std::is_same_v<V, float> || std::is_same_v<V, double>) return FieldKind::real;
+    else if constexpr (std::is_same_v<V, std::string>) return FieldKind::text;
+    else if constexpr (std::is_same_v<V, Vec2>) return FieldKind::vec2;
+    else if constexpr (std::is_same_v<V, Vec3>) return FieldKind::vec3;
+    else if constexpr (std::is_same_v<V, Color>) return FieldKind::color;
+    else if constexpr (std::is_same_v<V, Quat>) return FieldKind::rotation;
+    else if constexpr (std::is_same_v<V, Handle<SceneObject>>) return FieldKind::object;
+    else if constexpr (IsHandle<V>::value) return FieldKind::component;
+    else if constexpr (std::is_same_v<V, TemplateRef>) return FieldKind::template_object;
+    else if constexpr (IsAssetRef<V>::value) return FieldKind::asset;
+    else if constexpr (IsVector<V>::value) return FieldKind::list;
+    else static_assert(sizeof(V) == 0, "this C++ type is not a designer-set field kind");
+}
+
+template <class V>
+constexpr AssetKind asset_kind_of() {
+    if constexpr (IsAssetRef<V>::value) return V::kind;
+    else if constexpr (IsVector<V>::value) return asset_kind_of<typename IsVector<V>::element>();
+    else return AssetKind::material;
+}
+
+/// Conversions between a C++ field value and a `Value`.
+template <class V>
+Value to_value(const V& v);
+template <class V>
+bool from_value(const Value& in, V& out, std::string& error);
+template <class V>
+V remapped(const V& v, const HandleRemap& remap);
+
+std::string kind_name(FieldKind kind);
+std::string value_kind_name(const Value& v);
+/// Asset names are resolved later by the scene loader; this only keeps the name.
+void set_asset_name(std::string& name, const Value& in, bool& ok, std::string& error);
+
+template <class V>
+Value to_value(const V& v) {
+    if constexpr (std::is_enum_v<V>) return Value{int32_t(v)};
+    else if constexpr (std::is_same_v<V, int>) return Value{int32_t(v)};
+    else if constexpr (std::is_same_v<V, double>) return Value{float(v)};
+    else if constexpr (std::is_same_v<V, TemplateRef>) return Value{v.object};
+    else if constexpr (IsHandle<V>::value && !std::is_same_v<V, Handle<SceneObject>>)
+        return Value{Handle<Component>(v.get())};
+    else if constexpr (IsAssetRef<V>::value) return Value{v.name};
+    else if constexpr (IsVector<V>::value) {
+        ValueList list;
+        list.reserve(v.size());
+        for (const auto& e : v) list.push_back(to_value(e));
+        return Value{std::move(list)};
+    } else return Value{v};
+}
+
+template <class V>
+bool from_value(const Value& in, V& out, std::string& error) {
+    auto wrong = [&] {
+        error = "expected " + kind_name(kind_of<V>()) + ", found " + value_kind_name(in);
+        return false;
+    };
+    if constexpr (std::is_same_v<V, float> || std::is_same_v<V, double>) {
+        if (auto* f = std::get_if<float>(&in.data)) return out = V(*f), true;
+        if (auto* i = std::get_if<int32_t>(&in.data)) return out = V(*i), true;
+        return wrong();
+    } else if constexpr (std::is_enum_v<V> || std::is_same_v<V, int>) {
+        if (auto* i = std::get_if<int32_t>(&in.data)) return out = V(*i), true;
+        return wrong();
+    } else if constexpr (std::is_same_v<V, TemplateRef>) {
+        if (std::holds_alternative<std::monostate>(in.data)) return out = {}, true;
+        if (auto* h = std::get_if<Handle<SceneObject>>(&in.data)) return out.object = *h, true;
+        return wrong();
+    } else if constexpr (IsHandle<V>::value && !std::is_same_v<V, Handle<SceneObject>>) {
+        using Target = typename IsHandle<V>::target;
+        if (std::holds_alternative<std::monostate>(in.data)) return out = {}, true;
+        auto* h = std::get_if<Handle<Component>>(&in.data);
+        if (!h) return wrong();
+        if (!h->get()) return out = {}, true;
+        auto* t = dynamic_cast<Target*>(h->get());
+        if (!t) {
+            error = "the referenced component has the wrong type";
+            return false;
+        }
+        return out = V(t), true;
+    } else if constexpr (std::is_same_v<V, Handle<SceneObject>>) {
+        if (std::holds_alternative<std::monostate>(in.data)) return out = {}, true;
+        if (auto* h = std::get_if<Handle<SceneObject>>(&in.data)) return out = *h, true;
+        return wrong();
+    } else if constexpr (IsAssetRef<V>::value) {
+        if (std::holds_alternative<std::monostate>(in.data)) return out = {}, true;
+        if (auto* s = std::get_if<std::string>(&in.data)) {
+            out.name = *s;
+            out.asset.reset();
+            return true;
+        }
+        return wrong();
+    } else if constexpr (IsVector<V>::value) {
+        auto* list = std::get_if<ValueList>(&in.data);
+        if (!list) return wrong();
+        V result;
+        result.resize(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            typename IsVector<V>::element e{};
+            if (!from_value((*list)[i], e, error)) {
+                error = "element " + std::to_string(i) + ": " + error;
+                return false;
+            }
+            result[i] = std::move(e);
+        }
+        out = std::move(result);
+        return true;
+    } else {
+        if (auto* v = std::get_if<V>(&in.data)) return out = *v, true;
+        return wrong();
+    }
+}
+
+template <class V>
+V remapped(const V& v, const HandleRemap& remap) {
+    if constexpr (std::is_same_v<V, TemplateRef>) return TemplateRef{remap(v.object)};
+    else if constexpr (IsHandle<V>::value) return remap(v);
+    else if constexpr (IsVector<V>::value) {
+        V out;
+        out.reserve(v.size());
+        for (const auto& e : v) out.push_back(remapped(e, remap));
+        return out;
+    } else return v;
+}
+
+template <class C, class V, class B>
+class MemberField final : public FieldInfo {
+public:
+    MemberField(std::string name, V B::*member)
+        : FieldInfo(std::move(name), kind_of<V>(), element_kind(), asset_kind_of<V>()),
+          member_(member) {}
+    bool accepts(const Component& target) const override {
+        if constexpr (IsHandle<V>::value && !std::is_same_v<V, Handle<SceneObject>>)
+            return dynamic_cast<const typename IsHandle<V>::target*>(&target) != nullptr;
+        else if constexpr (IsVector<V>::value) {
+            using E = typename IsVector<V>::element;
+            if constexpr (IsHandle<E>::value && !std::is_same_v<E, Handle<SceneObject>>)
+                return dynamic_cast<const typename IsHandle<E>::target*>(&target) != nullptr;
+            else return true;
+        } else return true;
+    }
+    Value get(const Component& owner) const override {
+        return to_value(static_cast<const C&>(owner).*member_);
+    }
+    bool set(Component& owner, const Value& value, std::string& error) const override {
+        return from_value(value, static_cast<C&>(owner).*member_, error);
+    }
+    void copy(const Component& from, Component& to, const HandleRemap& remap) const override {
+        static_cast<C&>(to).*member_ = remapped(static_cast<const C&>(from).*member_, remap);
+    }
+
+private:
+    static constexpr FieldKind element_kind() {
+        if constexpr (IsVector<V>::value) return kind_of<typename IsVector<V>::element>();
+        else return kind_of<V>();
+    }
+    V B::*member_;
+};
+
+template <class A>
+constexpr ArgKind arg_kind_of() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::boolean;
+    else if constexpr (std::is_same_v<D, int> || std::is_same_v<D, int32_t>) return ArgKind::integer;
+    else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::real;
+    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::text;
+    else if constexpr (std::is_same_v<D, SceneObject*> || std::is_same_v<D, Handle<SceneObject>>)
+        return ArgKind::object;
+    else static_assert(sizeof(A) == 0, "operations take no argument or a bool, int, float, string or object");
+}
+
+template <class A>
+std::decay_t<A> arg_from(const Value& v) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, SceneObject*>) {
+        auto* h = std::get_if<Handle<SceneObject>>(&v.data);
+        return h ? h->get() : nullptr;
+    } else {
+        D out{};
+        std::string ignored;
+        from_value(v, out, ignored);
+        return out;
+    }
+}
+
+template <class C, class B, class R, class... A>
+class MemberOperation final : public OperationInfo {
+public:
+    MemberOperation(std::string name, R (B::*fn)(A...))
+        : OperationInfo(std::move(name), arg_kind()), fn_(fn) {}
+    void call(Component& target, const Value& arg) const override {
+        C& c = static_cast<C&>(target);
+        if constexpr (sizeof...(A) == 0) (void)arg, (c.*fn_)();
+        else (c.*fn_)(arg_from<A...>(arg));
+    }
+
+private:
+    static constexpr ArgKind arg_kind() {
+        if constexpr (sizeof...(A) == 0) return ArgKind::none;
+        else return arg_kind_of<A...>();
+    }
+    R (B::*fn_)(A...);
+};
+
+}  // namespace detail
+
+/// The declaration of component type `C`, filled by `declare_type<C>(name)`.
+template <class C>
+class TypeDeclaration final : public TypeInfo {
+public:
+    explicit TypeDeclaration(std::string name) : TypeInfo(std::move(name)) {}
+
+    /// A designer-set field, by the system's name. `V` picks the kind (see `FieldKind`).
+    template <class V, class B>
+        requires std::is_base_of_v<B, C>
+    TypeDeclaration& field(std::string name, V B::*member) {
+        fields_.push_back(std::make_unique<detail::MemberField<C, V, B>>(std::move(name), member));
+        return *this;
+    }
+    /// A scene-bound operation with no argument or one.
+    template <class B, class R, class... A>
+        requires(std::is_base_of_v<B, C> && sizeof...(A) <= 1)
+    TypeDeclaration& op(std::string name, R (B::*fn)(A...)) {
+        operations_.push_back(
+            std::make_unique<detail::MemberOperation<C, B, R, A...>>(std::move(name), fn));
+        return *this;
+    }
+    /// Takes over the fields and operations already declared for base type `B`.
+    template <class B>
+        requires std::is_base_of_v<B, C>
+    TypeDeclaration& inherit();
+
+    std::unique_ptr<Component> create() const override {
+        if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+            return std::make_unique<C>();
+        else return nullptr;
+    }
+    ComponentInfo info() const override { return component_info<C>(); }
+    bool is_instance(const Component& c) const override {
+        return dynamic_cast<const C*>(&c) != nullptr;
+    }
+
+private:
+    template <class B>
+    friend class TypeDeclaration;
+};
+
+/// Registers `C` under `name` and returns its declaration to fill. Registering a name twice
+/// replaces the earlier declaration (tests re-register freely).
+template <class C>
+TypeDeclaration<C>& declare_type(std::string name) {
+    auto decl = std::make_unique<TypeDeclaration<C>>(std::move(name));
+    TypeDeclaration<C>& ref = *decl;
+    registered_type<C> = &ref;
+    TypeRegistry::instance().add(std::move(decl));
+    return ref;
+}
+
+namespace detail {
+/// A base type's field or operation, shared by a derived type's declaration.
+template <class C, class B>
+class InheritedField final : public FieldInfo {
+public:
+    explicit InheritedField(const FieldInfo& base)
+        : FieldInfo(base.name(), base.kind(), base.element_kind(), base.asset_kind()), base_(base) {}
+    bool accepts(const Component& t) const override { return base_.accepts(t); }
+    Value get(const Component& o) const override { return base_.get(o); }
+    bool set(Component& o, const Value& v, std::string& e) const override { return base_.set(o, v, e); }
+    void copy(const Component& f, Component& t, const HandleRemap& r) const override {
+        base_.copy(f, t, r);
+    }
+
+private:
+    const FieldInfo& base_;
+};
+class InheritedOperation final : public OperationInfo {
+public:
+    explicit InheritedOperation(const OperationInfo& base)
+        : OperationInfo(base.name(), base.arg_kind()), base_(base) {}
+    void call(Component& t, const Value& a) const override { base_.call(t, a); }
+
+private:
+    const OperationInfo& base_;
+};
+}  // namespace detail
+
+template <class C>
+template <class B>
+    requires std::is_base_of_v<B, C>
+TypeDeclaration<C>& TypeDeclaration<C>::inherit() {
+    const ComponentType* base = registered_type<B>;
+    auto* info = dynamic_cast<const TypeInfo*>(base);
+    if (!info) {
+        log::error(log::str("type ", name_, " inherits from a type that is not registered yet"));
+        return *this;
+    }
+    // The base's entries cast the component to B, which every C is.
+    for (const auto& f : info->fields())
+        fields_.push_back(std::make_unique<detail::InheritedField<C, B>>(*f));
+    for (const auto& o : info->operations())
+        operations_.push_back(std::make_unique<detail::InheritedOperation>(*o));
+    return *this;
+}
+
+/// Calls the operation `op` on every component of `target` whose type declares it. Returns how
+/// many components received it.
+int send_operation(SceneObject& target, std::string_view op, const Value& arg = {});
+/// Name-addressed delivery up a parent chain: `target`, then each ancestor, to every component
+/// of each that declares `op` ("ApplyDamage" with the bullet's damage).
+int send_operation_upwards(SceneObject& target, std::string_view op, const Value& arg = {});
+/// Calls `op` on one component by name; false when its type does not declare it.
+bool call_operation(Component& target, std::string_view op, const Value& arg = {});
+/// A scheduled call by name: runs `op` on `target` after `delay` seconds of `clock`.
+void schedule_operation(Component& target, std::string_view op, double delay,
+                        Clock clock = Clock::game, const Value& arg = {});
+
+}  // namespace engine
