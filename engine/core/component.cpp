@@ -18,6 +18,7 @@ Random& Component::random() const { return world().random(); }
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (!object_) return;  // not attached yet: the flag is all there is
     if (enabled) world().enable(*this);
     else world().disable(*this);
 }

@@ -1,0 +1,98 @@
+#include "recorder.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(Destroy, AnObjectDestroyingItselfDuringItsFrameFinishesTheFrame) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    World world;
+    auto& o = world.create_object("self");
+    auto& r = o.add<Recorder>(j, "self");
+    Handle<SceneObject> h(o);
+    r.on_frame_action = [](Recorder& me) { me.world().destroy(me.object()); };
+    world.step(kFrame);
+    EXPECT_FALSE(h);
+    EXPECT_THAT(j, ElementsAre("self.create", "self.enable", "self.start", "self.disable",
+                               "self.destroy"));
+}
+
+TEST(Destroy, DestroyingAnotherAndTheParentDuringTheFrameIsSafe) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    World world;
+    auto& parent = world.create_object("parent");
+    auto& child = world.create_object("child", &parent);
+    auto& other = world.create_object("other");
+    auto& pr = parent.add<Recorder>(j, "parent");
+    child.add<Recorder>(j, "child");
+    auto& otr = other.add<Recorder>(j, "other");
+    // The child's object kills its parent (and so itself) and another object, all in one frame.
+    auto& killer = child.add<Recorder>(j, "killer");
+    killer.on_frame_action = [&](Recorder& me) {
+        me.world().destroy(*me.object().parent());
+        me.world().destroy(other);
+        me.world().destroy(other);  // twice is harmless
+    };
+    Handle<Recorder> hp(pr), ho(otr);
+    Handle<SceneObject> hc(child);
+    world.step(kFrame);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(ho);
+    EXPECT_EQ(world.scene().object_count(), 0u);
+    // Every part was disabled before any was destroyed, and each only once.
+    auto pos = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+    EXPECT_LT(pos("child.disable"), pos("parent.destroy"));
+    EXPECT_EQ(std::count(j.begin(), j.end(), "other.destroy"), 1);
+    world.step(kFrame);
+}
+
+TEST(Destroy, DelayedDestroyCountsGameTime) {
+    World world;
+    auto& o = world.create_object("o");
+    Handle<SceneObject> h(o);
+    world.destroy(o, 1.0);
+    world.time().set_time_scale(0.5);
+    for (int i = 0; i < 100; ++i) world.step(kFrame);  // 0.83 s of game time
+    EXPECT_TRUE(h);
+    for (int i = 0; i < 30; ++i) world.step(kFrame);
+    EXPECT_FALSE(h);
+}
+
+TEST(Destroy, DestroyingOneComponentKeepsTheObject) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    World world;
+    auto& o = world.create_object("o");
+    auto& a = o.add<Recorder>(j, "a");
+    auto& b = o.add<Recorder>(j, "b");
+    world.step(kFrame);
+    world.destroy(a);
+    world.step(kFrame);
+    EXPECT_EQ(o.components().size(), 1u);
+    EXPECT_EQ(o.get<Recorder>(), &b);
+    EXPECT_EQ(b.frames, 2);
+}
+
+TEST(Destroy, SceneChangeDisablesEverythingThenDestroysAndBuildsTheNewScene) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    World world;
+    world.create_object("a").add<Recorder>(j, "a");
+    world.create_object("b").add<Recorder>(j, "b");
+    world.step(kFrame);
+    j.clear();
+    world.change_scene("Next", 3, [&](World& w) { w.create_object("c").add<Recorder>(j, "c"); });
+    EXPECT_TRUE(j.empty());  // it waits for the end of the frame
+    world.step(kFrame);
+    EXPECT_THAT(j, ElementsAre("a.disable", "b.disable", "a.destroy", "b.destroy", "c.create",
+                               "c.enable"));
+    EXPECT_EQ(world.scene().name(), "Next");
+    EXPECT_EQ(world.scene().build_index(), 3);
+    EXPECT_NE(world.scene().find("c"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::testing
