@@ -50,7 +50,7 @@ void Routine::promise_type::PolledWait::await_suspend(CoHandle h) {
 bool Routine::promise_type::ChildWait::await_ready() { return !scheduler->is_running(child); }
 
 void Routine::promise_type::ChildWait::await_suspend(CoHandle h) {
-    if (auto* s = scheduler->slot(child)) s->waiting_parent = h.promise().id;
+    if (scheduler->slot(child)) scheduler->owners_[child.index].waiting_parent = h.promise().id;
 }
 
 Routine::promise_type::ChildWait Routine::promise_type::await_transform(Routine child) {
@@ -73,8 +73,7 @@ const RoutineScheduler::Slot* RoutineScheduler::slot(RoutineId id) const {
 bool RoutineScheduler::is_running(RoutineId id) const { return slot(id) != nullptr; }
 
 Component* RoutineScheduler::owner_of(RoutineId id) const {
-    const Slot* s = slot(id);
-    return s ? s->owner : nullptr;
+    return slot(id) ? owners_[id.index].owner : nullptr;
 }
 
 RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
@@ -87,13 +86,14 @@ RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
     } else {
         index = uint32_t(slots_.size());
         slots_.push_back({});
+        owners_.push_back({});
     }
     Slot& s = slots_[index];
     s.handle = h;
-    s.owner = owner;
     s.alive = true;
+    s.running = false;
     s.stop_requested = false;
-    s.waiting_parent = {};
+    owners_[index] = {owner, {}};
     RoutineId id{index, s.generation};
     h.promise().scheduler = this;
     h.promise().id = id;
@@ -107,16 +107,18 @@ void RoutineScheduler::resume(RoutineId id) {
     Slot* s = slot(id);
     if (!s || s->stop_requested) return;
     Routine::CoHandle h = s->handle;
-    running_.push_back(id);
+    s->running = true;
     h.resume();
-    running_.pop_back();
-    s = slot(id);  // the routine may have started others and moved the table
-    if (s && (h.done() || s->stop_requested)) release(id);
-    drain_ready();
+    // By index: the routine may have started others and moved the table.
+    Slot& after = slots_[id.index];
+    after.running = false;
+    if (h.done() || after.stop_requested) release(id);
+    if (!ready_.empty()) drain_ready();
 }
 
 void RoutineScheduler::finished(RoutineId id) {
-    if (Slot* s = slot(id); s && s->waiting_parent.index) ready_.push_back(s->waiting_parent);
+    if (slot(id) && owners_[id.index].waiting_parent.index)
+        ready_.push_back(owners_[id.index].waiting_parent);
 }
 
 void RoutineScheduler::drain_ready() {
@@ -131,10 +133,10 @@ void RoutineScheduler::release(RoutineId id) {
     Slot* s = slot(id);
     if (!s) return;
     Routine::CoHandle h = s->handle;
-    Component* owner = s->owner;
+    Component* owner = owners_[id.index].owner;
     s->alive = false;
     s->handle = {};
-    s->owner = nullptr;
+    owners_[id.index] = {};
     if (++s->generation == 0) s->generation = 1;
     free_.push_back(id.index);
     --live_count_;
@@ -146,7 +148,7 @@ void RoutineScheduler::stop(RoutineId id) {
     Slot* s = slot(id);
     if (!s) return;
     // A routine cannot free its own frame while it runs: it goes when it next suspends.
-    if (std::find(running_.begin(), running_.end(), id) != running_.end()) {
+    if (s->running) {
         s->stop_requested = true;
         return;
     }
@@ -189,12 +191,13 @@ void RoutineScheduler::resume_timers(TimerHeap& heap, double now) {
 void RoutineScheduler::resume_due() {
     const uint64_t frame = time_.frame_count();
     if (!next_frame_.empty()) {
-        auto waiting = std::move(next_frame_);
-        next_frame_.clear();
-        for (auto [id, since] : waiting) {
+        // Swapped with a kept buffer, so a steady set of per-frame routines allocates nothing.
+        frame_batch_.swap(next_frame_);
+        for (auto [id, since] : frame_batch_) {
             if (since < frame) resume(id);
             else next_frame_.push_back({id, since});
         }
+        frame_batch_.clear();
     }
     resume_timers(game_timers_, time_.time());
     resume_timers(real_timers_, time_.real_time());

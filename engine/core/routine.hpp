@@ -154,12 +154,17 @@ public:
 
 private:
     friend struct Routine::promise_type;
+    /// What every resume touches, kept small so a crowd of routines stays in cache.
     struct Slot {
         Routine::CoHandle handle;
-        Component* owner = nullptr;
         uint32_t generation = 1;
         bool alive = false;
+        bool running = false;
         bool stop_requested = false;
+    };
+    /// What only starting, stopping and nesting need.
+    struct SlotOwner {
+        Component* owner = nullptr;
         RoutineId waiting_parent;
     };
     struct Timed {
@@ -190,10 +195,11 @@ private:
 
     const Time& time_;
     std::vector<Slot> slots_{Slot{}};
+    std::vector<SlotOwner> owners_{SlotOwner{}};
     std::vector<uint32_t> free_;
-    std::vector<RoutineId> running_;
     std::vector<RoutineId> ready_;
     std::vector<std::pair<RoutineId, uint64_t>> next_frame_;
+    std::vector<std::pair<RoutineId, uint64_t>> frame_batch_;
     TimerHeap game_timers_;
     TimerHeap real_timers_;
     std::vector<Polled> polled_;
