@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and runs it: in a window where there is a display,
+# otherwise a headless run that prints what happens.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup
+cmake --preset release -DLONGSHOT_TESTS=OFF -DLONGSHOT_BENCH=OFF >/dev/null
+cmake --build --preset release --target sniper
+exec build/release/app/sniper "$@"
