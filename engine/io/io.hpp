@@ -1,0 +1,323 @@
+#pragma once
+/// Platform input and output: the data folder and its stored settings, files of the data folder
+/// and of the streaming assets, PNG decoding into textures and sprites, the link opener and the
+/// installed-apps query. `Io` gathers them as one engine subsystem:
+///
+///     auto& io = world.add_subsystem<engine::Io>(engine::IoSettings{.data_dir = options.data_dir});
+///     io.stored_settings().set_int("Coins", io.stored_settings().get_int("Coins") + 50);
+///
+/// Everything that comes from outside (file names, links, PNG bytes) is checked where it enters;
+/// failures come back as an `Outcome` with a readable reason and never crash.
+
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+/// A value, or the reason why there is none.
+template <class T>
+class [[nodiscard]] Outcome {
+public:
+    static Outcome success(T value) { return Outcome(std::move(value), {}); }
+    static Outcome failure(std::string error) { return Outcome(std::nullopt, std::move(error)); }
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    /// The value; only call when `ok()`.
+    const T& value() const& { return *value_; }
+    T& value() & { return *value_; }
+    T&& value() && { return std::move(*value_); }
+    /// Why there is no value; empty when `ok()`.
+    const std::string& error() const { return error_; }
+
+private:
+    Outcome(std::optional<T> value, std::string error)
+        : value_(std::move(value)), error_(std::move(error)) {}
+    std::optional<T> value_;
+    std::string error_;
+};
+
+/// Success, or the reason for failing.
+template <>
+class [[nodiscard]] Outcome<void> {
+public:
+    static Outcome success() { return Outcome({}); }
+    static Outcome failure(std::string error) { return Outcome(std::move(error)); }
+
+    bool ok() const { return error_.empty(); }
+    explicit operator bool() const { return ok(); }
+    const std::string& error() const { return error_; }
+
+private:
+    explicit Outcome(std::string error) : error_(std::move(error)) {}
+    std::string error_;
+};
+
+// Data folder
+
+/// Where the data folder may come from, highest priority first. Empty texts are skipped.
+struct DataFolderSources {
+    std::string explicit_dir{};   ///< the app's `--data-dir` option
+    std::string longshot_data{};  ///< environment LONGSHOT_DATA
+    std::string xdg_data_home{};  ///< environment XDG_DATA_HOME (used only when absolute)
+    std::string home{};           ///< environment HOME
+
+    /// The explicit option plus the three environment variables of this process.
+    static DataFolderSources from_environment(std::string_view explicit_dir);
+};
+
+/// Picks the data folder from `sources` without touching the filesystem: the explicit option,
+/// else LONGSHOT_DATA, else $XDG_DATA_HOME/longshot, else ~/.local/share/longshot.
+Outcome<std::filesystem::path> choose_data_folder(const DataFolderSources& sources);
+
+/// Picks the data folder (see `choose_data_folder`) and creates it if absent.
+Outcome<std::filesystem::path> resolve_data_folder(std::string_view explicit_dir = {});
+
+// Stored settings
+
+/// A persistent store of 32-bit integers and texts by key, kept in `settings.db` (SQLite) in the
+/// data folder. Every write is committed at once and survives the process being killed right
+/// after it returns. An absent key reads as the caller's default. A damaged or foreign file is
+/// set aside as `settings.db.broken-<time>` and a fresh store made; a folder that cannot be
+/// written gives a store that lives in memory only. Both are reported in the diagnostic log.
+/// Game thread only.
+class StoredSettings {
+public:
+    static constexpr std::size_t max_key_bytes = 256;
+    static constexpr std::size_t max_text_bytes = 1 << 20;
+    static constexpr const char* file_name = "settings.db";
+
+    /// Opens or makes `folder`/settings.db; falls back to memory when that cannot be done.
+    explicit StoredSettings(const std::filesystem::path& folder);
+    /// A store that lives in memory only (for tests and for runs without a data folder).
+    static StoredSettings in_memory();
+
+    StoredSettings(StoredSettings&&) noexcept;
+    StoredSettings& operator=(StoredSettings&&) noexcept;
+    ~StoredSettings();
+
+    /// The stored integer, or `fallback` when the key is absent or holds a text.
+    int32_t get_int(std::string_view key, int32_t fallback = 0) const;
+    /// The stored text, or `fallback` when the key is absent or holds an integer.
+    std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+    bool has_key(std::string_view key) const;
+
+    /// Each write is one committed transaction; false (with a diagnostic line) when refused.
+    bool set_int(std::string_view key, int32_t value);
+    bool set_string(std::string_view key, std::string_view value);
+    bool delete_key(std::string_view key);
+    bool delete_all();
+
+    /// False when the store lives in memory only.
+    bool is_persistent() const;
+    /// The database file; empty for a store in memory.
+    const std::filesystem::path& file() const;
+
+    /// The open connection; defined inside the implementation.
+    struct Store;
+
+private:
+    explicit StoredSettings(std::unique_ptr<Store> store);
+    std::unique_ptr<Store> store_;
+};
+
+// Files
+
+/// Checks a file name that may come from outside (derived from a link, a setting, a document):
+/// 1 to `max_file_name_bytes` bytes of letters, digits, '.', '_' and '-', not starting with '.'
+/// and without "..", so it can never leave its folder or name a hidden or temporary file.
+Outcome<void> check_file_name(std::string_view name);
+inline constexpr std::size_t max_file_name_bytes = 128;
+
+/// A flat folder of files addressed by checked names: the data folder (read and write) or the
+/// streaming assets (read only). Writes replace a file atomically: a reader, a crash or a killed
+/// process sees the old file whole or the new file whole, never a mix. Leftovers of interrupted
+/// writes are removed when a writable folder is opened.
+class FileFolder {
+public:
+    enum class Access { read_only, read_write };
+    static constexpr std::size_t max_file_bytes = std::size_t{64} << 20;
+
+    /// A folder that refuses every operation (there is no data folder); `reason` says why.
+    static FileFolder unavailable(std::string reason);
+    FileFolder(std::filesystem::path root, Access access);
+
+    const std::filesystem::path& root() const { return root_; }
+    bool writable() const { return access_ == Access::read_write && available(); }
+    bool available() const { return unavailable_reason_.empty(); }
+
+    Outcome<std::vector<uint8_t>> read_bytes(std::string_view name) const;
+    Outcome<std::string> read_text(std::string_view name) const;
+    /// Temporary file in the same folder, write, flush, fsync, rename over `name`, fsync folder.
+    Outcome<void> write_bytes(std::string_view name, std::span<const uint8_t> bytes);
+    Outcome<void> write_text(std::string_view name, std::string_view text);
+    /// True when `name` is a valid name of a regular file in the folder.
+    bool exists(std::string_view name) const;
+    /// Removing a file that is not there succeeds.
+    Outcome<void> remove(std::string_view name);
+
+    /// Name prefix of the temporary files of atomic writes (never a valid file name).
+    static constexpr std::string_view temp_prefix = ".longshot-tmp-";
+
+private:
+    FileFolder() = default;
+    Outcome<std::filesystem::path> path_of(std::string_view name) const;
+    void remove_leftovers() const;
+
+    std::filesystem::path root_;
+    Access access_ = Access::read_only;
+    std::string unavailable_reason_;
+};
+
+// Images
+
+/// Limits checked before any pixel memory is allocated, so a huge declared size or a
+/// decompression bomb is refused.
+struct PngLimits {
+    uint32_t max_width = 4096;                          ///< pixels
+    uint32_t max_height = 4096;                         ///< pixels
+    std::size_t max_pixel_bytes = std::size_t{64} << 20;  ///< of the decoded RGBA8 image
+    std::size_t max_chunk_bytes = std::size_t{1} << 20;   ///< of one decompressed ancillary chunk
+};
+
+/// Decoded pixels, RGBA8, rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
+};
+
+/// Decodes a PNG of any colour type and bit depth into RGBA8. Truncated, corrupt or oversized
+/// input is refused with the reason.
+Outcome<Image> decode_png(std::span<const uint8_t> bytes, const PngLimits& limits = {});
+
+/// A picture the renderer can draw. Pixels stay in memory as RGBA8, rows top to bottom.
+struct Texture {
+    static constexpr int max_side = 8192;
+
+    int width = 0;
+    int height = 0;
+    bool mipmaps = false;
+    std::vector<uint8_t> pixels;  ///< width * height * 4 bytes
+    /// Changes whenever the size or the pixels change, so a renderer knows to upload again.
+    uint64_t revision = 0;
+
+    Texture() = default;
+    /// A transparent texture of `width` x `height` pixels (each side clamped to 0..max_side).
+    Texture(int width, int height, bool mipmaps = false);
+
+    /// Replaces size and pixels with those of a decoded PNG; on failure the texture is unchanged.
+    Outcome<void> load_png(std::span<const uint8_t> bytes, const PngLimits& limits = {});
+};
+
+/// A rectangle of a texture drawn as a flat picture.
+struct Sprite {
+    std::shared_ptr<const Texture> texture;
+    Vec2 rect_min{0.0f, 0.0f};   ///< pixels: x from the left column, y from the first row
+    Vec2 rect_size{0.0f, 0.0f};  ///< pixels
+    Vec2 pivot{0.5f, 0.5f};      ///< normalised within the rectangle
+    float pixels_per_unit = 100.0f;
+
+    /// The whole texture with the pivot at its centre. `pixels_per_unit` not above 0 reads as 100.
+    static Sprite whole(std::shared_ptr<const Texture> texture, float pixels_per_unit);
+    /// Size in world units.
+    Vec2 size_in_units() const { return rect_size / pixels_per_unit; }
+};
+
+// Links and installed apps
+
+/// How links are opened.
+enum class LinkBackend {
+    record_only,  ///< headless: remember the link, open nothing
+    desktop,      ///< hand http, https and market: links to xdg-open
+};
+
+/// Checks a link before it may be opened: an http, https or market scheme, at most 2048 bytes,
+/// no spaces or control characters.
+Outcome<void> check_openable_link(std::string_view link);
+
+/// Opens links outside the game (store pages, web pages). Records every link it is asked to
+/// open, valid or not, in order; tests read the list.
+class LinkOpener {
+public:
+    explicit LinkOpener(LinkBackend backend = LinkBackend::record_only);
+    ~LinkOpener();
+    LinkOpener(const LinkOpener&) = delete;
+    LinkOpener& operator=(const LinkOpener&) = delete;
+
+    /// Refused links get a diagnostic line and a failure; the desktop backend starts xdg-open
+    /// with the link as its one argument (no shell) and does not wait for it.
+    Outcome<void> open(std::string_view link);
+    const std::vector<std::string>& opened() const { return opened_; }
+    void clear() { opened_.clear(); }
+    LinkBackend backend() const { return backend_; }
+
+private:
+    void reap_finished();
+    LinkBackend backend_;
+    std::vector<std::string> opened_;
+    std::vector<pid_t> children_;
+};
+
+/// The apps installed on the device, by package id (from a setting: a desktop has no store).
+class InstalledApps {
+public:
+    InstalledApps() = default;
+    explicit InstalledApps(std::vector<std::string> package_ids);
+    bool is_installed(std::string_view package_id) const;
+    const std::vector<std::string>& package_ids() const { return package_ids_; }
+
+private:
+    std::vector<std::string> package_ids_;
+};
+
+// The subsystem
+
+struct IoSettings {
+    /// The app's `--data-dir`; empty: LONGSHOT_DATA, XDG_DATA_HOME or ~/.local/share/longshot.
+    std::string data_dir{};
+    /// The installation's streaming assets (read only).
+    std::filesystem::path streaming_assets_dir = "assets/streaming";
+    LinkBackend links = LinkBackend::record_only;
+    /// Package ids reported as installed.
+    std::vector<std::string> installed_apps{};
+    /// Keep stored settings in memory only, whatever the data folder.
+    bool settings_in_memory = false;
+};
+
+/// The platform's input and output for one run: owns the stored settings, the data folder, the
+/// streaming assets, the link opener and the installed-apps list. Reached through
+/// `world.subsystem<engine::Io>()`.
+class Io : public Subsystem {
+public:
+    explicit Io(IoSettings settings = {});
+    ~Io() override;
+
+    StoredSettings& stored_settings() { return stored_; }
+    FileFolder& data_folder() { return data_; }
+    const FileFolder& streaming_assets() const { return streaming_; }
+    LinkOpener& links() { return links_; }
+    const InstalledApps& installed_apps() const { return installed_; }
+    void set_installed_apps(std::vector<std::string> package_ids);
+
+private:
+    FileFolder data_;
+    FileFolder streaming_;
+    StoredSettings stored_;
+    LinkOpener links_;
+    InstalledApps installed_;
+};
+
+}  // namespace engine

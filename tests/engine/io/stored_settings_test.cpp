@@ -1,0 +1,239 @@
+#include "engine/core/log.hpp"
+#include "engine/io/io.hpp"
+#include "tests/engine/io/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using engine::StoredSettings;
+using io_test::TempFolder;
+
+bool has_broken_copy(const TempFolder& folder) {
+    for (const auto& name : folder.names())
+        if (name.starts_with("settings.db.broken-") && !name.ends_with("-wal")) return true;
+    return false;
+}
+
+TEST(StoredSettings, IntegersAndTextsRoundTripAndSurviveReopening) {
+    TempFolder folder;
+    const std::vector<std::pair<std::string, int32_t>> ints = {
+        {"Coins", 150}, {"Unlocked", 0}, {"Debt", -1}, {"Max", INT32_MAX}, {"Min", INT32_MIN}};
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"GameId", "sniper"},
+        {"Empty", ""},
+        {"Unicode", "caf\xc3\xa9 \xe2\x9c\x93"},
+        {std::string("Nul\0key", 7), std::string("a\0b", 3)},
+        {"Quote'; DROP TABLE settings; --", "it's fine"}};
+    {
+        StoredSettings settings(folder.path());
+        ASSERT_TRUE(settings.is_persistent());
+        for (const auto& [key, value] : ints) EXPECT_TRUE(settings.set_int(key, value));
+        for (const auto& [key, value] : texts) EXPECT_TRUE(settings.set_string(key, value));
+        settings.set_int("Coins", 200);  // overwrite keeps one value per key
+    }
+    StoredSettings reopened(folder.path());
+    for (const auto& [key, value] : ints)
+        EXPECT_EQ(reopened.get_int(key, 7), key == "Coins" ? 200 : value) << key;
+    for (const auto& [key, value] : texts) EXPECT_EQ(reopened.get_string(key, "x"), value) << key;
+}
+
+TEST(StoredSettings, AbsentKeysAndKeysOfTheOtherKindReadTheDefault) {
+    StoredSettings settings = StoredSettings::in_memory();
+    EXPECT_EQ(settings.get_int("Coins"), 0);
+    EXPECT_EQ(settings.get_int("Coins", 42), 42);
+    EXPECT_EQ(settings.get_string("GameId", "none"), "none");
+    EXPECT_FALSE(settings.has_key("Coins"));
+
+    settings.set_string("Coins", "100");
+    settings.set_int("GameId", 5);
+    EXPECT_EQ(settings.get_int("Coins", -3), -3);
+    EXPECT_EQ(settings.get_string("GameId", "none"), "none");
+    EXPECT_TRUE(settings.has_key("Coins"));
+}
+
+TEST(StoredSettings, DeletingAKeyOrEverythingLeavesDefaults) {
+    TempFolder folder;
+    {
+        StoredSettings settings(folder.path());
+        settings.set_int("Gun1", 1);
+        settings.set_int("Gun2", 1);
+        settings.set_string("GameId", "g");
+        EXPECT_TRUE(settings.delete_key("Gun1"));
+        EXPECT_TRUE(settings.delete_key("NeverWritten"));
+        EXPECT_FALSE(settings.has_key("Gun1"));
+        EXPECT_EQ(settings.get_int("Gun2"), 1);
+    }
+    StoredSettings settings(folder.path());
+    EXPECT_FALSE(settings.has_key("Gun1"));
+    EXPECT_TRUE(settings.delete_all());
+    for (const char* key : {"Gun1", "Gun2", "GameId"}) EXPECT_FALSE(settings.has_key(key)) << key;
+}
+
+TEST(StoredSettings, OversizedKeysAndTextsAreRefusedWithADiagnostic) {
+    StoredSettings settings = StoredSettings::in_memory();
+    engine::log::Capture capture;
+    std::string long_key(StoredSettings::max_key_bytes + 1, 'k');
+    EXPECT_FALSE(settings.set_int(long_key, 1));
+    EXPECT_EQ(settings.get_int(long_key, 9), 9);
+    EXPECT_FALSE(settings.set_string("Big", std::string(StoredSettings::max_text_bytes + 1, 'x')));
+    EXPECT_FALSE(settings.has_key("Big"));
+    EXPECT_EQ(capture.count("refused"), 3);
+}
+
+std::string foreign_database(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1,'x')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return io_test::read_file(file);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<std::string(const std::filesystem::path&)> make;
+};
+
+class StoredSettingsDamaged : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(StoredSettingsDamaged, IsSetAsideAndAFreshStoreReadsDefaults) {
+    TempFolder folder;
+    std::filesystem::path file = folder / "settings.db";
+    std::string original = GetParam().make(file);
+    io_test::write_file(file, original);
+
+    engine::log::Capture capture;
+    {
+        StoredSettings settings(folder.path());
+        EXPECT_TRUE(settings.is_persistent());
+        EXPECT_TRUE(capture.contains("set aside as settings.db.broken-"));
+        EXPECT_EQ(settings.get_int("Coins"), 0);
+        EXPECT_TRUE(settings.set_int("Coins", 25));
+    }
+    ASSERT_TRUE(has_broken_copy(folder));
+    for (const auto& name : folder.names()) {
+        if (name.starts_with("settings.db.broken-") && !name.ends_with("-wal")) {
+            EXPECT_EQ(io_test::read_file(folder / name), original) << "kept byte for byte";
+        }
+    }
+
+    capture.clear();
+    StoredSettings reopened(folder.path());
+    EXPECT_EQ(reopened.get_int("Coins"), 25);
+    EXPECT_FALSE(capture.contains("damaged")) << "the fresh store is accepted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredSettingsDamaged,
+    testing::Values(
+        DamagedCase{"garbage", [](const auto&) { return std::string(4096, '\x5a'); }},
+        DamagedCase{"truncated_header",
+                    [](const auto&) { return std::string("SQLite format 3\0\x10", 18); }},
+        DamagedCase{"foreign_database", foreign_database}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(StoredSettings, AFolderThatCannotBeWrittenGivesAStoreInMemoryWithAWarning) {
+    TempFolder folder;
+    // A folder under a plain file can never be made, whoever runs the test.
+    io_test::write_file(folder / "plain-file", "x");
+    engine::log::Capture capture;
+    StoredSettings settings(folder / "plain-file" / "data");
+    EXPECT_FALSE(settings.is_persistent());
+    EXPECT_TRUE(capture.contains("memory only"));
+    EXPECT_TRUE(settings.set_int("Coins", 3));
+    EXPECT_EQ(settings.get_int("Coins"), 3);
+}
+
+// The child writes rounds: round r sets k0..k9 to r, then reports r through the pipe. Killed at
+// any moment, the store must hold each key at its old or its new value: k0 >= k1 >= ... >= k9
+// >= k0 - 1, and every round reported before the kill must be there.
+constexpr int key_count = 10;
+
+[[noreturn]] void write_rounds_until_killed(const std::filesystem::path& folder, int report_fd,
+                                            int first_round) {
+    StoredSettings settings(folder);
+    for (int round = first_round; round < first_round + 10'000'000; ++round) {
+        for (int k = 0; k < key_count; ++k) settings.set_int("k" + std::to_string(k), round);
+        settings.set_string("text", "round " + std::to_string(round));
+        if (::write(report_fd, &round, sizeof round) != sizeof round) break;
+    }
+    ::_exit(0);
+}
+
+/// The last round the child reported, waiting up to `timeout_ms` for one of at least `at_least`.
+int last_reported(int fd, int at_least, int timeout_ms) {
+    int last = -1;
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        pollfd p{fd, POLLIN, 0};
+        bool enough = last >= at_least;
+        if (::poll(&p, 1, enough ? 0 : 10) <= 0) {
+            if (enough) break;
+            continue;
+        }
+        int rounds[1024];
+        ssize_t got = ::read(fd, rounds, sizeof rounds);
+        if (got < static_cast<ssize_t>(sizeof(int))) break;  // the writer is gone
+        last = rounds[got / static_cast<ssize_t>(sizeof(int)) - 1];
+    }
+    return last;
+}
+
+TEST(StoredSettings, AWriterKilledMidWriteLeavesEveryKeyAtItsOldOrNewValue) {
+    TempFolder folder;
+    {
+        StoredSettings settings(folder.path());
+        for (int k = 0; k < key_count; ++k) settings.set_int("k" + std::to_string(k), 0);
+    }
+    int first_round = 1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe_fds[0]);
+            write_rounds_until_killed(folder.path(), pipe_fds[1], first_round);
+        }
+        ::close(pipe_fds[1]);
+        // Let it get going, then kill it at a moment that differs from attempt to attempt.
+        int reported = last_reported(pipe_fds[0], first_round + 20, 5000);
+        std::this_thread::sleep_for(std::chrono::microseconds(137 * (attempt + 1)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        int after_kill = last_reported(pipe_fds[0], -1, 100000);  // drains what is left
+        reported = std::max(reported, after_kill);
+        ::close(pipe_fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+        ASSERT_GE(reported, first_round) << "the writer reported no round";
+
+        engine::log::Capture capture;
+        StoredSettings settings(folder.path());
+        EXPECT_FALSE(capture.contains("damaged"));
+        std::vector<int32_t> values;
+        for (int k = 0; k < key_count; ++k)
+            values.push_back(settings.get_int("k" + std::to_string(k), -100));
+        EXPECT_GE(values.front(), reported) << "a committed round was lost";
+        for (int k = 1; k < key_count; ++k) {
+            EXPECT_LE(values[k], values[k - 1]) << "k" << k;
+            EXPECT_GE(values[k], values.front() - 1) << "k" << k;
+        }
+        std::string text = settings.get_string("text");
+        EXPECT_TRUE(text == "round " + std::to_string(values.back()) ||
+                    text == "round " + std::to_string(values.back() - 1))
+            << text;
+        first_round = values.front() + 1;
+    }
+}
+
+}  // namespace
