@@ -1,0 +1,65 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A sound held in memory as 16-bit samples, channels interleaved. Clips are shared between
+/// sources through `std::shared_ptr` and never change after they are made.
+class SoundClip {
+public:
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMinSampleRate = 1000;
+    static constexpr int kMaxSampleRate = 384000;
+    /// Longest sound kept, in seconds (a tone asked longer is cut to it).
+    static constexpr double kMaxSeconds = 600.0;
+
+    /// `samples` holds `channels` values per frame; a trailing partial frame is dropped.
+    /// Channels and rate outside the limits are brought to the nearest limit.
+    SoundClip(std::string name, int channels, int sample_rate, std::vector<int16_t> samples);
+
+    /// A sine tone of `frequency` hertz, `seconds` long, mono, `amplitude` 0..1.
+    static std::shared_ptr<SoundClip> tone(std::string name, double frequency, double seconds,
+                                           int sample_rate = 44100, double amplitude = 0.5);
+    /// Silence, `seconds` long, mono.
+    static std::shared_ptr<SoundClip> silence(std::string name, double seconds,
+                                              int sample_rate = 44100);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    int sample_rate() const { return sample_rate_; }
+    std::size_t frame_count() const { return samples_.size() / std::size_t(channels_); }
+    /// Seconds at pitch 1.
+    double length() const { return double(frame_count()) / double(sample_rate_); }
+    const std::vector<int16_t>& samples() const { return samples_; }
+
+private:
+    std::string name_;
+    int channels_;
+    int sample_rate_;
+    std::vector<int16_t> samples_;
+};
+
+/// The outcome of reading a sound file: a clip, or a message saying what is wrong with it.
+struct SoundLoad {
+    std::shared_ptr<SoundClip> clip;
+    std::string error;
+    bool ok() const { return clip != nullptr; }
+};
+
+/// Largest sound file read, in bytes.
+inline constexpr std::size_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
+
+/// Reads a RIFF/WAVE file from memory: integer PCM of 8, 16, 24 or 32 bits, or 32-bit float,
+/// 1 to 8 channels. Other encodings (compressed ones such as Ogg Vorbis are not read yet),
+/// truncated or inconsistent chunks, and sizes beyond the limits are refused with a message.
+SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name);
+/// Reads a WAVE file; the clip is named `name`, or after the file's stem when empty.
+SoundLoad load_wav_file(const std::filesystem::path& path, std::string name = {});
+
+}  // namespace engine

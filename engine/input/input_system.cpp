@@ -1,0 +1,68 @@
+#include "engine/input/input_system.hpp"
+
+#include "engine/input/input_timeline.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace engine {
+
+Input::Input(std::unique_ptr<InputSource> source)
+    : source_(source ? std::move(source) : std::make_unique<ProgrammaticInput>()) {}
+
+void Input::set_source(std::unique_ptr<InputSource> source) {
+    source_ = source ? std::move(source) : std::make_unique<ProgrammaticInput>();
+}
+
+ProgrammaticInput* Input::programmatic() { return dynamic_cast<ProgrammaticInput*>(source_.get()); }
+ScriptedInput* Input::scripted() { return dynamic_cast<ScriptedInput*>(source_.get()); }
+
+float Input::axis(std::string_view name) const {
+    auto it = frame_.axes.find(name);
+    return it == frame_.axes.end() ? 0.0f : it->second;
+}
+
+bool Input::button(std::string_view name) const { return held_.contains(name); }
+bool Input::button_down(std::string_view name) const { return down_.contains(name); }
+bool Input::button_up(std::string_view name) const { return up_.contains(name); }
+
+void Input::update_buttons(const InputFrame& previous) {
+    // A press counts as held for its frame, so it reads as down now and up in the next frame.
+    auto previously_held = previous.held_buttons;
+    previously_held.insert(previous.pressed_buttons.begin(), previous.pressed_buttons.end());
+    held_ = frame_.held_buttons;
+    held_.insert(frame_.pressed_buttons.begin(), frame_.pressed_buttons.end());
+    down_ = frame_.pressed_buttons;
+    up_.clear();
+    for (const auto& b : held_)
+        if (!previously_held.contains(b)) down_.insert(b);
+    for (const auto& b : previously_held)
+        if (!held_.contains(b)) up_.insert(b);
+}
+
+void Input::update_keys(const std::bitset<kKeyCount>& previously_held) {
+    held_keys_ = frame_.held_keys | frame_.pressed_keys;
+    down_keys_ = (held_keys_ & ~previously_held) | frame_.pressed_keys;
+    up_keys_ = previously_held & ~held_keys_;
+}
+
+void Input::deliver(World& world) {
+    for (Vec2 p : frame_.taps) ui_tap(world.scene(), p);
+    for (const auto& name : frame_.clicks) ui_press(world.scene(), name);
+}
+
+void Input::read_input(World& world) {
+    InputFrame previous = std::move(frame_);
+    const std::bitset<kKeyCount> previous_keys = held_keys_;
+    frame_ = {};
+    const uint64_t count = world.time().frame_count();
+    source_->poll({count > 0 ? count - 1 : 0, world.time().real_time()}, frame_);
+    update_buttons(previous);
+    update_keys(previous_keys);
+    if (deliver_to_interface) deliver(world);
+}
+
+Input& input(World& world) {
+    if (auto* i = world.subsystem<Input>()) return *i;
+    return world.add_subsystem<Input>();
+}
+
+}  // namespace engine

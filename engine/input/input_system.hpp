@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/core/core.hpp"
+#include "engine/input/input_source.hpp"
+
+#include <memory>
+#include <string_view>
+
+namespace engine {
+
+class ScriptedInput;
+
+/// The virtual controls of one world, read once per frame from its source in the input phase,
+/// so every step of the frame sees the same controls. Named axes ("Mouse X", "Horizontal",
+/// "Mouse ScrollWheel", ...) read 0 when the source says nothing of them; named buttons
+/// ("Jump", "Fire1", "Fire2") and keys are held, pressed this frame or released this frame.
+/// Taps and clicks of the frame go to the scene's interface right after the source is read.
+class Input : public Subsystem {
+public:
+    /// Reads from `source`; a programmatic source when null.
+    explicit Input(std::unique_ptr<InputSource> source = nullptr);
+
+    InputSource& source() { return *source_; }
+    void set_source(std::unique_ptr<InputSource> source);
+    /// The source when it is of that kind, else null.
+    ProgrammaticInput* programmatic();
+    ScriptedInput* scripted();
+
+    float axis(std::string_view name) const;
+    bool button(std::string_view name) const;
+    /// Went down this frame.
+    bool button_down(std::string_view name) const;
+    /// Went up this frame.
+    bool button_up(std::string_view name) const;
+    bool key(Key k) const { return held_keys_.test(std::size_t(k)); }
+    bool key_down(Key k) const { return down_keys_.test(std::size_t(k)); }
+    bool key_up(Key k) const { return up_keys_.test(std::size_t(k)); }
+    /// This frame's taps, pixels from the bottom-left corner.
+    const std::vector<Vec2>& taps() const { return frame_.taps; }
+
+    /// When true (the default), taps and clicks reach the scene's interface widgets.
+    bool deliver_to_interface = true;
+
+    void read_input(World& world) override;
+
+private:
+    void update_buttons(const InputFrame& previous);
+    void update_keys(const std::bitset<kKeyCount>& previously_held);
+    void deliver(World& world);
+
+    std::unique_ptr<InputSource> source_;
+    InputFrame frame_;
+    std::set<std::string, std::less<>> held_, down_, up_;
+    std::bitset<kKeyCount> held_keys_, down_keys_, up_keys_;
+};
+
+/// The world's input; added with a programmatic source the first time it is asked for.
+Input& input(World& world);
+
+}  // namespace engine

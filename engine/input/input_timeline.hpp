@@ -1,0 +1,90 @@
+#pragma once
+#include "engine/input/input_source.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+/// One moment of a scripted input: at a frame, or at a real time, set axes, hold and release
+/// buttons and keys, press buttons and keys for that frame, tap screen points and click
+/// interface buttons by their object's name.
+struct TimelineEntry {
+    std::optional<uint64_t> frame;
+    std::optional<double> time;  ///< real seconds
+    std::vector<std::pair<std::string, float>> axes;
+    std::vector<std::string> hold, release, press;
+    std::vector<Key> hold_keys, release_keys, press_keys;
+    std::vector<Vec2> taps;
+    std::vector<std::string> clicks;
+};
+
+struct InputTimeline {
+    std::vector<TimelineEntry> entries;
+};
+
+/// Limits of a timeline file; beyond them it is refused.
+struct TimelineLimits {
+    static constexpr std::size_t max_bytes = 1024 * 1024;
+    static constexpr std::size_t max_entries = 100000;
+    static constexpr std::size_t max_list = 256;      ///< names, keys, taps or axes in one entry
+    static constexpr std::size_t max_name = 64;
+    static constexpr uint64_t max_frame = 1000000000;
+    static constexpr double max_time = 10000000.0;    ///< seconds
+    static constexpr double max_coordinate = 100000.0;  ///< pixels
+    static constexpr double max_axis = 10000.0;
+    static constexpr int max_depth = 8;                ///< nesting of JSON arrays and objects
+};
+
+/// A timeline, or the message that says why the text is not one.
+struct TimelineLoad {
+    std::optional<InputTimeline> timeline;
+    std::string error;
+    bool ok() const { return timeline.has_value(); }
+};
+
+/// Reads a timeline from JSON text:
+///
+///     { "entries": [
+///         { "frame": 10, "axes": { "Mouse X": 0.5, "Horizontal": -1 } },
+///         { "frame": 12, "hold": ["Fire1"], "hold_keys": ["LeftShift"] },
+///         { "time": 2.5, "press": ["Fire2"], "press_keys": ["R"], "release": ["Fire1"] },
+///         { "frame": 30, "taps": [[640, 360]], "click": ["PauseButton"] } ] }
+///
+/// Each entry has exactly one of "frame" (a whole number, 0 for the world's first step) and
+/// "time" (real seconds); "comment" texts are allowed anywhere. Unknown fields, wrong types and
+/// values beyond `TimelineLimits` are refused with a message that names `origin`, the entry and
+/// the field.
+TimelineLoad parse_input_timeline(std::string_view json_text, std::string_view origin = "input timeline");
+/// Reads a timeline file (at most `TimelineLimits::max_bytes`).
+TimelineLoad load_input_timeline(const std::filesystem::path& path);
+
+/// Plays a timeline: each entry applies once, in the first frame it is due (its frame reached,
+/// or the world's real time at or past its time); entries due in the same frame apply in file
+/// order. Axes and holds stay as the last entry left them.
+class ScriptedInput : public InputSource {
+public:
+    explicit ScriptedInput(InputTimeline timeline);
+
+    /// Every entry has applied.
+    bool finished() const { return applied_count_ == timeline_.entries.size(); }
+    std::size_t applied_count() const { return applied_count_; }
+
+    void poll(const InputClock& clock, InputFrame& out) override;
+
+private:
+    void apply(const TimelineEntry& e);
+
+    InputTimeline timeline_;
+    // Entry indexes in the order they fall due, one list per kind of moment.
+    std::vector<std::size_t> by_frame_, by_time_;
+    std::size_t next_frame_ = 0, next_time_ = 0;
+    std::size_t applied_count_ = 0;
+    ProgrammaticInput state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+#include "engine/core/core.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+/// What a camera draws before the scene.
+enum class ClearFlags { sky, solid_color, depth_only, nothing };
+
+/// A half-line from `origin` along the unit vector `direction`.
+struct ScreenRay {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+    Vec3 point_at(float distance) const { return origin + direction * distance; }
+};
+
+/// A perspective view from its object's world pose, looking along the object's forward axis.
+/// Its pixel size is the world's `Screen`. Enabled means it draws; cameras draw in increasing
+/// `depth`, so a higher depth draws over a lower one.
+class Camera : public Component {
+public:
+    static constexpr float kMinFieldOfView = 0.01f;
+    static constexpr float kMaxFieldOfView = 179.0f;
+
+    /// Vertical field of view in degrees.
+    float field_of_view() const { return field_of_view_; }
+    /// Clamped to [`kMinFieldOfView`, `kMaxFieldOfView`]; a non-finite value is refused.
+    void set_field_of_view(float degrees);
+    /// Draw order among cameras: higher draws later, on top.
+    float depth() const { return depth_; }
+    void set_depth(float depth) { depth_ = depth; }
+    /// Clip distances in metres along the view.
+    float near_clip() const { return near_; }
+    float far_clip() const { return far_; }
+    /// Refused with a diagnostic line unless 0 < near < far (both finite).
+    void set_clip_planes(float near_distance, float far_distance);
+    ClearFlags clear_flags() const { return clear_flags_; }
+    void set_clear_flags(ClearFlags flags) { clear_flags_ = flags; }
+    /// The colour cleared to with `ClearFlags::solid_color`.
+    Color background() const { return background_; }
+    void set_background(Color color) { background_ = color; }
+    /// Layers drawn, one bit per layer 0..31.
+    uint32_t culling_mask() const { return culling_mask_; }
+    void set_culling_mask(uint32_t mask) { culling_mask_ = mask; }
+
+    int pixel_width() const;
+    int pixel_height() const;
+    float aspect() const;
+
+    /// The world point at screen pixel (x, y) (from the bottom-left corner) and `z` metres in
+    /// front of the camera. At z = 0 that is the camera's own position.
+    Vec3 screen_to_world_point(Vec3 screen_point) const;
+    /// The screen pixel of a world point, with z its distance in front of the camera (negative
+    /// behind it, where x and y mirror).
+    Vec3 world_to_screen_point(Vec3 world_point) const;
+    /// The ray from the near plane through screen pixel (x, y).
+    ScreenRay screen_point_to_ray(Vec2 screen_point) const;
+
+    /// World to view space (x right, y up, z forward), for drawing.
+    Mat4 view_matrix() const;
+    /// View space to clip space (depth -1..1), for drawing.
+    Mat4 projection_matrix() const;
+
+    /// The enabled cameras on active objects of `scene`, in drawing order (depth, then scene
+    /// order).
+    static std::vector<Camera*> in_draw_order(const Scene& scene);
+
+private:
+    friend void register_render_types();
+    float field_of_view_ = 60.0f;
+    float depth_ = 0.0f;
+    float near_ = 0.3f;
+    float far_ = 1000.0f;
+    ClearFlags clear_flags_ = ClearFlags::sky;
+    Color background_{0.19f, 0.3f, 0.47f, 0.0f};
+    uint32_t culling_mask_ = 0xFFFFFFFFu;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/core.hpp"
+
+namespace engine {
+
+enum class LightType { directional, point, spot };
+
+/// A light on its object: directional lights shine along the object's forward axis; point and
+/// spot lights reach `range` metres from its position. Enabled means it lights the scene.
+class Light : public Component {
+public:
+    LightType type = LightType::directional;
+    Color color{1, 1, 1, 1};
+    float intensity = 1.0f;     ///< multiplier of `color`, 0 or more
+    float range = 10.0f;        ///< metres, point and spot lights
+    float spot_angle = 30.0f;   ///< full cone angle in degrees, spot lights
+    bool shadows = false;
+};
+
+}  // namespace engine

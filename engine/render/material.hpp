@@ -1,0 +1,66 @@
+#pragma once
+#include "engine/core/core.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Texture;  // decoded image, from the io module
+
+/// How a surface is drawn: a shader by name, a main colour and a main texture. Renderers share
+/// materials through `std::shared_ptr`, so changing one changes every renderer that uses it.
+class Material {
+public:
+    /// The shader every material starts with.
+    static constexpr std::string_view kDefaultShader = "Standard";
+    /// The shader that draws sprites and icons unlit with their alpha.
+    static constexpr std::string_view kSpriteShader = "Sprites/Default";
+
+    explicit Material(std::string name = {}, std::string shader = std::string(kDefaultShader))
+        : name_(std::move(name)), shader_(std::move(shader)) {}
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& shader() const { return shader_; }
+    void set_shader(std::string shader) { shader_ = std::move(shader); }
+    Color color() const { return color_; }
+    void set_color(Color color) { color_ = color; }
+    /// The main texture; null draws the colour alone.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    void set_texture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+
+private:
+    std::string name_;
+    std::string shader_;
+    Color color_{};
+    std::shared_ptr<Texture> texture_;
+};
+
+/// The materials of one world by name, so that scenes and code naming the same material share
+/// one instance.
+class MaterialLibrary : public Subsystem {
+public:
+    /// Longest name accepted.
+    static constexpr std::size_t kMaxName = 256;
+
+    /// The material with this name, or null.
+    std::shared_ptr<Material> find(std::string_view name) const;
+    /// Adds `material` under its name, replacing one of the same name (renderers that hold the
+    /// old one keep it). Null, with a diagnostic line, for an empty or overlong name.
+    std::shared_ptr<Material> add(Material material);
+    /// The material with this name, made with the default shader when there is none yet. Null,
+    /// with a diagnostic line, for an empty or overlong name.
+    std::shared_ptr<Material> get_or_create(std::string_view name);
+    std::size_t size() const { return materials_.size(); }
+
+private:
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+};
+
+/// The world's material library; added the first time it is asked for.
+MaterialLibrary& materials(World& world);
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/math/math.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// An axis-aligned box.
+struct Bounds {
+    Vec3 center{0, 0, 0};
+    Vec3 extents{0, 0, 0};  ///< half the size on each axis
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+};
+
+/// Triangles with per-vertex positions, normals and texture coordinates, in the object's own
+/// frame. For every triangle (a, b, c), cross(b - a, c - a) points along the outward normal:
+/// in our left-handed frame a front face winds clockwise as seen from its front.
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;  ///< three per triangle
+
+    std::size_t vertex_count() const { return positions.size(); }
+    std::size_t triangle_count() const { return indices.size() / 3; }
+    /// The box around every vertex; empty at the origin for a mesh without vertices.
+    Bounds bounds() const;
+};
+
+/// The shapes the engine makes in code.
+enum class Primitive { box, sphere, capsule, cylinder, quad, plane };
+
+/// The shared mesh of a primitive, built once:
+/// - box: 1 x 1 x 1, centred;
+/// - sphere: radius 0.5;
+/// - capsule: radius 0.5, 2 high along Y, centred;
+/// - cylinder: radius 0.5, 2 high along Y, centred, with caps;
+/// - quad: 1 x 1 in the XY plane facing -Z (toward a camera looking along +Z);
+/// - plane: 10 x 10 in the XZ plane facing +Y, in 10 x 10 cells.
+std::shared_ptr<const Mesh> primitive_mesh(Primitive primitive);
+/// "Cube"/"Box", "Sphere", "Capsule", "Cylinder", "Quad", "Plane"; nullopt for other names.
+std::optional<Primitive> primitive_from_name(std::string_view name);
+std::string_view primitive_name(Primitive primitive);
+
+/// Builders behind `primitive_mesh`, for other sizes or finer tessellation. Counts below the
+/// minimum (3 segments, 2 rings, 1 cell) are raised to it; counts above 256 are lowered to it.
+Mesh make_box(Vec3 size);
+Mesh make_sphere(float radius, int segments, int rings);
+Mesh make_capsule(float radius, float height, int segments, int rings);
+Mesh make_cylinder(float radius, float height, int segments);
+Mesh make_quad(Vec2 size);
+Mesh make_plane(Vec2 size, int cells);
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+/// The presentation model of the scene: cameras, lights, renderers with their meshes and
+/// materials, particle effects, trails, and the per-world screen, render settings and material
+/// library. Everything here works headless; the drawing backend reads it.
+
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/trail_renderer.hpp"
+
+namespace engine {
+
+/// Registers the render components for scene files.
+void register_render_types();
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/render/screen.hpp"
+
+namespace engine {
+
+namespace {
+bool valid_side(int side) { return side >= 1 && side <= Screen::kMaxSide; }
+}  // namespace
+
+Screen::Screen(ScreenSettings settings) {
+    set_size(settings.width, settings.height);
+    if (settings.dpi > 0 && settings.dpi < 10000) settings_.dpi = settings.dpi;
+}
+
+void Screen::set_size(int width, int height) {
+    if (!valid_side(width) || !valid_side(height)) {
+        log::warn(log::str("screen size ", width, " x ", height, " refused; it stays ",
+                           settings_.width, " x ", settings_.height));
+        return;
+    }
+    settings_.width = width;
+    settings_.height = height;
+}
+
+Screen& screen(World& world) {
+    if (Screen* s = world.subsystem<Screen>()) return *s;
+    return world.add_subsystem<Screen>();
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/render/trail_renderer.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+void TrailRenderer::on_late_frame() {
+    const double now = Component::time().time();
+    const double life = std::max(0.0f, lifetime);
+    while (!points_.empty() && now - points_.front().born > life) points_.pop_front();
+    if (!emitting) return;
+    const Vec3 here = transform().position();
+    if (!points_.empty() && distance(points_.back().position, here) < min_vertex_distance) return;
+    points_.push_back({here, now});
+    if (points_.size() > kMaxPoints) points_.pop_front();
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/ui/graphic.hpp"
+
+#include <memory>
+
+namespace engine {
+
+class Sprite;  // a rectangle of a texture, from the io module
+
+/// How much of an image shows: all of it, or a part grown from one side (bars) or swept
+/// around its centre (gauges, cool-down rings).
+enum class FillMethod { none, horizontal, vertical, radial };
+
+/// A picture widget, tinted by `color`. With a fill method, only `fill_amount` of it shows.
+class Image : public Graphic {
+public:
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+
+    FillMethod fill_method = FillMethod::none;
+    /// For horizontal fills 0 grows from the left, 1 from the right; for vertical ones 0 from
+    /// the bottom, 1 from the top; for radial ones 0..3 start at the bottom, left, top, right.
+    int fill_origin = 0;
+    bool fill_clockwise = true;
+
+    /// The part shown, 0..1.
+    float fill_amount() const;
+    /// Clamped to 0..1 when set, so adding to a full bar leaves it full; a non-finite value
+    /// sets 0.
+    void set_fill_amount(float amount);
+
+private:
+    friend void register_ui_types();
+    std::shared_ptr<Sprite> sprite_;
+    float fill_amount_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+#include "engine/core/core.hpp"
+#include "engine/ui/rect.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// One label of the immediate-mode overlay. Its rectangle is in screen pixels from the
+/// top-left corner, y down, as overlay code writes it.
+struct OverlayLabel {
+    Rect rect;
+    std::string text;
+    int font_size = 14;
+    Color color{1, 1, 1, 1};
+    TextAlignment alignment = TextAlignment::upper_left;
+};
+
+/// The immediate-mode overlay of one world: components call `label` from `on_overlay`; the
+/// labels of a frame stay readable (by tests, then by the drawing backend) until the next
+/// frame starts, when they are cleared.
+class Overlay : public Subsystem {
+public:
+    /// Most labels kept in one frame; further ones are dropped with one diagnostic line.
+    static constexpr std::size_t kMaxLabels = 4096;
+
+    void label(Rect rect, std::string text, int font_size = 14, Color color = {1, 1, 1, 1},
+               TextAlignment alignment = TextAlignment::upper_left);
+    const std::vector<OverlayLabel>& labels() const { return labels_; }
+    /// The first label of this frame whose text contains `fragment`, or null.
+    const OverlayLabel* find(std::string_view fragment) const;
+    void clear();
+
+    void read_input(World&) override { clear(); }
+
+private:
+    std::vector<OverlayLabel> labels_;
+    bool warned_ = false;
+};
+
+/// The world's overlay; added the first time it is asked for.
+Overlay& overlay(World& world);
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/core/core.hpp"
+
+namespace engine {
+
+/// Base of the widgets a player acts on (buttons, sliders). A widget that is not interactable
+/// still catches taps on its rectangle, but does nothing with them.
+class Selectable : public Component {
+public:
+    bool interactable() const { return interactable_; }
+    void set_interactable(bool on) { interactable_ = on; }
+    /// Interactable, enabled and on an active object.
+    bool accepts_input() const { return interactable_ && is_active_and_enabled(); }
+
+    /// A tap at `screen_point` (pixels from the bottom-left corner) that reached this widget;
+    /// called only while it accepts input.
+    virtual void on_tap(Vec2 screen_point) = 0;
+
+private:
+    friend void register_ui_types();
+    bool interactable_ = true;
+};
+
+}  // namespace engine

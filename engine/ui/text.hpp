@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect.hpp"
+
+#include <string>
+
+namespace engine {
+
+/// A text label. Markup such as "<size=35>50%</size>" is kept in the text as written; the
+/// drawing backend reads it when `rich_text` is on.
+class Text : public Graphic {
+public:
+    /// Largest font size kept; larger values read as it.
+    static constexpr int kMaxFontSize = 1000;
+    /// Longest text kept, in bytes; longer texts are cut there (at a character boundary).
+    static constexpr std::size_t kMaxLength = 64 * 1024;
+
+    const std::string& text() const { return text_; }
+    void set_text(std::string text);
+    /// Pixels of the canvas's units; 1..`kMaxFontSize`.
+    int font_size() const;
+    void set_font_size(int size) { font_size_ = size; }
+
+    TextAlignment alignment = TextAlignment::upper_left;
+    bool rich_text = true;
+    /// Font asset name; empty uses the default font.
+    std::string font;
+
+    Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
+
+private:
+    friend void register_ui_types();
+    std::string text_;
+    int font_size_ = 14;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+/// The player interface: canvases, widget rectangles, labels, images, sliders and buttons with
+/// their events, tap routing, and the immediate-mode overlay.
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/overlay.hpp"
+#include "engine/ui/rect.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_event.hpp"
+#include "engine/ui/ui_input.hpp"
+#include "engine/ui/ui_transform.hpp"
+
+namespace engine {
+
+/// Registers the interface components for scene files.
+void register_ui_types();
+
+}  // namespace engine

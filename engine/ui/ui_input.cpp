@@ -1,0 +1,103 @@
+#include "engine/ui/ui_input.hpp"
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/ui_transform.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Candidate {
+    SceneObject* object;
+    int sort_order;
+    std::size_t order;  // depth-first position in the hierarchy
+};
+
+bool catches_taps(const SceneObject& o) {
+    for (const Graphic* g : o.get_all<Graphic>())
+        if (g->is_active_and_enabled() && g->raycast_target) return true;
+    for (const Selectable* s : o.get_all<Selectable>())
+        if (s->is_active_and_enabled()) return true;
+    return false;
+}
+
+/// Walks the active hierarchy in drawing order; `canvas` is the nearest drawing canvas above.
+void collect(SceneObject& o, const Canvas* canvas, std::vector<Candidate>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (const Canvas* own = o.get<Canvas>()) {
+        if (!own->enabled()) return;  // a canvas that does not draw takes no taps
+        canvas = own;
+    }
+    if (canvas && o.get<UiTransform>() && catches_taps(o))
+        out.push_back({&o, canvas->sort_order, out.size()});
+    for (SceneObject* child : o.children()) collect(*child, canvas, out);
+}
+
+std::vector<Candidate> candidates(const Scene& scene) {
+    std::vector<Candidate> out;
+    for (SceneObject* root : scene.roots()) collect(*root, nullptr, out);
+    std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+        return a.sort_order != b.sort_order ? a.sort_order < b.sort_order : a.order < b.order;
+    });
+    return out;
+}
+
+/// The selectable that handles taps on `o`: on it, or on an ancestor up to its canvas.
+Selectable* handler_of(SceneObject& o) {
+    for (SceneObject* at = &o; at; at = at->parent()) {
+        for (Selectable* s : at->get_all<Selectable>())
+            if (s->is_active_and_enabled()) return s;
+        if (at->get<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+bool under_drawing_canvases(const SceneObject& o) {
+    bool any = false;
+    for (const SceneObject* at = &o; at; at = at->parent())
+        if (const Canvas* c = at->get<Canvas>()) {
+            if (!c->enabled()) return false;
+            any = true;
+        }
+    return any;
+}
+
+}  // namespace
+
+SceneObject* ui_object_at(const Scene& scene, Vec2 screen_point) {
+    const auto list = candidates(scene);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->object->get<UiTransform>()->screen_rect().contains(screen_point)) return it->object;
+    return nullptr;
+}
+
+Selectable* ui_tap(Scene& scene, Vec2 screen_point) {
+    SceneObject* hit = ui_object_at(scene, screen_point);
+    if (!hit) return nullptr;
+    Selectable* s = handler_of(*hit);
+    if (!s || !s->accepts_input()) return nullptr;
+    s->on_tap(screen_point);
+    return s;
+}
+
+bool ui_press(Scene& scene, std::string_view object_name) {
+    Button* target = nullptr;
+    scene.for_each_object([&](SceneObject& o) {
+        if (target || o.name() != object_name || !o.active_in_hierarchy()) return;
+        Button* b = o.get<Button>();
+        if (b && b->accepts_input() && under_drawing_canvases(o)) target = b;
+    });
+    if (!target) {
+        log::warn(log::str("no button named \"", object_name, "\" can be pressed now"));
+        return false;
+    }
+    return target->click();
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/ui/ui_transform.hpp"
+
+#include "engine/render/render.hpp"
+#include "engine/ui/canvas.hpp"
+
+namespace engine {
+
+namespace {
+
+Rect screen_rect_in_pixels(World& world) {
+    const Vec2 size = screen(world).size();
+    return {0, 0, size.x, size.y};
+}
+
+Canvas* topmost_canvas(const SceneObject& from) {
+    Canvas* found = nullptr;
+    for (const SceneObject* o = &from; o; o = o->parent())
+        if (Canvas* c = o->get<Canvas>()) found = c;
+    return found;
+}
+
+/// The rectangle children of `object` lay out in, in canvas units.
+Rect layout_rect(const SceneObject& object, const Canvas* root) {
+    if (root && &root->object() == &object) return root->rect();
+    if (const UiTransform* t = object.get<UiTransform>()) return t->rect_in_canvas();
+    if (const SceneObject* parent = object.parent()) return layout_rect(*parent, root);
+    return root ? root->rect() : screen_rect_in_pixels(object.world());
+}
+
+Rect place(Rect parent, const UiTransform& t) {
+    const Vec2 lo = parent.min() + parent.size() * t.anchor_min;
+    const Vec2 hi = parent.min() + parent.size() * t.anchor_max;
+    const Vec2 size = (hi - lo) + t.size_delta;
+    const Vec2 pivot_at = lo + (hi - lo) * t.pivot + t.anchored_position;
+    const Vec2 corner = pivot_at - size * t.pivot;
+    return {corner.x, corner.y, size.x, size.y};
+}
+
+}  // namespace
+
+void UiTransform::set_rect(Rect in_parent) {
+    anchor_min = anchor_max = {0, 0};
+    pivot = {0, 0};
+    anchored_position = in_parent.min();
+    size_delta = in_parent.size();
+}
+
+void UiTransform::stretch() {
+    anchor_min = {0, 0};
+    anchor_max = {1, 1};
+    anchored_position = {0, 0};
+    size_delta = {0, 0};
+}
+
+Canvas* UiTransform::root_canvas() const { return topmost_canvas(object()); }
+
+Rect UiTransform::rect_in_canvas() const {
+    const Canvas* root = root_canvas();
+    if (root && &root->object() == &object()) return root->rect();
+    const SceneObject* parent = object().parent();
+    const Rect parent_rect = parent ? layout_rect(*parent, root)
+                             : root ? root->rect()
+                                    : screen_rect_in_pixels(object().world());
+    return place(parent_rect, *this);
+}
+
+Rect UiTransform::screen_rect() const {
+    const Rect r = rect_in_canvas();
+    const Canvas* root = root_canvas();
+    const float s = root ? root->scale_factor() : 1.0f;
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/core.hpp"
+#include "engine/ui/rect.hpp"
+
+namespace engine {
+
+class Canvas;
+
+/// The rectangle of a widget, laid out in its parent's rectangle: the anchors pick a region of
+/// the parent (0..1 on each axis, from its bottom-left corner), the size grows that region by
+/// `size_delta`, and the pivot point (0..1 within the widget) sits `anchored_position` away from
+/// the matching point of the anchor region. Units are the canvas's units, y up.
+///
+/// The object's rotation and scale are drawn, but taps test the unrotated rectangle.
+class UiTransform : public Component {
+public:
+    Vec2 anchor_min{0.5f, 0.5f};
+    Vec2 anchor_max{0.5f, 0.5f};
+    Vec2 anchored_position{0, 0};
+    Vec2 size_delta{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+
+    /// Places the widget at a fixed rectangle of its parent's rectangle (anchors at the parent's
+    /// bottom-left corner, pivot at the widget's).
+    void set_rect(Rect in_parent);
+    /// Fills the parent's rectangle.
+    void stretch();
+
+    /// The widget's rectangle in canvas units, from the canvas's bottom-left corner.
+    Rect rect_in_canvas() const;
+    /// The widget's rectangle in screen pixels, from the screen's bottom-left corner.
+    Rect screen_rect() const;
+    /// The topmost canvas above this widget (or on its object), or null.
+    Canvas* root_canvas() const;
+};
+
+}  // namespace engine
