@@ -1,0 +1,258 @@
+#include "engine/anim/animation_player.hpp"
+
+#include "engine/anim/animation_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Shortest clip we time; a zero-length clip plays as an instant one instead of dividing by zero.
+constexpr double kMinLength = 1e-6;
+// A looping clip that wraps more often than this in one frame fires its events this many times.
+constexpr double kMaxWrapsPerFrame = 16.0;
+
+bool finite(double v) { return std::isfinite(v); }
+}  // namespace
+
+AnimationState::AnimationState(AnimationClip clip) : clip_(std::move(clip)) {
+    if (!finite(clip_.length) || clip_.length < 0.0) clip_.length = 0.0;
+    if (!std::isfinite(clip_.speed)) clip_.speed = 1.0f;
+    std::vector<AnimationEvent> events = std::move(clip_.events);
+    clip_.events.clear();
+    for (AnimationEvent& e : events) insert_event(std::move(e));
+}
+
+void AnimationState::insert_event(AnimationEvent event) {
+    const double t = event.normalized_time;
+    event.normalized_time = finite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    // Kept in time order (equal times in the order added) so a frame fires them in order.
+    const auto after = std::upper_bound(
+        clip_.events.begin(), clip_.events.end(), event.normalized_time,
+        [](double at, const AnimationEvent& e) { return at < e.normalized_time; });
+    clip_.events.insert(after, std::move(event));
+}
+
+double AnimationState::length() const { return std::max(clip_.length, kMinLength); }
+
+void AnimationState::set_time(double seconds) {
+    if (!finite(seconds)) return;
+    time_ = clip_.wrap == WrapMode::loop ? std::fmod(seconds, length()) : seconds;
+    if (time_ < 0.0) time_ += clip_.wrap == WrapMode::loop ? length() : 0.0;
+    time_ = std::clamp(time_, 0.0, length());
+    include_start_ = true;
+}
+
+void AnimationState::set_speed(float speed) {
+    if (std::isfinite(speed)) clip_.speed = speed;
+}
+
+void AnimationState::start() {
+    if (playing_) return;
+    playing_ = true;
+    // Backwards playback starts from the end.
+    time_ = clip_.speed < 0.0f ? length() : 0.0;
+    include_start_ = true;
+}
+
+void AnimationState::stop() {
+    playing_ = false;
+    weight_ = target_weight_ = fade_rate_ = 0.0f;
+    time_ = 0.0;
+    include_start_ = true;
+}
+
+void AnimationState::fade_to(float target, double seconds) {
+    target_weight_ = target;
+    const float gap = std::abs(target - weight_);
+    fade_rate_ = seconds > 0.0 ? static_cast<float>(gap / seconds) : 0.0f;
+    if (seconds <= 0.0) weight_ = target;
+}
+
+void AnimationState::advance_weight(double dt) {
+    if (!playing_) return;
+    weight_ = move_towards(weight_, target_weight_, static_cast<float>(fade_rate_ * dt));
+    if (weight_ <= 0.0f && target_weight_ <= 0.0f) stop();
+}
+
+void AnimationState::advance(double dt, std::vector<std::function<void()>>& fired) {
+    if (!playing_ || dt <= 0.0) return;
+    const double len = length();
+    const double from = time_;
+    double to = from + dt * clip_.speed;
+    if (clip_.wrap != WrapMode::loop) to = std::clamp(to, 0.0, len);
+    // A loop's unwrapped position is bounded so a tiny clip in a long frame stays cheap.
+    if (clip_.wrap == WrapMode::loop)
+        to = std::clamp(to, from - kMaxWrapsPerFrame * len, from + kMaxWrapsPerFrame * len);
+    collect_events(from, to, fired);
+    include_start_ = false;
+
+    if (clip_.wrap == WrapMode::loop) {
+        time_ = std::fmod(to, len);
+        if (time_ < 0.0) time_ += len;
+        return;
+    }
+    time_ = to;
+    const bool at_end = clip_.speed >= 0.0f ? to >= len : to <= 0.0;
+    if (at_end && clip_.wrap == WrapMode::once) {
+        // An ended clip rests at its end, so code that waits for a late normalised time sees it.
+        playing_ = false;
+        weight_ = target_weight_ = fade_rate_ = 0.0f;
+    }
+}
+
+void AnimationState::collect_events(double from, double to,
+                                    std::vector<std::function<void()>>& fired) const {
+    if (clip_.events.empty() || from == to) return;
+    const double len = length();
+    const bool forward = to > from;
+    const double lo = std::min(from, to);
+    const double hi = std::max(from, to);
+    const auto crossed = [&](double at) {
+        if (forward) return (at > from || (include_start_ && at == from)) && at <= to;
+        return (at < from || (include_start_ && at == from)) && at >= to;
+    };
+    const double first_cycle = clip_.wrap == WrapMode::loop ? std::floor(lo / len) : 0.0;
+    const double last_cycle = clip_.wrap == WrapMode::loop ? std::floor(hi / len) : 0.0;
+    const auto visit = [&](double cycle, const AnimationEvent& e) {
+        if (crossed((cycle + e.normalized_time) * len) && e.action) fired.push_back(e.action);
+    };
+    if (forward) {
+        for (double c = first_cycle; c <= last_cycle; c += 1.0)
+            for (const AnimationEvent& e : clip_.events) visit(c, e);
+    } else {
+        for (double c = last_cycle; c >= first_cycle; c -= 1.0)
+            for (auto it = clip_.events.rbegin(); it != clip_.events.rend(); ++it) visit(c, *it);
+    }
+}
+
+void AnimationPlayer::add_clip(AnimationClip clip) {
+    AnimationState fresh(std::move(clip));
+    if (AnimationState* existing = find(fresh.name())) {
+        *existing = std::move(fresh);
+        return;
+    }
+    states_.push_back(std::move(fresh));
+}
+
+bool AnimationPlayer::add_event(std::string_view clip, AnimationEvent event) {
+    AnimationState* s = find_or_log(clip, "add an event to");
+    if (!s) return false;
+    s->insert_event(std::move(event));
+    return true;
+}
+
+AnimationState* AnimationPlayer::find(std::string_view name) {
+    for (AnimationState& s : states_)
+        if (s.name() == name) return &s;
+    return nullptr;
+}
+
+const AnimationState* AnimationPlayer::find(std::string_view name) const {
+    for (const AnimationState& s : states_)
+        if (s.name() == name) return &s;
+    return nullptr;
+}
+
+AnimationState* AnimationPlayer::find_or_log(std::string_view name, std::string_view action) {
+    AnimationState* s = find(name);
+    if (!s)
+        log::warn(log::str("AnimationPlayer on '", object().name(), "': cannot ", action,
+                           " clip '", name, "': no such clip"));
+    return s;
+}
+
+bool AnimationPlayer::play(std::string_view name) {
+    AnimationState* target = find_or_log(name, "play");
+    if (!target) return false;
+    for (AnimationState& s : states_)
+        if (&s != target) s.stop();
+    target->start();
+    target->fade_to(1.0f, 0.0);
+    clip_ = target->name();
+    return true;
+}
+
+bool AnimationPlayer::play() {
+    if (clip_.empty()) return false;
+    return play(std::string_view(clip_));
+}
+
+bool AnimationPlayer::cross_fade(std::string_view name, double fade_seconds) {
+    if (!finite(fade_seconds) || fade_seconds <= 0.0) return play(name);
+    AnimationState* target = find_or_log(name, "cross-fade to");
+    if (!target) return false;
+    for (AnimationState& s : states_)
+        if (&s != target && s.is_playing()) s.fade_to(0.0f, fade_seconds);
+    target->start();
+    target->fade_to(1.0f, fade_seconds);
+    clip_ = target->name();
+    return true;
+}
+
+bool AnimationPlayer::play_queued(std::string_view name, QueueMode mode) {
+    if (mode == QueueMode::play_now) return play(name);
+    if (!find_or_log(name, "queue")) return false;
+    queue_.emplace_back(name);
+    return true;
+}
+
+void AnimationPlayer::stop() {
+    for (AnimationState& s : states_) s.stop();
+    queue_.clear();
+}
+
+void AnimationPlayer::stop(std::string_view name) {
+    if (AnimationState* s = find(name)) s->stop();
+}
+
+bool AnimationPlayer::is_playing() const {
+    return std::any_of(states_.begin(), states_.end(),
+                       [](const AnimationState& s) { return s.is_playing(); });
+}
+
+bool AnimationPlayer::is_playing(std::string_view name) const {
+    const AnimationState* s = find(name);
+    return s && s->is_playing();
+}
+
+bool AnimationPlayer::set_clip(std::string_view name) {
+    if (!find_or_log(name, "make current")) return false;
+    clip_ = std::string(name);
+    return true;
+}
+
+double AnimationPlayer::normalized_time(std::string_view name) const {
+    const AnimationState* s = find(name);
+    return s ? s->normalized_time() : 0.0;
+}
+
+bool AnimationPlayer::set_speed(std::string_view name, float speed) {
+    AnimationState* s = find_or_log(name, "set the speed of");
+    if (!s) return false;
+    s->set_speed(speed);
+    return true;
+}
+
+void AnimationPlayer::advance(double dt, std::vector<std::function<void()>>& fired) {
+    for (AnimationState& s : states_) s.advance(dt, fired);
+    for (AnimationState& s : states_) s.advance_weight(dt);
+    start_queued();
+}
+
+void AnimationPlayer::start_queued() {
+    while (!queue_.empty() && !is_playing()) {
+        const std::string next = std::move(queue_.front());
+        queue_.pop_front();
+        play(next);
+    }
+}
+
+void AnimationPlayer::on_enable() {
+    if (!registered_)
+        if (auto* system = world().subsystem<AnimationSystem>()) system->add(*this);
+    if (play_automatically_ && !clip_.empty()) play();
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/anim/animator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+const char* kind_name(AnimatorParameterKind kind) {
+    switch (kind) {
+        case AnimatorParameterKind::boolean: return "bool";
+        case AnimatorParameterKind::trigger: return "trigger";
+        case AnimatorParameterKind::floating: return "float";
+        case AnimatorParameterKind::integer: return "integer";
+    }
+    return "?";
+}
+
+double normalised_value(AnimatorParameterKind kind, double value) {
+    if (!std::isfinite(value)) return 0.0;
+    switch (kind) {
+        case AnimatorParameterKind::boolean:
+        case AnimatorParameterKind::trigger: return value != 0.0 ? 1.0 : 0.0;
+        case AnimatorParameterKind::integer: return std::clamp(std::trunc(value), -2147483648.0, 2147483647.0);
+        case AnimatorParameterKind::floating: return value;
+    }
+    return value;
+}
+}  // namespace
+
+void Animator::declare(AnimatorParameter parameter) {
+    parameter.value = normalised_value(parameter.kind, parameter.value);
+    if (AnimatorParameter* existing = find(parameter.name)) {
+        *existing = std::move(parameter);
+        return;
+    }
+    parameters_.push_back(std::move(parameter));
+}
+
+AnimatorParameter* Animator::find(std::string_view name) {
+    for (AnimatorParameter& p : parameters_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+const AnimatorParameter* Animator::find(std::string_view name) const {
+    for (const AnimatorParameter& p : parameters_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+AnimatorParameter* Animator::writable(std::string_view name, AnimatorParameterKind kind) {
+    if (AnimatorParameter* p = find(name)) {
+        if (p->kind == kind) return p;
+        log::warn(log::str("Animator on '", object().name(), "': parameter '", name, "' is a ",
+                           kind_name(p->kind), ", not a ", kind_name(kind)));
+        return nullptr;
+    }
+    parameters_.push_back(AnimatorParameter{std::string(name), kind, 0.0});
+    return &parameters_.back();
+}
+
+double Animator::read(std::string_view name, AnimatorParameterKind kind) const {
+    const AnimatorParameter* p = find(name);
+    return p && p->kind == kind ? p->value : 0.0;
+}
+
+void Animator::set_bool(std::string_view name, bool value) {
+    if (auto* p = writable(name, AnimatorParameterKind::boolean)) p->value = value ? 1.0 : 0.0;
+}
+
+bool Animator::get_bool(std::string_view name) const {
+    return read(name, AnimatorParameterKind::boolean) != 0.0;
+}
+
+void Animator::set_float(std::string_view name, float value) {
+    // A speed ratio of a standing agent can come out as 0/0; keep the parameter a number.
+    if (auto* p = writable(name, AnimatorParameterKind::floating))
+        p->value = std::isfinite(value) ? value : 0.0f;
+}
+
+float Animator::get_float(std::string_view name) const {
+    return static_cast<float>(read(name, AnimatorParameterKind::floating));
+}
+
+void Animator::set_integer(std::string_view name, int value) {
+    if (auto* p = writable(name, AnimatorParameterKind::integer)) p->value = value;
+}
+
+int Animator::get_integer(std::string_view name) const {
+    return static_cast<int>(read(name, AnimatorParameterKind::integer));
+}
+
+void Animator::set_trigger(std::string_view name) {
+    if (auto* p = writable(name, AnimatorParameterKind::trigger)) p->value = 1.0;
+}
+
+void Animator::reset_trigger(std::string_view name) {
+    if (auto* p = writable(name, AnimatorParameterKind::trigger)) p->value = 0.0;
+}
+
+bool Animator::is_trigger_set(std::string_view name) const {
+    return read(name, AnimatorParameterKind::trigger) != 0.0;
+}
+
+bool Animator::consume_trigger(std::string_view name) {
+    AnimatorParameter* p = find(name);
+    if (!p || p->kind != AnimatorParameterKind::trigger || p->value == 0.0) return false;
+    p->value = 0.0;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include "engine/core/core.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class AnimatorParameterKind { boolean, trigger, floating, integer };
+
+/// One named parameter of an animator. A trigger is a boolean that clears itself when read.
+struct AnimatorParameter {
+    std::string name{};
+    AnimatorParameterKind kind = AnimatorParameterKind::boolean;
+    double value = 0.0;  ///< booleans and triggers hold 0 or 1; integers hold whole numbers
+};
+
+/// The parameters that drive a character's animation (booleans, triggers, floats, integers by
+/// name) and the enabled flag that switches its animation on. Setting an unknown parameter
+/// declares it; reading one gives 0 or false. A parameter keeps the kind it was declared with:
+/// using it as another kind is refused with a diagnostic line.
+class Animator : public Component {
+public:
+    /// Declares a parameter with its default value (scene files list them); replaces one of the
+    /// same name.
+    void declare(AnimatorParameter parameter);
+    bool has_parameter(std::string_view name) const { return find(name) != nullptr; }
+    const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
+
+    void set_bool(std::string_view name, bool value);
+    bool get_bool(std::string_view name) const;
+    void set_float(std::string_view name, float value);
+    float get_float(std::string_view name) const;
+    void set_integer(std::string_view name, int value);
+    int get_integer(std::string_view name) const;
+
+    /// Raises a trigger; it stays raised until consumed or reset.
+    void set_trigger(std::string_view name);
+    void reset_trigger(std::string_view name);
+    /// Looks without consuming.
+    bool is_trigger_set(std::string_view name) const;
+    /// True once per raise: reading clears it.
+    bool consume_trigger(std::string_view name);
+
+private:
+    AnimatorParameter* find(std::string_view name);
+    const AnimatorParameter* find(std::string_view name) const;
+    /// The parameter to write, declared on first use; null (logged) when it has another kind.
+    AnimatorParameter* writable(std::string_view name, AnimatorParameterKind kind);
+    double read(std::string_view name, AnimatorParameterKind kind) const;
+
+    std::vector<AnimatorParameter> parameters_;
+};
+
+}  // namespace engine
