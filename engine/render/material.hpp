@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/io/io.hpp"
 
 #include <map>
 #include <memory>
@@ -7,8 +8,6 @@
 #include <string_view>
 
 namespace engine {
-
-class Texture;  // decoded image, from the io module
 
 /// How a surface is drawn: a shader by name, a main colour and a main texture. Renderers share
 /// materials through `std::shared_ptr`, so changing one changes every renderer that uses it.
@@ -29,14 +28,14 @@ public:
     Color color() const { return color_; }
     void set_color(Color color) { color_ = color; }
     /// The main texture; null draws the colour alone.
-    const std::shared_ptr<Texture>& texture() const { return texture_; }
-    void set_texture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    const std::shared_ptr<const Texture>& texture() const { return texture_; }
+    void set_texture(std::shared_ptr<const Texture> texture) { texture_ = std::move(texture); }
 
 private:
     std::string name_;
     std::string shader_;
     Color color_{};
-    std::shared_ptr<Texture> texture_;
+    std::shared_ptr<const Texture> texture_;
 };
 
 /// The materials of one world by name, so that scenes and code naming the same material share

@@ -124,14 +124,16 @@ Mesh rounded(std::string name, float radius, float lift, int segments, int rings
 
 }  // namespace
 
-Bounds Mesh::bounds() const {
-    if (positions.empty()) return {};
-    Vec3 lo = positions.front(), hi = positions.front();
-    for (const Vec3& p : positions) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+Vec3 Mesh::bounds_min() const {
+    Vec3 lo = positions.empty() ? Vec3{0, 0, 0} : positions.front();
+    for (const Vec3& p : positions) lo = glm::min(lo, p);
+    return lo;
+}
+
+Vec3 Mesh::bounds_max() const {
+    Vec3 hi = positions.empty() ? Vec3{0, 0, 0} : positions.front();
+    for (const Vec3& p : positions) hi = glm::max(hi, p);
+    return hi;
 }
 
 Mesh make_box(Vec3 size) {

@@ -10,14 +10,6 @@
 
 namespace engine {
 
-/// An axis-aligned box.
-struct Bounds {
-    Vec3 center{0, 0, 0};
-    Vec3 extents{0, 0, 0};  ///< half the size on each axis
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-};
-
 /// Triangles with per-vertex positions, normals and texture coordinates, in the object's own
 /// frame. For every triangle (a, b, c), cross(b - a, c - a) points along the outward normal:
 /// in our left-handed frame a front face winds clockwise as seen from its front.
@@ -30,8 +22,10 @@ struct Mesh {
 
     std::size_t vertex_count() const { return positions.size(); }
     std::size_t triangle_count() const { return indices.size() / 3; }
-    /// The box around every vertex; empty at the origin for a mesh without vertices.
-    Bounds bounds() const;
+    /// Corners of the axis-aligned box around every vertex; both at the origin for a mesh
+    /// without vertices.
+    Vec3 bounds_min() const;
+    Vec3 bounds_max() const;
 };
 
 /// The shapes the engine makes in code.

@@ -1,15 +1,15 @@
-#include "engine/ui/image.hpp"
+#include "engine/ui/ui_image.hpp"
 
 #include <cmath>
 
 namespace engine {
 
-void Image::set_fill_amount(float amount) {
+void UiImage::set_fill_amount(float amount) {
     fill_amount_ = std::isfinite(amount) ? clamp01(amount) : 0.0f;
 }
 
 // Scene files set the field directly, so reading clamps too.
-float Image::fill_amount() const {
+float UiImage::fill_amount() const {
     return std::isfinite(fill_amount_) ? clamp01(fill_amount_) : 0.0f;
 }
 

@@ -1,21 +1,21 @@
 #pragma once
+#include "engine/io/io.hpp"
 #include "engine/ui/graphic.hpp"
 
 #include <memory>
 
 namespace engine {
 
-class Sprite;  // a rectangle of a texture, from the io module
 
 /// How much of an image shows: all of it, or a part grown from one side (bars) or swept
 /// around its centre (gauges, cool-down rings).
 enum class FillMethod { none, horizontal, vertical, radial };
 
-/// A picture widget, tinted by `color`. With a fill method, only `fill_amount` of it shows.
-class Image : public Graphic {
+/// A picture widget (named apart from the io module's decoded `Image`), tinted by `color`. With a fill method, only `fill_amount` of it shows.
+class UiImage : public Graphic {
 public:
-    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
+    void set_sprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
 
     FillMethod fill_method = FillMethod::none;
     /// For horizontal fills 0 grows from the left, 1 from the right; for vertical ones 0 from
@@ -31,7 +31,7 @@ public:
 
 private:
     friend void register_ui_types();
-    std::shared_ptr<Sprite> sprite_;
+    std::shared_ptr<const Sprite> sprite_;
     float fill_amount_ = 1.0f;
 };
 
