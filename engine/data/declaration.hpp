@@ -13,6 +13,7 @@
 ///     }
 
 #include "engine/core/core.hpp"
+#include "engine/data/asset_resolvers.hpp"
 
 #include <cstdint>
 #include <map>
@@ -33,11 +34,8 @@ struct TemplateRef {
     friend bool operator==(const TemplateRef&, const TemplateRef&) = default;
 };
 
-/// The kinds of asset a field can name.
-enum class AssetKind { material, sound_clip, sprite, texture, mesh, font };
-
-/// An asset named in a scene file. The module that owns the kind resolves the name when the scene
-/// loads (through `AssetResolvers`); `asset` stays null when no resolver knows the name.
+/// An asset named in a scene file. The module that owns the kind resolves the name when the field
+/// is set (through `AssetResolvers`); `asset` stays null when no resolver knows the name.
 template <class T, AssetKind Kind>
 struct AssetRef {
     static constexpr AssetKind kind = Kind;
@@ -47,20 +45,50 @@ struct AssetRef {
     explicit operator bool() const { return asset != nullptr; }
 };
 
-/// Field kinds as they appear in files.
+/// Field kinds as they appear in files. A record is a plain struct declared with
+/// `declare_record` (a designer-filled entry of a list, like an objective).
 enum class FieldKind {
     boolean, integer, real, text, vec2, vec3, color, rotation,
-    object, component, template_object, asset, list
+    object, component, template_object, asset, list, record
 };
 
 struct Value;
+struct RecordEntry;
 using ValueList = std::vector<Value>;
+/// The fields of a record value, by name, in declaration order.
+struct ValueRecord {
+    std::vector<RecordEntry> entries;
+    /// The entry named `name`, or null.
+    const Value* find(std::string_view name) const;
+};
 /// A field value, independent of its C++ type. Rotations hold a quaternion (Euler degrees in
 /// files); assets hold their name; lists hold values of one element kind.
 struct Value {
     std::variant<std::monostate, bool, int32_t, float, std::string, Vec2, Vec3, Color, Quat,
-                 Handle<SceneObject>, Handle<Component>, ValueList>
+                 Handle<SceneObject>, Handle<Component>, ValueList, ValueRecord>
         data;
+};
+struct RecordEntry {
+    std::string name;
+    Value value;
+};
+
+class RecordInfo;
+/// The full shape of a field's values: its kind, and what the kind needs to read a file value
+/// (the element's shape of a list, the declaration of a record, the target type of a component
+/// handle, the kind of an asset). One static instance per C++ type (`shape_of<V>()`).
+struct ValueShape {
+    FieldKind kind = FieldKind::integer;
+    AssetKind asset_kind = AssetKind::material;
+    /// For lists: the elements' shape.
+    const ValueShape* element = nullptr;
+    /// For records: looks up the declaration (null until `declare_record` ran).
+    const RecordInfo* (*record)() = nullptr;
+    /// For component handles: whether a component can be the target.
+    bool (*accepts)(const Component&) = nullptr;
+
+    const RecordInfo* record_info() const { return record ? record() : nullptr; }
+    bool accepts_component(const Component& c) const { return !accepts || accepts(c); }
 };
 
 /// One designer-set field of a component type.
@@ -80,17 +108,72 @@ public:
     /// Sets the field; false with `error` filled when the value has the wrong kind or target.
     virtual bool set(Component& owner, const Value& value, std::string& error) const = 0;
     virtual void copy(const Component& from, Component& to, const HandleRemap& remap) const = 0;
+    /// Everything needed to read the field from a file (nested lists, records, handle targets).
+    const ValueShape& shape() const { return shape_ ? *shape_ : own_shape_; }
 
 protected:
     FieldInfo(std::string name, FieldKind kind, FieldKind element, AssetKind asset)
-        : name_(std::move(name)), kind_(kind), element_kind_(element), asset_kind_(asset) {}
+        : name_(std::move(name)), kind_(kind), element_kind_(element), asset_kind_(asset) {
+        // A field made without a full shape: one level of list, no record or target checks.
+        own_element_.kind = element;
+        own_element_.asset_kind = asset;
+        own_shape_.kind = kind;
+        own_shape_.asset_kind = asset;
+        if (kind == FieldKind::list) own_shape_.element = &own_element_;
+    }
+    FieldInfo(std::string name, const ValueShape& shape)
+        : FieldInfo(std::move(name), shape.kind, shape.element ? shape.element->kind : shape.kind,
+                    shape.element ? shape.element->asset_kind : shape.asset_kind) {
+        shape_ = &shape;
+    }
 
 private:
     std::string name_;
     FieldKind kind_;
     FieldKind element_kind_;
     AssetKind asset_kind_;
+    const ValueShape* shape_ = nullptr;
+    ValueShape own_shape_;
+    ValueShape own_element_;
 };
+
+/// One field of a record type (see `declare_record`).
+class RecordFieldInfo {
+public:
+    virtual ~RecordFieldInfo() = default;
+    const std::string& name() const { return name_; }
+    const ValueShape& shape() const { return shape_; }
+    virtual Value get(const void* record) const = 0;
+    virtual bool set(void* record, const Value& value, std::string& error) const = 0;
+    virtual void copy(const void* from, void* to, const HandleRemap& remap) const = 0;
+
+protected:
+    RecordFieldInfo(std::string name, const ValueShape& shape)
+        : name_(std::move(name)), shape_(shape) {}
+
+private:
+    std::string name_;
+    const ValueShape& shape_;
+};
+
+/// A registered record type: a plain struct of designer-set fields used inside components.
+class RecordInfo {
+public:
+    virtual ~RecordInfo() = default;
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<RecordFieldInfo>>& fields() const { return fields_; }
+    /// The field named `name` (the last declared one of that name), or null.
+    const RecordFieldInfo* field(std::string_view name) const;
+
+protected:
+    explicit RecordInfo(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+    std::vector<std::unique_ptr<RecordFieldInfo>> fields_;
+};
+
+/// Set by `declare_record<R>`; null while `R` is not declared.
+template <class R>
+inline const RecordInfo* registered_record = nullptr;
 
 /// The argument a scene-bound operation takes.
 enum class ArgKind { none, boolean, integer, real, text, object };
@@ -119,7 +202,10 @@ public:
     std::string_view name() const override { return name_; }
     const std::vector<std::unique_ptr<FieldInfo>>& fields() const { return fields_; }
     const std::vector<std::unique_ptr<OperationInfo>>& operations() const { return operations_; }
+    /// The field named `name`, or null. A later declaration of a name (a derived type's own)
+    /// wins over an earlier one (an inherited one).
     const FieldInfo* field(std::string_view name) const;
+    /// The operation named `name`, or null; later declarations win as for fields.
     const OperationInfo* operation(std::string_view name) const;
     /// True when `c` is an instance of this type (or of a type derived from it).
     virtual bool is_instance(const Component& c) const = 0;
@@ -132,7 +218,9 @@ protected:
     std::vector<std::unique_ptr<OperationInfo>> operations_;
 };
 
-/// Every registered component type, by the system's class names. Types are process-wide.
+/// Every registered component type, by the system's class names. Types are process-wide and
+/// registered at start-up; lookups are safe from a background loading thread. A replaced
+/// declaration stays alive (components made from it keep pointing at it).
 class TypeRegistry {
 public:
     static TypeRegistry& instance();
@@ -144,8 +232,16 @@ public:
     std::vector<const TypeInfo*> all() const;
     void add(std::unique_ptr<TypeInfo> type);
 
+    /// Record types, by name.
+    const RecordInfo* find_record(std::string_view name) const;
+    void add_record(std::unique_ptr<RecordInfo> record);
+
+    ~TypeRegistry();
+
 private:
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+    TypeRegistry();
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 namespace detail {
@@ -159,7 +255,9 @@ struct IsHandle<Handle<T>> : std::true_type {
 template <class T>
 struct IsAssetRef : std::false_type {};
 template <class T, AssetKind K>
-struct IsAssetRef<AssetRef<T, K>> : std::true_type {};
+struct IsAssetRef<AssetRef<T, K>> : std::true_type {
+    using asset = T;
+};
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -183,8 +281,49 @@ constexpr FieldKind kind_of() {
     else if constexpr (std::is_same_v<V, TemplateRef>) return FieldKind::template_object;
     else if constexpr (IsAssetRef<V>::value) return FieldKind::asset;
     else if constexpr (IsVector<V>::value) return FieldKind::list;
+    else if constexpr (std::is_class_v<V> && std::is_default_constructible_v<V> &&
+                       std::is_copy_assignable_v<V>)
+        return FieldKind::record;
     else static_assert(sizeof(V) == 0, "this C++ type is not a designer-set field kind");
 }
+
+template <class V>
+const RecordInfo* record_of() {
+    return registered_record<V>;
+}
+
+template <class V>
+bool accepts_target(const Component& c) {
+    return dynamic_cast<const V*>(&c) != nullptr;
+}
+
+template <class V>
+const ValueShape& shape_of();
+
+template <class V>
+ValueShape make_shape() {
+    ValueShape s;
+    s.kind = kind_of<V>();
+    if constexpr (IsAssetRef<V>::value) s.asset_kind = V::kind;
+    else if constexpr (IsVector<V>::value) s.element = &shape_of<typename IsVector<V>::element>();
+    else if constexpr (IsHandle<V>::value && !std::is_same_v<V, Handle<SceneObject>>)
+        s.accepts = &accepts_target<typename IsHandle<V>::target>;
+    else if constexpr (kind_of<V>() == FieldKind::record) s.record = &record_of<V>;
+    return s;
+}
+
+template <class V>
+const ValueShape& shape_of() {
+    static const ValueShape shape = make_shape<V>();
+    return shape;
+}
+
+/// Record values go through their declaration (see `declare_record`).
+Value record_to_value(const RecordInfo* info, const void* record);
+bool record_from_value(const RecordInfo* info, const Value& in, void* record, std::string& error);
+void record_remap(const RecordInfo* info, const void* from, void* to, const HandleRemap& remap);
+/// The error of a record type used before its declaration.
+std::string undeclared_record_error();
 
 template <class V>
 constexpr AssetKind asset_kind_of() {
@@ -218,8 +357,10 @@ Value to_value(const V& v) {
     else if constexpr (IsVector<V>::value) {
         ValueList list;
         list.reserve(v.size());
-        for (const auto& e : v) list.push_back(to_value(e));
+        for (const auto& e : v) list.push_back(to_value<typename IsVector<V>::element>(e));
         return Value{std::move(list)};
+    } else if constexpr (kind_of<V>() == FieldKind::record) {
+        return record_to_value(registered_record<V>, &v);
     } else return Value{v};
 }
 
@@ -260,7 +401,8 @@ bool from_value(const Value& in, V& out, std::string& error) {
         if (std::holds_alternative<std::monostate>(in.data)) return out = {}, true;
         if (auto* s = std::get_if<std::string>(&in.data)) {
             out.name = *s;
-            out.asset.reset();
+            out.asset = s->empty() ? nullptr
+                                   : AssetResolvers::instance().resolve<typename IsAssetRef<V>::asset>(V::kind, *s);
             return true;
         }
         return wrong();
@@ -279,6 +421,13 @@ bool from_value(const Value& in, V& out, std::string& error) {
         }
         out = std::move(result);
         return true;
+    } else if constexpr (kind_of<V>() == FieldKind::record) {
+        const RecordInfo* info = registered_record<V>;
+        if (!info) return error = undeclared_record_error(), false;
+        V result = out;
+        if (!record_from_value(info, in, &result, error)) return false;
+        out = std::move(result);
+        return true;
     } else {
         if (auto* v = std::get_if<V>(&in.data)) return out = *v, true;
         return wrong();
@@ -292,7 +441,11 @@ V remapped(const V& v, const HandleRemap& remap) {
     else if constexpr (IsVector<V>::value) {
         V out;
         out.reserve(v.size());
-        for (const auto& e : v) out.push_back(remapped(e, remap));
+        for (const auto& e : v) out.push_back(remapped<typename IsVector<V>::element>(e, remap));
+        return out;
+    } else if constexpr (kind_of<V>() == FieldKind::record) {
+        V out = v;
+        record_remap(registered_record<V>, &v, &out, remap);
         return out;
     } else return v;
 }
@@ -301,8 +454,7 @@ template <class C, class V, class B>
 class MemberField final : public FieldInfo {
 public:
     MemberField(std::string name, V B::*member)
-        : FieldInfo(std::move(name), kind_of<V>(), element_kind(), asset_kind_of<V>()),
-          member_(member) {}
+        : FieldInfo(std::move(name), shape_of<V>()), member_(member) {}
     bool accepts(const Component& target) const override {
         if constexpr (IsHandle<V>::value && !std::is_same_v<V, Handle<SceneObject>>)
             return dynamic_cast<const typename IsHandle<V>::target*>(&target) != nullptr;
@@ -324,10 +476,25 @@ public:
     }
 
 private:
-    static constexpr FieldKind element_kind() {
-        if constexpr (IsVector<V>::value) return kind_of<typename IsVector<V>::element>();
-        else return kind_of<V>();
+    V B::*member_;
+};
+
+template <class R, class V, class B>
+class MemberRecordField final : public RecordFieldInfo {
+public:
+    MemberRecordField(std::string name, V B::*member)
+        : RecordFieldInfo(std::move(name), shape_of<V>()), member_(member) {}
+    Value get(const void* record) const override {
+        return to_value(static_cast<const R*>(record)->*member_);
     }
+    bool set(void* record, const Value& value, std::string& error) const override {
+        return from_value(value, static_cast<R*>(record)->*member_, error);
+    }
+    void copy(const void* from, void* to, const HandleRemap& remap) const override {
+        static_cast<R*>(to)->*member_ = remapped(static_cast<const R*>(from)->*member_, remap);
+    }
+
+private:
     V B::*member_;
 };
 
@@ -357,23 +524,28 @@ std::decay_t<A> arg_from(const Value& v) {
     }
 }
 
-template <class C, class B, class R, class... A>
+/// `Fn` is a pointer to a member function of `C` or a base, const or not, returning `R`. An
+/// operation that is a waiting routine (returns `Routine`) is started on the component.
+template <class C, class Fn, class R, class... A>
 class MemberOperation final : public OperationInfo {
 public:
-    MemberOperation(std::string name, R (B::*fn)(A...))
-        : OperationInfo(std::move(name), arg_kind()), fn_(fn) {}
+    MemberOperation(std::string name, Fn fn) : OperationInfo(std::move(name), arg_kind()), fn_(fn) {}
     void call(Component& target, const Value& arg) const override {
         C& c = static_cast<C&>(target);
-        if constexpr (sizeof...(A) == 0) (void)arg, (c.*fn_)();
-        else (c.*fn_)(arg_from<A...>(arg));
+        if constexpr (std::is_same_v<R, Routine>) c.start_routine(invoke(c, arg));
+        else invoke(c, arg);
     }
 
 private:
+    R invoke(C& c, const Value& arg) const {
+        if constexpr (sizeof...(A) == 0) return (void)arg, (c.*fn_)();
+        else return (c.*fn_)(arg_from<A...>(arg));
+    }
     static constexpr ArgKind arg_kind() {
         if constexpr (sizeof...(A) == 0) return ArgKind::none;
         else return arg_kind_of<A...>();
     }
-    R (B::*fn_)(A...);
+    Fn fn_;
 };
 
 }  // namespace detail
@@ -396,7 +568,14 @@ public:
         requires(std::is_base_of_v<B, C> && sizeof...(A) <= 1)
     TypeDeclaration& op(std::string name, R (B::*fn)(A...)) {
         operations_.push_back(
-            std::make_unique<detail::MemberOperation<C, B, R, A...>>(std::move(name), fn));
+            std::make_unique<detail::MemberOperation<C, R (B::*)(A...), R, A...>>(std::move(name), fn));
+        return *this;
+    }
+    template <class B, class R, class... A>
+        requires(std::is_base_of_v<B, C> && sizeof...(A) <= 1)
+    TypeDeclaration& op(std::string name, R (B::*fn)(A...) const) {
+        operations_.push_back(std::make_unique<detail::MemberOperation<C, R (B::*)(A...) const, R, A...>>(
+            std::move(name), fn));
         return *this;
     }
     /// Takes over the fields and operations already declared for base type `B`.
@@ -430,13 +609,45 @@ TypeDeclaration<C>& declare_type(std::string name) {
     return ref;
 }
 
+/// The declaration of record type `R`, filled by `declare_record<R>(name)`.
+template <class R>
+class RecordDeclaration final : public RecordInfo {
+public:
+    explicit RecordDeclaration(std::string name) : RecordInfo(std::move(name)) {}
+
+    /// A designer-set field of the record, by the system's name.
+    template <class V, class B>
+        requires std::is_base_of_v<B, R>
+    RecordDeclaration& field(std::string name, V B::*member) {
+        fields_.push_back(
+            std::make_unique<detail::MemberRecordField<R, V, B>>(std::move(name), member));
+        return *this;
+    }
+};
+
+/// Registers the plain struct `R` (default-constructible, copyable) as a record under `name`,
+/// so component fields of type `R` or `std::vector<R>` can be set from files:
+///
+///     engine::declare_record<Objective>("Objective")
+///         .field("type", &Objective::type)
+///         .field("AsociatedObjects", &Objective::AsociatedObjects);
+template <class R>
+RecordDeclaration<R>& declare_record(std::string name) {
+    static_assert(detail::kind_of<R>() == FieldKind::record, "a record is a plain copyable struct");
+    auto decl = std::make_unique<RecordDeclaration<R>>(std::move(name));
+    RecordDeclaration<R>& ref = *decl;
+    registered_record<R> = &ref;
+    TypeRegistry::instance().add_record(std::move(decl));
+    return ref;
+}
+
 namespace detail {
 /// A base type's field or operation, shared by a derived type's declaration.
 template <class C, class B>
 class InheritedField final : public FieldInfo {
 public:
     explicit InheritedField(const FieldInfo& base)
-        : FieldInfo(base.name(), base.kind(), base.element_kind(), base.asset_kind()), base_(base) {}
+        : FieldInfo(base.name(), base.shape()), base_(base) {}
     bool accepts(const Component& t) const override { return base_.accepts(t); }
     Value get(const Component& o) const override { return base_.get(o); }
     bool set(Component& o, const Value& v, std::string& e) const override { return base_.set(o, v, e); }
