@@ -1,0 +1,103 @@
+#include "engine/input/input.hpp"
+#include "tests/engine/ui/ui_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+class InputTest : public UiFixture {
+protected:
+    Input& in = input(world);
+    ProgrammaticInput& controls = *in.programmatic();
+};
+
+TEST_F(InputTest, AxesReadWhatWasSetAndZeroOtherwise) {
+    controls.set_axis("Mouse X", 0.5f);
+    controls.set_axis("Vertical", -1);
+    world.step(kFrame);
+    EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.5f);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), -1);
+    EXPECT_FLOAT_EQ(in.axis("Mouse ScrollWheel"), 0);
+    controls.set_axis("Mouse X", 0);
+    log::Capture capture;
+    controls.set_axis("Vertical", std::nanf(""));
+    world.step(kFrame);
+    EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), -1);
+    EXPECT_TRUE(capture.contains("refused"));
+}
+
+TEST_F(InputTest, HeldButtonsGoDownOnceAndUpOnce) {
+    controls.hold("Fire1");
+    world.step(kFrame);
+    EXPECT_TRUE(in.button("Fire1"));
+    EXPECT_TRUE(in.button_down("Fire1"));
+    world.step(kFrame);
+    EXPECT_TRUE(in.button("Fire1"));
+    EXPECT_FALSE(in.button_down("Fire1"));
+    controls.release("Fire1");
+    world.step(kFrame);
+    EXPECT_FALSE(in.button("Fire1"));
+    EXPECT_TRUE(in.button_up("Fire1"));
+    world.step(kFrame);
+    EXPECT_FALSE(in.button_up("Fire1"));
+}
+
+TEST_F(InputTest, APressLastsOneFrame) {
+    controls.press("Fire2");
+    world.step(kFrame);
+    EXPECT_TRUE(in.button_down("Fire2"));
+    EXPECT_TRUE(in.button("Fire2"));
+    controls.press("Fire2");  // pressed again at once: down again
+    world.step(kFrame);
+    EXPECT_TRUE(in.button_down("Fire2"));
+    world.step(kFrame);
+    EXPECT_FALSE(in.button("Fire2"));
+    EXPECT_TRUE(in.button_up("Fire2"));
+}
+
+TEST_F(InputTest, KeysHaveTheSameEdges) {
+    controls.hold_key(Key::left_shift);
+    controls.press_key(Key::r);
+    world.step(kFrame);
+    EXPECT_TRUE(in.key(Key::left_shift));
+    EXPECT_TRUE(in.key_down(Key::left_shift));
+    EXPECT_TRUE(in.key_down(Key::r));
+    EXPECT_FALSE(in.key_down(Key::q));
+    world.step(kFrame);
+    EXPECT_FALSE(in.key_down(Key::left_shift));
+    EXPECT_TRUE(in.key_up(Key::r));
+    controls.release_key(Key::left_shift);
+    world.step(kFrame);
+    EXPECT_TRUE(in.key_up(Key::left_shift));
+    EXPECT_FALSE(in.key(Key::left_shift));
+}
+
+TEST_F(InputTest, KeyNamesRoundTrip) {
+    for (int i = 0; i < kKeyCount; ++i) EXPECT_EQ(key_from_name(key_name(Key(i))), Key(i));
+    EXPECT_EQ(key_from_name("Back"), Key::escape);
+    EXPECT_EQ(key_from_name("Shift"), std::nullopt);
+}
+
+TEST_F(InputTest, TapsAndClicksReachTheInterfaceInTheInputPhase) {
+    SceneObject& hud = make_canvas("HUD");
+    make_button("PauseButton", hud, {1180, 620, 100, 100});
+    make_button("Play", hud, {0, 0, 100, 100});
+    controls.tap({1200, 650});
+    controls.click("Play");
+    world.step(kFrame);
+    EXPECT_EQ(clicks["PauseButton"], 1);
+    EXPECT_EQ(clicks["Play"], 1);
+    ASSERT_EQ(in.taps().size(), 1u);
+    world.step(kFrame);
+    EXPECT_TRUE(in.taps().empty());
+    EXPECT_EQ(clicks["PauseButton"], 1);
+
+    in.deliver_to_interface = false;
+    controls.tap({1200, 650});
+    world.step(kFrame);
+    EXPECT_EQ(clicks["PauseButton"], 1);
+    EXPECT_EQ(in.taps().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::testing

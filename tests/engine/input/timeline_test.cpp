@@ -1,0 +1,127 @@
+#include "engine/input/input.hpp"
+#include "tests/engine/ui/ui_fixture.hpp"
+
+#include <fstream>
+
+namespace engine::testing {
+namespace {
+
+constexpr double kQuarter = 0.25;
+
+InputTimeline parse_ok(std::string_view text) {
+    TimelineLoad load = parse_input_timeline(text);
+    EXPECT_TRUE(load.ok()) << load.error;
+    return load.ok() ? *load.timeline : InputTimeline{};
+}
+
+TEST_F(UiFixture, ATimelineDrivesAxesAndButtonsByFrameAndByTime) {
+    Input& in = world.add_subsystem<Input>(std::make_unique<ScriptedInput>(parse_ok(R"({
+        "comment": "look right, fire, zoom",
+        "entries": [
+            { "frame": 0, "axes": { "Mouse X": 0.5 } },
+            { "time": 0.5, "press": ["Fire2"], "hold": ["Fire1"] },
+            { "frame": 2, "axes": { "Mouse X": 0, "Horizontal": -1 }, "release": ["Fire1"] },
+            { "frame": 3, "press_keys": ["R"], "hold_keys": ["LeftShift"] },
+            { "time": 1.0, "release_keys": ["LeftShift"], "comment": "frame 3 too" }
+        ] })")));
+    struct Frame {
+        float mouse_x, horizontal;
+        bool fire1, fire2_down, reload_down, shift;
+    } expected[] = {
+        {0.5f, 0, false, false, false, false},  // frame 0, real time 0.25
+        {0.5f, 0, true, true, false, false},    // frame 1, real time 0.5
+        {0, -1, false, false, false, false},    // frame 2
+        {0, -1, false, false, true, false},     // frame 3: shift held and let go at once
+        {0, -1, false, false, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        world.step(kQuarter);
+        EXPECT_FLOAT_EQ(in.axis("Mouse X"), expected[i].mouse_x);
+        EXPECT_FLOAT_EQ(in.axis("Horizontal"), expected[i].horizontal);
+        EXPECT_EQ(in.button("Fire1"), expected[i].fire1);
+        EXPECT_EQ(in.button_down("Fire2"), expected[i].fire2_down);
+        EXPECT_EQ(in.key_down(Key::r), expected[i].reload_down);
+        EXPECT_EQ(in.key(Key::left_shift), expected[i].shift);
+    }
+    EXPECT_TRUE(in.scripted()->finished());
+}
+
+TEST_F(UiFixture, ATimelineTapsAndClicksInterfaceButtons) {
+    SceneObject& hud = make_canvas("HUD");
+    make_button("PauseButton", hud, {0, 0, 100, 100});
+    make_button("Resume", hud, {500, 500, 100, 100});
+    world.add_subsystem<Input>(std::make_unique<ScriptedInput>(parse_ok(R"({ "entries": [
+        { "frame": 1, "taps": [[50, 50], [900, 10]] },
+        { "frame": 3, "click": ["Resume"] } ] })")));
+    world.step(kFrame);
+    EXPECT_EQ(clicks["PauseButton"], 0);
+    world.step(kFrame);
+    EXPECT_EQ(clicks["PauseButton"], 1);
+    world.step(kFrame);
+    world.step(kFrame);
+    EXPECT_EQ(clicks["Resume"], 1);
+}
+
+TEST(TimelineParseTest, MalformedTimelinesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{", "run.json: not valid JSON"},
+        {"[]", "run.json: must be an object with \"entries\""},
+        {R"({"entries": {}})", "\"entries\" must be a list"},
+        {R"({"entries": [], "speed": 2})", "run.json: unknown field \"speed\""},
+        {R"({"entries": [3]})", "entry 0: must be an object"},
+        {R"({"entries": [{"press": ["Fire1"]}]})", "entry 0: needs exactly one of \"frame\" and \"time\""},
+        {R"({"entries": [{"frame": 1, "time": 2}]})", "needs exactly one"},
+        {R"({"entries": [{"frame": -1}]})", "\"frame\" must be a whole number from 0"},
+        {R"({"entries": [{"frame": 1.5}]})", "\"frame\" must be a whole number"},
+        {R"({"entries": [{"frame": 1}, {"time": -2}]})", "entry 1: \"time\" must not be negative"},
+        {R"({"entries": [{"time": "soon"}]})", "\"time\" must be a number"},
+        {R"({"entries": [{"frame": 0, "hodl": ["Jump"]}]})", "entry 0: unknown field \"hodl\""},
+        {R"({"entries": [{"frame": 0, "hold": "Jump"}]})", "\"hold\" must be a list"},
+        {R"({"entries": [{"frame": 0, "press": [7]}]})", "\"press\" must hold names"},
+        {R"({"entries": [{"frame": 0, "press": [""]}]})", "a name must have 1 to 64 characters"},
+        {R"({"entries": [{"frame": 0, "press_keys": ["Shift"]}]})", "unknown key \"Shift\""},
+        {R"({"entries": [{"frame": 0, "axes": {"Mouse X": "fast"}}]})", "axis \"Mouse X\" must be a number"},
+        {R"({"entries": [{"frame": 0, "axes": {"Mouse X": 1e9}}]})", "axis \"Mouse X\" must be within"},
+        {R"({"entries": [{"frame": 0, "axes": [1]}]})", "\"axes\" must be an object"},
+        {R"({"entries": [{"frame": 0, "taps": [[1]]}]})", "\"taps\" must hold [x, y] pairs"},
+        {R"({"entries": [{"frame": 0, "taps": [[1, 1e12]]}]})", "a tap's y must be within"},
+        {R"({"entries": [[[[[[[[[[1]]]]]]]]]]})", "nested deeper than 8 levels"},
+    };
+    for (const Case& c : cases) {
+        const TimelineLoad load = parse_input_timeline(c.text, "run.json");
+        EXPECT_FALSE(load.ok()) << c.text;
+        EXPECT_NE(load.error.find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << load.error;
+    }
+}
+
+TEST(TimelineParseTest, SizeLimitsAreKept) {
+    std::string many = R"({"entries": [{"frame": 0, "press": [)";
+    for (std::size_t i = 0; i <= TimelineLimits::max_list; ++i) many += (i ? ",\"B\"" : "\"B\"");
+    many += "]}]}";
+    EXPECT_NE(parse_input_timeline(many).error.find("items (at most 256)"), std::string::npos);
+    const std::string huge(TimelineLimits::max_bytes + 1, ' ');
+    EXPECT_NE(parse_input_timeline(huge).error.find("over the limit"), std::string::npos);
+}
+
+TEST(TimelineParseTest, LoadsFromAFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "longshot_timeline_test";
+    std::filesystem::create_directories(dir);
+    const auto good = dir / "level1.json";
+    std::ofstream(good) << R"({"entries": [{"frame": 4, "hold": ["Fire1"]}]})";
+    const TimelineLoad load = load_input_timeline(good);
+    ASSERT_TRUE(load.ok()) << load.error;
+    EXPECT_EQ(load.timeline->entries.at(0).frame, 4u);
+    const auto bad = dir / "broken.json";
+    std::ofstream(bad) << R"({"entries": [{"frame": 4, "hold": [1]}]})";
+    EXPECT_NE(load_input_timeline(bad).error.find("broken.json: entry 0"), std::string::npos);
+    EXPECT_NE(load_input_timeline(dir / "absent.json").error.find("cannot read"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine::testing
