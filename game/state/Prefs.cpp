@@ -1,0 +1,63 @@
+#include "game/state/Prefs.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/io/io.hpp"
+#include "game/state/saturating.hpp"
+#include "game/state/statics.hpp"
+
+#include <memory>
+#include <utility>
+
+namespace game {
+namespace {
+
+engine::StoredSettings* bound_store = nullptr;
+std::unique_ptr<engine::StoredSettings> fallback_store;
+
+engine::StoredSettings& store() {
+    if (bound_store) return *bound_store;
+    if (!fallback_store) {
+        engine::log::warn("stored settings: no store is bound; progress is kept in memory only");
+        fallback_store = std::make_unique<engine::StoredSettings>(engine::StoredSettings::in_memory());
+    }
+    return *fallback_store;
+}
+
+[[maybe_unused]] const bool reset_added = add_static_reset(&Prefs::reset_fallback);
+
+}  // namespace
+
+Prefs::Binding::Binding(Binding&& other) noexcept
+    : current_(other.current_), previous_(other.previous_), active_(std::exchange(other.active_, false)) {}
+
+Prefs::Binding::~Binding() {
+    // Only the innermost binding restores; one that outlived a later binding leaves it alone.
+    if (active_ && bound_store == current_) bound_store = previous_;
+}
+
+Prefs::Binding Prefs::bind(engine::StoredSettings& s) {
+    engine::StoredSettings* previous = std::exchange(bound_store, &s);
+    return Binding(&s, previous);
+}
+
+bool Prefs::is_bound() { return bound_store != nullptr; }
+
+int32_t Prefs::get_int(std::string_view key, int32_t fallback) { return store().get_int(key, fallback); }
+
+void Prefs::set_int(std::string_view key, int32_t value) { store().set_int(key, value); }
+
+std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
+    return store().get_string(key, fallback);
+}
+
+void Prefs::set_string(std::string_view key, std::string_view value) { store().set_string(key, value); }
+
+int32_t Prefs::add_int(std::string_view key, int32_t amount) {
+    const int32_t sum = saturating_add(get_int(key, 0), amount);
+    set_int(key, sum);
+    return sum;
+}
+
+void Prefs::reset_fallback() { fallback_store.reset(); }
+
+}  // namespace game

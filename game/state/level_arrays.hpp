@@ -1,0 +1,65 @@
+#pragma once
+/// Designer-set arrays indexed by the level index must cover every level the front end can
+/// select. The scene check reports the ones that fall short when a scene loads; at run time a
+/// missing entry skips the step that needs it, with a diagnostic line.
+
+#include "engine/core/core.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+/// One array (or one parent's children) indexed by level, on one component type.
+struct LevelArrayRule {
+    std::string type;   ///< the component type's name, as messages show it
+    std::string field;  ///< the field's name, as messages show it
+    /// The entries `c` holds, or nothing when `c` is not of this type (or the array's owner is
+    /// absent, which other checks report).
+    std::function<std::optional<std::size_t>(const engine::Component& c)> size;
+    int first_level = 0;  ///< lowest level index that reads the array
+    int last_level = -1;  ///< highest level index that reads it; -1: every selectable level
+};
+
+/// Adds a rule; a rule for the same type and field replaces the earlier one.
+void declare_level_rule(LevelArrayRule rule);
+
+/// Declares `member` of `C` as an array indexed by level.
+template <class C, class V>
+void declare_level_array(std::string type, std::string field, std::vector<V> C::*member,
+                         int first_level = 0, int last_level = -1) {
+    declare_level_rule({std::move(type), std::move(field),
+                        [member](const engine::Component& c) -> std::optional<std::size_t> {
+                            auto* owner = dynamic_cast<const C*>(&c);
+                            if (!owner) return std::nullopt;
+                            return (owner->*member).size();
+                        },
+                        first_level, last_level});
+}
+
+/// Checks every component of `scene`, inactive ones included, for levels 0 to
+/// `level_count` - 1. Each array that falls short gives one error line naming the scene, the
+/// object's path, the field and the missing level indexes; the lines are also returned.
+std::vector<std::string> check_level_arrays(const engine::Scene& scene, int level_count);
+
+/// "Root/Child/Object": the names from the scene root down to `object`.
+std::string object_path(const engine::SceneObject& object);
+
+/// Text for a run of indexes: "7", or "10 to 15".
+std::string index_run(int first, int last);
+
+/// The entry of a per-level array for `level`, or null after a diagnostic line that names
+/// `owner`, the array, the level and the number of entries (the caller skips its step).
+template <class V>
+V* level_entry(std::vector<V>& array, int level, std::string_view owner, std::string_view field) {
+    if (level >= 0 && static_cast<std::size_t>(level) < array.size()) return &array[level];
+    engine::log::error(engine::log::str(owner, ": ", field, " has no entry for level ", level, " (",
+                                        array.size(), " entries); step skipped"));
+    return nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "engine/data/declaration.hpp"
+#include "game/state/state.hpp"
+
+namespace game {
+
+void register_state_types() {
+    // The wallet has no designer-set fields; its one-argument operations serve scene events.
+    engine::declare_type<PlayerPrefManager>("PlayerPrefManager")
+        .op("SetGameCoins", &PlayerPrefManager::SetGameCoins)
+        .op("SetGameDiamonds", &PlayerPrefManager::SetGameDiamonds)
+        .op("SetGameGems", &PlayerPrefManager::SetGameGems)
+        .op("GetGameCoins", &PlayerPrefManager::GetGameCoins)
+        .op("GetGameDiamonds", &PlayerPrefManager::GetGameDiamonds)
+        .op("GetGameGems", &PlayerPrefManager::GetGameGems);
+}
+
+}  // namespace game

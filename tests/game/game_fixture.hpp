@@ -1,0 +1,43 @@
+#pragma once
+// A small world for game-component tests: a fresh in-memory settings store bound for the
+// game, every process-wide static reset, a seeded world stepped at 60 frames per second.
+#include "engine/core/core.hpp"
+#include "engine/io/io.hpp"
+#include "game/state/state.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace game::testing {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+class GameFixture : public ::testing::Test {
+protected:
+    explicit GameFixture(uint64_t seed = 7) : world_(engine::WorldSettings{.seed = seed, .time = {}}) {}
+    ~GameFixture() override { reset_statics(); }
+
+    engine::World& world() { return world_; }
+    engine::SceneObject& object(std::string name, engine::SceneObject* parent = nullptr) {
+        return world_.create_object(std::move(name), parent);
+    }
+    /// Steps `frames` frames of 1/60 s of real time.
+    void frames(int frames) {
+        for (int i = 0; i < frames; ++i) world_.step(kFrame);
+    }
+    /// Steps whole frames until at least `seconds` of game time have passed.
+    void game_seconds(double seconds) {
+        const double end = world_.time().time() + seconds - 1e-9;
+        while (world_.time().time() < end) world_.step(kFrame);
+    }
+
+private:
+    // Statics go back to a fresh process before anything is built; the store outlives the world.
+    bool reset_ = (reset_statics(), true);
+    engine::StoredSettings store_ = engine::StoredSettings::in_memory();
+    Prefs::Binding prefs_ = Prefs::bind(store_);
+    engine::World world_;
+};
+
+}  // namespace game::testing
