@@ -15,10 +15,11 @@ float AudioSource::pitch() const {
 }
 
 void AudioSource::set_clip(std::shared_ptr<SoundClip> clip) {
-    if (clip == clip_) return;
+    if (clip == clip_.asset) return;
     if (main_voice_.value != 0) audio(world()).stop(main_voice_);
     main_voice_ = {};
-    clip_ = std::move(clip);
+    clip_.name = clip ? clip->name() : std::string();
+    clip_.asset = std::move(clip);
 }
 
 bool AudioSource::can_start(const char* what) const {
@@ -31,10 +32,10 @@ bool AudioSource::can_start(const char* what) const {
 }
 
 void AudioSource::play() {
-    if (!clip_ || !can_start("play")) return;
+    if (!clip_.asset || !can_start("play")) return;
     Audio& a = audio(world());
     a.stop(main_voice_);
-    main_voice_ = a.start(*this, clip_, 1.0f, false);
+    main_voice_ = a.start(*this, clip_.asset, 1.0f, false);
 }
 
 void AudioSource::play_one_shot(std::shared_ptr<SoundClip> clip, float volume_scale) {

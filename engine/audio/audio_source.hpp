@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/audio/audio_backend.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/data.hpp"
 
 #include <memory>
 
@@ -17,7 +18,7 @@ class AudioSource : public Component {
 public:
     static constexpr float kMaxPitch = 3.0f;
 
-    const std::shared_ptr<SoundClip>& clip() const { return clip_; }
+    const std::shared_ptr<SoundClip>& clip() const { return clip_.asset; }
     /// A different clip stops the one playing.
     void set_clip(std::shared_ptr<SoundClip> clip);
 
@@ -53,7 +54,7 @@ private:
     friend void register_audio_types();
     bool can_start(const char* what) const;
 
-    std::shared_ptr<SoundClip> clip_;
+    AssetRef<SoundClip, AssetKind::sound_clip> clip_;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     VoiceId main_voice_;

@@ -34,19 +34,6 @@ void Audio::set_backend(std::unique_ptr<AudioBackend> backend) {
     if (paused_) backend_->set_paused(true);
 }
 
-void Audio::add_clip(std::shared_ptr<SoundClip> clip) {
-    if (!clip || clip->name().empty()) {
-        log::warn("a sound clip without a name cannot be added to the clip list");
-        return;
-    }
-    clips_[clip->name()] = std::move(clip);
-}
-
-std::shared_ptr<SoundClip> Audio::find_clip(std::string_view name) const {
-    auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second;
-}
-
 float Audio::volume_of(const AudioSource& s, const Voice& v) {
     return s.mute ? 0.0f : s.volume() * v.volume_scale;
 }

@@ -12,8 +12,8 @@ namespace engine {
 class AudioSource;
 class SoundClip;
 
-/// The sound of one world: the voices playing, the global audio pause, the clips by name and
-/// the backend that outputs them. Voices advance in the frame phase by the frame's real time
+/// The sound of one world: the voices playing, the global audio pause and the backend that
+/// outputs them. Voices advance in the frame phase by the frame's real time
 /// × their source's pitch, starting with the frame after the one they started in; a voice that
 /// has played its clip ends (a looping one wraps). Everything the backend hears goes through here.
 class Audio : public Subsystem {
@@ -29,10 +29,6 @@ public:
     /// The backend when it is the headless recorder, else null.
     HeadlessAudioBackend* recorder();
     void set_backend(std::unique_ptr<AudioBackend> backend);
-
-    /// Clips by name, for scene files and code that play sounds by name.
-    void add_clip(std::shared_ptr<SoundClip> clip);
-    std::shared_ptr<SoundClip> find_clip(std::string_view name) const;
 
     /// Starts a voice of `clip` for `source`. Used by `AudioSource`.
     VoiceId start(AudioSource& source, std::shared_ptr<SoundClip> clip, float volume_scale,
@@ -63,7 +59,6 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
-    std::map<std::string, std::shared_ptr<SoundClip>, std::less<>> clips_;
     uint32_t last_id_ = 0;
     uint64_t frame_ = 0;
     bool paused_ = false;

@@ -1,5 +1,7 @@
 #include "engine/audio/sound_clip.hpp"
 
+#include "engine/core/log.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -214,6 +216,44 @@ SoundLoad load_wav_file(const std::filesystem::path& path, std::string name) {
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
         return fail(name, "cannot read " + path.string());
     return parse_wav(bytes, std::move(name));
+}
+
+void SoundLibrary::add(std::shared_ptr<SoundClip> clip) {
+    if (!clip || clip->name().empty() || clip->name().size() > kMaxName) {
+        log::warn(log::str("a sound clip needs a name of 1 to ", kMaxName, " characters"));
+        return;
+    }
+    clips_[clip->name()] = std::move(clip);
+}
+
+std::shared_ptr<SoundClip> SoundLibrary::find(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> SoundLibrary::load_folder(const std::filesystem::path& folder) {
+    std::vector<std::string> refused;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return {"sound folder " + folder.string() + ": " + ec.message()};
+    std::size_t seen = 0;
+    for (const auto& entry : it) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".wav") continue;
+        if (++seen > kMaxFiles) {
+            refused.push_back("sound folder " + folder.string() + ": more than " +
+                              std::to_string(kMaxFiles) + " files; the rest are not read");
+            break;
+        }
+        SoundLoad load = load_wav_file(entry.path());
+        if (load.ok()) add(std::move(load.clip));
+        else refused.push_back(std::move(load.error));
+    }
+    return refused;
+}
+
+SoundLibrary& sound_library() {
+    static SoundLibrary library;
+    return library;
 }
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -61,5 +63,30 @@ inline constexpr std::size_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
 SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name);
 /// Reads a WAVE file; the clip is named `name`, or after the file's stem when empty.
 SoundLoad load_wav_file(const std::filesystem::path& path, std::string name = {});
+
+/// Sound clips by name, for scene files and code that name sounds. Process-wide, like every
+/// asset store.
+class SoundLibrary {
+public:
+    static constexpr std::size_t kMaxName = 128;
+    /// Most files read from one folder.
+    static constexpr std::size_t kMaxFiles = 4096;
+
+    /// Adds a clip under its name (replacing one of that name); refused, with a diagnostic line,
+    /// without a name or with an overlong one.
+    void add(std::shared_ptr<SoundClip> clip);
+    std::shared_ptr<SoundClip> find(std::string_view name) const;
+    std::size_t size() const { return clips_.size(); }
+    void clear() { clips_.clear(); }
+    /// Reads every ".wav" file directly in `folder`, each named after its stem. Returns the
+    /// messages of the files that were refused (the others are added).
+    std::vector<std::string> load_folder(const std::filesystem::path& folder);
+
+private:
+    std::map<std::string, std::shared_ptr<SoundClip>, std::less<>> clips_;
+};
+
+/// The process-wide sound library.
+SoundLibrary& sound_library();
 
 }  // namespace engine

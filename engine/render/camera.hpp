@@ -42,8 +42,8 @@ public:
     Color background() const { return background_; }
     void set_background(Color color) { background_ = color; }
     /// Layers drawn, one bit per layer 0..31.
-    uint32_t culling_mask() const { return culling_mask_; }
-    void set_culling_mask(uint32_t mask) { culling_mask_ = mask; }
+    uint32_t culling_mask() const { return uint32_t(culling_mask_); }
+    void set_culling_mask(uint32_t mask) { culling_mask_ = int32_t(mask); }
 
     int pixel_width() const;
     int pixel_height() const;
@@ -75,7 +75,7 @@ private:
     float far_ = 1000.0f;
     ClearFlags clear_flags_ = ClearFlags::sky;
     Color background_{0.19f, 0.3f, 0.47f, 0.0f};
-    uint32_t culling_mask_ = 0xFFFFFFFFu;
+    int32_t culling_mask_ = -1;  // every bit: scene files hold 32-bit integers
 };
 
 }  // namespace engine

@@ -29,9 +29,9 @@ std::shared_ptr<Material> MaterialLibrary::get_or_create(std::string_view name) 
     return add(Material(std::string(name)));
 }
 
-MaterialLibrary& materials(World& world) {
-    if (auto* m = world.subsystem<MaterialLibrary>()) return *m;
-    return world.add_subsystem<MaterialLibrary>();
+MaterialLibrary& material_library() {
+    static MaterialLibrary library;
+    return library;
 }
 
 }  // namespace engine

@@ -38,9 +38,9 @@ private:
     std::shared_ptr<const Texture> texture_;
 };
 
-/// The materials of one world by name, so that scenes and code naming the same material share
-/// one instance.
-class MaterialLibrary : public Subsystem {
+/// Materials by name, so that scenes and code naming the same material share one instance.
+/// Process-wide, like every asset store: scene files resolve material names through it.
+class MaterialLibrary {
 public:
     /// Longest name accepted.
     static constexpr std::size_t kMaxName = 256;
@@ -54,12 +54,14 @@ public:
     /// with a diagnostic line, for an empty or overlong name.
     std::shared_ptr<Material> get_or_create(std::string_view name);
     std::size_t size() const { return materials_.size(); }
+    /// Forgets every material (tests start from an empty library).
+    void clear() { materials_.clear(); }
 
 private:
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
 };
 
-/// The world's material library; added the first time it is asked for.
-MaterialLibrary& materials(World& world);
+/// The process-wide material library.
+MaterialLibrary& material_library();
 
 }  // namespace engine

@@ -11,11 +11,14 @@ class ParticleSystem : public Component {
 public:
     /// Starts emitting from the beginning (a system that plays restarts). With `with_children`,
     /// the systems on descendants start too.
-    void play(bool with_children = true);
+    void play(bool with_children);
+    void play() { play(true); }
     /// Stops emitting; particles already out live on until their lifetime ends.
-    void stop(bool with_children = true);
+    void stop(bool with_children);
+    void stop() { stop(true); }
     /// Stops and removes every particle at once.
-    void clear(bool with_children = true);
+    void clear(bool with_children);
+    void clear() { clear(true); }
     /// Emitting.
     bool is_playing() const { return playing_; }
     /// Emitting, or particles still alive.

@@ -2,17 +2,36 @@
 
 namespace engine {
 
-std::shared_ptr<Material> Renderer::material() const {
-    return materials_.empty() ? nullptr : materials_.front();
+namespace {
+MaterialRef ref_of(std::shared_ptr<Material> m) {
+    MaterialRef r;
+    if (m) r.name = m->name();
+    r.asset = std::move(m);
+    return r;
+}
+}  // namespace
+
+std::shared_ptr<Material> Renderer::material() const { return material(0); }
+
+std::shared_ptr<Material> Renderer::material(std::size_t index) const {
+    return index < materials_.size() ? materials_[index].asset : nullptr;
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() const {
+    std::vector<std::shared_ptr<Material>> out;
+    out.reserve(materials_.size());
+    for (const MaterialRef& m : materials_) out.push_back(m.asset);
+    return out;
 }
 
 void Renderer::set_material(std::shared_ptr<Material> material) {
-    if (materials_.empty()) materials_.push_back(std::move(material));
-    else materials_.front() = std::move(material);
+    if (materials_.empty()) materials_.push_back(ref_of(std::move(material)));
+    else materials_.front() = ref_of(std::move(material));
 }
 
 void Renderer::set_materials(std::vector<std::shared_ptr<Material>> materials) {
-    materials_ = std::move(materials);
+    materials_.clear();
+    for (auto& m : materials) materials_.push_back(ref_of(std::move(m)));
 }
 
 void Renderer::set_material(std::size_t index, std::shared_ptr<Material> material) {
@@ -21,7 +40,23 @@ void Renderer::set_material(std::size_t index, std::shared_ptr<Material> materia
                            " refused; it has ", materials_.size()));
         return;
     }
-    materials_[index] = std::move(material);
+    materials_[index] = ref_of(std::move(material));
+}
+
+const std::shared_ptr<const Mesh>& MeshCache::get(const std::string& name) const {
+    if (!resolved_ || name != name_) {
+        resolved_ = true;
+        name_ = name;
+        auto p = primitive_from_name(name);
+        mesh_ = p ? primitive_mesh(*p) : nullptr;
+    }
+    return mesh_;
+}
+
+void MeshCache::hold(const std::string& name, std::shared_ptr<const Mesh> mesh) {
+    resolved_ = true;
+    name_ = name;
+    mesh_ = std::move(mesh);
 }
 
 }  // namespace engine

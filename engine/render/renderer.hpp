@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/data.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace engine {
+
+/// A material as a renderer holds it: by name (as scene files give it) and resolved.
+using MaterialRef = AssetRef<Material, AssetKind::material>;
 
 /// Base of everything that draws a surface: its materials, one per sub-mesh. Enabled on an
 /// active object means visible. Materials are shared: swapping in another one (a thermal skin)
@@ -18,7 +22,10 @@ public:
     std::shared_ptr<Material> material() const;
     /// Makes `material` the first material (adding a slot when there is none).
     void set_material(std::shared_ptr<Material> material);
-    const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
+    std::size_t material_count() const { return materials_.size(); }
+    /// The material in slot `index`; null outside the slots.
+    std::shared_ptr<Material> material(std::size_t index) const;
+    std::vector<std::shared_ptr<Material>> materials() const;
     void set_materials(std::vector<std::shared_ptr<Material>> materials);
     /// Replaces the material in slot `index`; an index outside the slots is refused with a
     /// diagnostic line.
@@ -30,29 +37,22 @@ public:
 
 private:
     friend void register_render_types();
-    std::vector<std::shared_ptr<Material>> materials_;
+    std::vector<MaterialRef> materials_;
 };
 
-/// Which mesh a renderer draws: a primitive by name, or a mesh asset by name that the asset
-/// loader resolves (null until then).
-struct MeshSlot {
-    std::string name;
-    std::shared_ptr<const Mesh> mesh;
+/// The mesh of a renderer's mesh name: a primitive ("Cube", "Quad", ...) or a mesh set from code
+/// under its name. Other names give null until mesh assets exist to resolve them. The name is
+/// the designer-set field; the cache follows it when a scene file changes it.
+class MeshCache {
+public:
+    const std::shared_ptr<const Mesh>& get(const std::string& name) const;
+    /// Remembers a mesh made in code under `name`.
+    void hold(const std::string& name, std::shared_ptr<const Mesh> mesh);
 
-    void set(Primitive primitive) {
-        name = std::string(primitive_name(primitive));
-        mesh = primitive_mesh(primitive);
-    }
-    /// A primitive name sets its mesh at once; any other name waits for the asset loader.
-    void set(std::string mesh_name) {
-        if (auto p = primitive_from_name(mesh_name)) return set(*p);
-        name = std::move(mesh_name);
-        mesh.reset();
-    }
-    void set(std::shared_ptr<const Mesh> m) {
-        name = m ? m->name : std::string();
-        mesh = std::move(m);
-    }
+private:
+    mutable bool resolved_ = false;
+    mutable std::string name_;
+    mutable std::shared_ptr<const Mesh> mesh_;
 };
 
 }  // namespace engine

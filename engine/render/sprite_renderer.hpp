@@ -7,8 +7,8 @@ namespace engine {
 /// Draws a sprite as a flat picture in the world, tinted by `color`.
 class SpriteRenderer : public Renderer {
 public:
-    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-    void set_sprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_.asset; }
+    void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = {{}, std::move(sprite)}; }
 
     Color color{1, 1, 1, 1};
     bool flip_x = false;
@@ -16,7 +16,7 @@ public:
 
 private:
     friend void register_render_types();
-    std::shared_ptr<const Sprite> sprite_;
+    AssetRef<Sprite, AssetKind::sprite> sprite_;
 };
 
 }  // namespace engine

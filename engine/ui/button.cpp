@@ -4,6 +4,7 @@ namespace engine {
 
 bool Button::click() {
     if (!accepts_input()) return false;
+    run_bindings(click_bindings, object());
     on_click.invoke();
     return true;
 }

@@ -4,12 +4,15 @@
 
 namespace engine {
 
-/// A push button: a tap on it, or a press by name from scripted input, runs `on_click`.
+/// A push button: a tap on it, or a press by name from scripted input, runs its scene-bound
+/// calls and then the code listeners of `on_click`.
 class Button : public Selectable {
 public:
+    /// Designer-set calls, run first on every click.
+    std::vector<OperationBinding> click_bindings;
     UiEvent<> on_click;
 
-    /// Runs `on_click` when the button accepts input; returns whether it did.
+    /// Clicks when the button accepts input; returns whether it did.
     bool click();
     void on_tap(Vec2) override { click(); }
 };

@@ -26,7 +26,9 @@ void Slider::apply(float v, bool notify) {
     v = constrained(v);
     if (v == value_) return;
     value_ = v;
-    if (notify) on_value_changed.invoke(value_);
+    if (!notify) return;
+    run_bindings(value_changed_bindings, object(), value_);
+    on_value_changed.invoke(value_);
 }
 
 float Slider::normalized_value() const {

@@ -10,6 +10,8 @@ namespace engine {
 /// with the new value.
 class Slider : public Selectable {
 public:
+    /// Designer-set calls, run before the code listeners on every change of the value.
+    std::vector<OperationBinding> value_changed_bindings;
     UiEvent<float> on_value_changed;
 
     float min_value() const { return min_; }

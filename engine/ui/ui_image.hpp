@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/data.hpp"
 #include "engine/io/io.hpp"
 #include "engine/ui/graphic.hpp"
 
@@ -14,8 +15,8 @@ enum class FillMethod { none, horizontal, vertical, radial };
 /// A picture widget (named apart from the io module's decoded `Image`), tinted by `color`. With a fill method, only `fill_amount` of it shows.
 class UiImage : public Graphic {
 public:
-    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-    void set_sprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_.asset; }
+    void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = {{}, std::move(sprite)}; }
 
     FillMethod fill_method = FillMethod::none;
     /// For horizontal fills 0 grows from the left, 1 from the right; for vertical ones 0 from
@@ -31,7 +32,7 @@ public:
 
 private:
     friend void register_ui_types();
-    std::shared_ptr<const Sprite> sprite_;
+    AssetRef<Sprite, AssetKind::sprite> sprite_;
     float fill_amount_ = 1.0f;
 };
 

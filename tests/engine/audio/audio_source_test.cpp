@@ -164,13 +164,30 @@ TEST_F(AudioSourceTest, VolumeAndPitchStayInRange) {
 }
 
 TEST(AudioTest, ClipsAreFoundByName) {
-    World world;
-    Audio& a = audio(world);
-    a.add_clip(SoundClip::silence("barksound", 0.1));
-    EXPECT_EQ(a.find_clip("barksound")->name(), "barksound");
-    EXPECT_EQ(a.find_clip("attacksound"), nullptr);
+    SoundLibrary& library = sound_library();
+    library.clear();
+    library.add(SoundClip::silence("barksound", 0.1));
+    EXPECT_EQ(library.find("barksound")->name(), "barksound");
+    EXPECT_EQ(library.find("attacksound"), nullptr);
     EXPECT_NEAR(SoundClip::tone("beep", 1000, 0.5, 44100)->length(), 0.5, 1e-9);
     EXPECT_NEAR(SoundClip::tone("long", 1000, 1e9, 8000)->length(), SoundClip::kMaxSeconds, 1e-9);
+}
+
+TEST(AudioTest, SceneFilesNameClipsFromTheLibrary) {
+    register_audio_types();
+    sound_library().clear();
+    sound_library().add(SoundClip::silence("hitsound", 0.2));
+    World world;
+    AudioSource& source = world.create_object("Player").add<AudioSource>();
+    const TypeInfo* type = TypeRegistry::instance().find("AudioSource");
+    ASSERT_NE(type, nullptr);
+    std::string error;
+    ASSERT_TRUE(type->field("clip")->set(source, Value{std::string("hitsound")}, error)) << error;
+    EXPECT_EQ(source.clip(), sound_library().find("hitsound"));
+    ASSERT_TRUE(type->field("pitch")->set(source, Value{7.0f}, error)) << error;
+    EXPECT_FLOAT_EQ(source.pitch(), AudioSource::kMaxPitch);
+    EXPECT_TRUE(call_operation(source, "Play"));
+    EXPECT_TRUE(source.is_playing());
 }
 
 }  // namespace

@@ -150,6 +150,16 @@ TEST(WavTest, LoadsFilesAndNamesClipsAfterThem) {
     EXPECT_DOUBLE_EQ(load.clip->length(), 0.05);
     const SoundLoad missing = load_wav_file(dir / "absent.wav");
     EXPECT_NE(missing.error.find("cannot read"), std::string::npos);
+
+    std::ofstream(dir / "broken.wav") << "RIFF????WAVEjunk";
+    std::ofstream(dir / "notes.txt") << "not a sound";
+    SoundLibrary& library = sound_library();
+    library.clear();
+    const auto refused = library.load_folder(dir);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("sound \"broken\""), std::string::npos) << refused[0];
+    EXPECT_EQ(library.size(), 1u);
+    EXPECT_NE(library.find("deadSound"), nullptr);
     std::filesystem::remove_all(dir);
 }
 

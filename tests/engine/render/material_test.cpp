@@ -7,8 +7,9 @@ namespace {
 
 class MaterialTest : public ::testing::Test {
 protected:
+    MaterialTest() { library.clear(); }
     World world;
-    MaterialLibrary& library = materials(world);
+    MaterialLibrary& library = material_library();
 };
 
 TEST_F(MaterialTest, SwappingAMaterialChangesThatRendererOnly) {
@@ -79,6 +80,27 @@ TEST_F(MaterialTest, RenderSettingsKeepFogAndSkyPerWorld) {
     World other;
     EXPECT_FALSE(render_settings(other).fog());
     EXPECT_EQ(render_settings(other).sky(), nullptr);
+}
+
+TEST_F(MaterialTest, SceneFilesNameMaterialsAndMeshes) {
+    register_render_types();
+    const TypeInfo* type = TypeRegistry::instance().find("SkinnedMeshRenderer");
+    ASSERT_NE(type, nullptr);
+    auto& skin = world.create_object("Deer").add<SkinnedMeshRenderer>();
+    std::string error;
+    const Value names{ValueList{Value{std::string("StandredMaterial")}}};
+    ASSERT_TRUE(type->field("materials")->set(skin, names, error)) << error;
+    ASSERT_TRUE(type->field("mesh")->set(skin, Value{std::string("Capsule")}, error)) << error;
+    EXPECT_EQ(skin.material(), library.find("StandredMaterial"));
+    EXPECT_EQ(skin.mesh(), primitive_mesh(Primitive::capsule));
+
+    auto& copy = world.create_object("Deer2").add<SkinnedMeshRenderer>();
+    struct NoRemap : HandleRemap {
+        Tracked* find(const Tracked*) const override { return nullptr; }
+    } no_remap;
+    type->copy(skin, copy, no_remap);
+    EXPECT_EQ(copy.material(), skin.material());
+    EXPECT_EQ(copy.mesh(), skin.mesh());
 }
 
 }  // namespace

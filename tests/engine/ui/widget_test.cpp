@@ -46,18 +46,6 @@ TEST_F(WidgetTest, OverlongTextIsCutWithoutSplittingACharacter) {
     EXPECT_TRUE(capture.contains("cut"));
 }
 
-TEST_F(WidgetTest, BoundListenersRunBeforeCodeListeners) {
-    Button& b = make_button("infra_btn", canvas, {0, 0, 50, 50});
-    std::vector<std::string> order;
-    b.on_click.add_listener([&] { order.push_back("code"); });
-    b.on_click.add_bound_listener([&] { order.push_back("scene"); });
-    b.on_click.bindings.push_back({Handle<SceneObject>(canvas), "LevelsContoller", "Infra_Active",
-                                   BindingArgument{Handle<Component>(&b)}});
-    EXPECT_TRUE(b.click());
-    EXPECT_EQ(order, (std::vector<std::string>{"scene", "code"}));
-    EXPECT_EQ(b.on_click.bindings.front().operation, "Infra_Active");
-}
-
 TEST_F(WidgetTest, ListenersMayChangeTheListWhileTheEventRuns) {
     Button& b = make_button("Rate", canvas, {0, 0, 50, 50});
     int late = 0;

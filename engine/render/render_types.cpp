@@ -1,0 +1,71 @@
+#include "engine/data/data.hpp"
+#include "engine/render/render.hpp"
+
+namespace engine {
+
+void register_render_types() {
+    AssetResolvers::instance().set<Material>(AssetKind::material, [](std::string_view name) {
+        // Until material files exist, a name makes a plain material of that name, so that
+        // renderers naming the same material share it and swaps by name work.
+        return material_library().get_or_create(name);
+    });
+
+    declare_type<Camera>("Camera")
+        .field("field_of_view", &Camera::field_of_view_)
+        .field("depth", &Camera::depth_)
+        .field("near_clip", &Camera::near_)
+        .field("far_clip", &Camera::far_)
+        .field("clear_flags", &Camera::clear_flags_)
+        .field("background", &Camera::background_)
+        .field("culling_mask", &Camera::culling_mask_);
+
+    declare_type<Light>("Light")
+        .field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spot_angle", &Light::spot_angle)
+        .field("shadows", &Light::shadows);
+
+    declare_type<MeshRenderer>("MeshRenderer")
+        .field("materials", &Renderer::materials_)
+        .field("cast_shadows", &Renderer::cast_shadows)
+        .field("mesh", &MeshRenderer::mesh_name_);
+
+    declare_type<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .field("materials", &Renderer::materials_)
+        .field("cast_shadows", &Renderer::cast_shadows)
+        .field("mesh", &SkinnedMeshRenderer::mesh_name_)
+        .field("bones", &SkinnedMeshRenderer::bones)
+        .field("root_bone", &SkinnedMeshRenderer::root_bone)
+        .field("update_when_offscreen", &SkinnedMeshRenderer::update_when_offscreen);
+
+    declare_type<SpriteRenderer>("SpriteRenderer")
+        .field("materials", &Renderer::materials_)
+        .field("sprite", &SpriteRenderer::sprite_)
+        .field("color", &SpriteRenderer::color)
+        .field("flip_x", &SpriteRenderer::flip_x)
+        .field("flip_y", &SpriteRenderer::flip_y);
+
+    declare_type<ParticleSystem>("ParticleSystem")
+        .field("duration", &ParticleSystem::duration)
+        .field("loop", &ParticleSystem::loop)
+        .field("start_lifetime", &ParticleSystem::start_lifetime)
+        .field("play_on_enable", &ParticleSystem::play_on_enable)
+        .op("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::play))
+        .op("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::stop))
+        .op("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::clear));
+
+    declare_type<TrailRenderer>("TrailRenderer")
+        .field("materials", &Renderer::materials_)
+        .field("lifetime", &TrailRenderer::lifetime)
+        .field("emitting", &TrailRenderer::emitting)
+        .field("start_width", &TrailRenderer::start_width)
+        .field("end_width", &TrailRenderer::end_width)
+        .field("min_vertex_distance", &TrailRenderer::min_vertex_distance)
+        .field("start_color", &TrailRenderer::start_color)
+        .field("end_color", &TrailRenderer::end_color)
+        .op("Clear", &TrailRenderer::clear);
+}
+
+}  // namespace engine

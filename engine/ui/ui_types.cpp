@@ -1,0 +1,63 @@
+#include "engine/data/data.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace engine {
+
+void register_ui_types() {
+    declare_record<OperationBinding>("OperationBinding")
+        .field("target", &OperationBinding::target)
+        .field("component", &OperationBinding::component)
+        .field("operation", &OperationBinding::operation)
+        .field("bool_argument", &OperationBinding::bool_argument)
+        .field("int_argument", &OperationBinding::int_argument)
+        .field("float_argument", &OperationBinding::float_argument)
+        .field("text_argument", &OperationBinding::text_argument)
+        .field("object_argument", &OperationBinding::object_argument)
+        .field("pass_event_value", &OperationBinding::pass_event_value);
+
+    declare_type<Canvas>("Canvas")
+        .field("sort_order", &Canvas::sort_order)
+        .field("reference_resolution", &Canvas::reference_resolution)
+        .field("match_width_or_height", &Canvas::match_width_or_height);
+
+    declare_type<UiTransform>("UiTransform")
+        .field("anchor_min", &UiTransform::anchor_min)
+        .field("anchor_max", &UiTransform::anchor_max)
+        .field("anchored_position", &UiTransform::anchored_position)
+        .field("size_delta", &UiTransform::size_delta)
+        .field("pivot", &UiTransform::pivot);
+
+    declare_type<Text>("Text")
+        .field("color", &Graphic::color)
+        .field("raycast_target", &Graphic::raycast_target)
+        .field("text", &Text::text_)
+        .field("font_size", &Text::font_size_)
+        .field("alignment", &Text::alignment)
+        .field("rich_text", &Text::rich_text)
+        .field("font", &Text::font);
+
+    declare_type<UiImage>("UiImage")
+        .field("color", &Graphic::color)
+        .field("raycast_target", &Graphic::raycast_target)
+        .field("sprite", &UiImage::sprite_)
+        .field("fill_method", &UiImage::fill_method)
+        .field("fill_origin", &UiImage::fill_origin)
+        .field("fill_clockwise", &UiImage::fill_clockwise)
+        .field("fill_amount", &UiImage::fill_amount_);
+
+    declare_type<Button>("Button")
+        .field("interactable", &Selectable::interactable_)
+        .field("on_click", &Button::click_bindings)
+        .op("click", &Button::click);
+
+    declare_type<Slider>("Slider")
+        .field("interactable", &Selectable::interactable_)
+        .field("min_value", &Slider::min_)
+        .field("max_value", &Slider::max_)
+        .field("whole_numbers", &Slider::whole_)
+        .field("value", &Slider::value_)
+        .field("on_value_changed", &Slider::value_changed_bindings)
+        .op("set_value", &Slider::set_value);
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/data/data.hpp"
+#include "tests/engine/ui/ui_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+/// A scene component whose operations record how they were called.
+class Controller : public Component {
+public:
+    std::vector<std::string> calls;
+    void Infra_Active(SceneObject* button) { calls.push_back("Infra_Active " + (button ? button->name() : "-")); }
+    void sliderValue() { calls.push_back("sliderValue"); }
+    void QualityFun(int level) { calls.push_back("QualityFun " + std::to_string(level)); }
+    void Fill(float amount) { calls.push_back("Fill " + std::to_string(amount)); }
+};
+
+class BindingTest : public UiFixture {
+protected:
+    BindingTest() {
+        declare_type<Controller>("BindingController")
+            .op("Infra_Active", &Controller::Infra_Active)
+            .op("sliderValue", &Controller::sliderValue)
+            .op("QualityFun", &Controller::QualityFun)
+            .op("Fill", &Controller::Fill);
+        controller = &world.create_object("LevelsContoller").add<Controller>();
+    }
+    OperationBinding bind(std::string operation) {
+        OperationBinding b;
+        b.target = Handle<SceneObject>(controller->object());
+        b.component = "BindingController";
+        b.operation = std::move(operation);
+        return b;
+    }
+    SceneObject& hud = make_canvas("HUD");
+    Controller* controller = nullptr;
+};
+
+TEST_F(BindingTest, AClickRunsTheSceneBoundCallsBeforeCodeListeners) {
+    Button& infra = make_button("infra_btn", hud, {0, 0, 50, 50});
+    OperationBinding pass_self = bind("Infra_Active");
+    pass_self.object_argument = Handle<SceneObject>(infra.object());
+    infra.click_bindings = {pass_self, bind("sliderValue")};
+    infra.on_click.add_listener([&] { controller->calls.push_back("code"); });
+    ui_tap(world.scene(), {10, 10});
+    EXPECT_EQ(controller->calls,
+              (std::vector<std::string>{"Infra_Active infra_btn", "sliderValue", "code"}));
+}
+
+TEST_F(BindingTest, ASliderPassesItsValueWhenAsked) {
+    Slider& s = make_widget("MySLider", hud, {0, 0, 100, 20}).add<Slider>();
+    s.set_max_value(5);
+    OperationBinding quality = bind("QualityFun");
+    quality.pass_event_value = true;
+    OperationBinding fixed = bind("Fill");
+    fixed.float_argument = 0.5f;
+    s.value_changed_bindings = {quality, fixed, bind("sliderValue")};
+    s.set_value(2.9f);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"QualityFun 2", "Fill 0.500000", "sliderValue"}));
+}
+
+TEST_F(BindingTest, CallsThatCannotBeResolvedAreSkippedAndReported) {
+    Button& b = make_button("Home", hud, {0, 0, 50, 50});
+    OperationBinding unknown_type = bind("sliderValue");
+    unknown_type.component = "NoSuchType";
+    OperationBinding gone = bind("sliderValue");
+    SceneObject& doomed = world.create_object("Doomed");
+    gone.target = Handle<SceneObject>(doomed);
+    b.click_bindings = {bind("Missing"), unknown_type, gone, bind("sliderValue")};
+    world.destroy(doomed);
+    world.step(kFrame);
+    log::Capture capture;
+    b.click();
+    EXPECT_TRUE(capture.contains("BindingController.Missing skipped: the type has no such operation"));
+    EXPECT_TRUE(capture.contains("no component type of that name"));
+    EXPECT_TRUE(capture.contains("\"Doomed\" has no such component") ||
+                capture.contains("absent or destroyed"));
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"sliderValue"}));
+    EXPECT_EQ(clicks["Home"], 1);
+}
+
+TEST_F(BindingTest, WidgetsAreRegisteredForSceneFiles) {
+    register_ui_types();
+    const TypeInfo* button = TypeRegistry::instance().find("Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->field("on_click"), nullptr);
+    const TypeInfo* image = TypeRegistry::instance().find("UiImage");
+    ASSERT_NE(image, nullptr);
+    auto made = TypeRegistry::instance().create("Slider");
+    ASSERT_NE(dynamic_cast<Slider*>(made.get()), nullptr);
+    std::string error;
+    UiImage& bar = *make_widget("HealthBar", hud, {0, 0, 10, 10}).get<UiImage>();
+    ASSERT_TRUE(image->field("fill_amount")->set(bar, Value{2.5f}, error)) << error;
+    EXPECT_FLOAT_EQ(bar.fill_amount(), 1.0f);
+}
+
+}  // namespace
+}  // namespace engine::testing
