@@ -1,6 +1,8 @@
 #include "engine/input/input_system.hpp"
 
 #include "engine/input/input_timeline.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace engine {
@@ -63,6 +65,16 @@ void Input::read_input(World& world) {
 Input& input(World& world) {
     if (auto* i = world.subsystem<Input>()) return *i;
     return world.add_subsystem<Input>();
+}
+
+Input& install_presentation(World& world, std::unique_ptr<InputSource> source) {
+    screen(world);
+    render_settings(world);
+    overlay(world);
+    audio(world);
+    Input& in = input(world);
+    if (source) in.set_source(std::move(source));
+    return in;
 }
 
 }  // namespace engine

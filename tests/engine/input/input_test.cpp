@@ -1,3 +1,4 @@
+#include "engine/audio/audio.hpp"
 #include "engine/input/input.hpp"
 #include "tests/engine/ui/ui_fixture.hpp"
 
@@ -6,7 +7,7 @@ namespace {
 
 class InputTest : public UiFixture {
 protected:
-    Input& in = input(world);
+    Input& in = install_presentation(world);
     ProgrammaticInput& controls = *in.programmatic();
 };
 
@@ -97,6 +98,21 @@ TEST_F(InputTest, TapsAndClicksReachTheInterfaceInTheInputPhase) {
     world.step(kFrame);
     EXPECT_EQ(clicks["PauseButton"], 1);
     EXPECT_EQ(in.taps().size(), 1u);
+}
+
+TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
+    SceneObject& hud = make_canvas("HUD");
+    Button& sound = make_button("SoundSwitch", hud, {0, 0, 100, 100});
+    sound.on_click.add_listener([this] {
+        audio(world).set_paused(true);
+        overlay(world).label({0, 0, 10, 10}, "paused");
+        render_settings(world).set_fog(false);
+    });
+    const std::size_t before = world.subsystem<Audio>() ? 1 : 0;
+    controls.tap({50, 50});
+    world.step(kFrame);
+    EXPECT_EQ(before, 1u);
+    EXPECT_TRUE(audio(world).paused());
 }
 
 }  // namespace
