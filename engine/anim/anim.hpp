@@ -13,3 +13,8 @@
 #include "engine/anim/animation_player.hpp"
 #include "engine/anim/animation_system.hpp"
 #include "engine/anim/animator.hpp"
+
+namespace engine {
+/// Declares the animation components and their records for scene files.
+void register_anim_types();
+}  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/anim/animation_player.hpp"
 
 #include "engine/anim/animation_system.hpp"
+#include "engine/data/data.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@ bool finite(double v) { return std::isfinite(v); }
 
 AnimationState::AnimationState(AnimationClip clip) : clip_(std::move(clip)) {
     if (!finite(clip_.length) || clip_.length < 0.0) clip_.length = 0.0;
+    // Scene files give the wrap mode as a number; an unknown one plays once.
+    if (clip_.wrap != WrapMode::loop && clip_.wrap != WrapMode::clamp_forever) clip_.wrap = WrapMode::once;
     if (!std::isfinite(clip_.speed)) clip_.speed = 1.0f;
     std::vector<AnimationEvent> events = std::move(clip_.events);
     clip_.events.clear();
@@ -128,7 +131,10 @@ void AnimationState::collect_events(double from, double to,
 }
 
 void AnimationPlayer::add_clip(AnimationClip clip) {
-    AnimationState fresh(std::move(clip));
+    const auto same = [&](const AnimationClip& c) { return c.name == clip.name; };
+    if (auto it = std::find_if(clips_.begin(), clips_.end(), same); it != clips_.end()) *it = clip;
+    else clips_.push_back(clip);
+    AnimationState fresh(bound(std::move(clip)));
     if (AnimationState* existing = find(fresh.name())) {
         *existing = std::move(fresh);
         return;
@@ -136,14 +142,39 @@ void AnimationPlayer::add_clip(AnimationClip clip) {
     states_.push_back(std::move(fresh));
 }
 
+AnimationEvent AnimationPlayer::bound(AnimationEvent event) const {
+    if (!event.action && !event.operation.empty())
+        event.action = [target = Handle<SceneObject>(object()), op = event.operation] {
+            if (SceneObject* o = target.get()) send_operation(*o, op);
+        };
+    return event;
+}
+
+AnimationClip AnimationPlayer::bound(AnimationClip clip) const {
+    for (AnimationEvent& e : clip.events) e = bound(std::move(e));
+    return clip;
+}
+
+void AnimationPlayer::sync_states() {
+    for (const AnimationClip& c : clips_) {
+        const bool has_state = std::any_of(states_.begin(), states_.end(),
+                                           [&](const AnimationState& s) { return s.name() == c.name; });
+        if (!has_state) states_.emplace_back(bound(c));
+    }
+}
+
 bool AnimationPlayer::add_event(std::string_view clip, AnimationEvent event) {
     AnimationState* s = find_or_log(clip, "add an event to");
     if (!s) return false;
-    s->insert_event(std::move(event));
+    for (AnimationClip& c : clips_)
+        if (c.name == clip) c.events.push_back(event);
+    s->insert_event(bound(std::move(event)));
     return true;
 }
 
 AnimationState* AnimationPlayer::find(std::string_view name) {
+    // Clips declared by a scene file before the component was created get their state here.
+    if (states_.size() < clips_.size()) sync_states();
     for (AnimationState& s : states_)
         if (s.name() == name) return &s;
     return nullptr;
@@ -248,6 +279,8 @@ void AnimationPlayer::start_queued() {
         play(next);
     }
 }
+
+void AnimationPlayer::on_create() { sync_states(); }
 
 void AnimationPlayer::on_enable() {
     if (!registered_)

@@ -69,8 +69,11 @@ public:
     /// Fade time of a cross-fade that does not name one, in game seconds.
     static constexpr double default_fade = 0.3;
 
-    /// Adds a clip, or replaces the clip of the same name (its playback starts over).
+    /// Adds a clip, or replaces the clip of the same name (its playback starts over). An event
+    /// with an operation name and no action calls that operation on this object's components.
     void add_clip(AnimationClip clip);
+    /// The clips as declared (scene files fill these).
+    const std::vector<AnimationClip>& clips() const { return clips_; }
     bool has_clip(std::string_view name) const { return find(name) != nullptr; }
     std::size_t clip_count() const { return states_.size(); }
     /// The playback state of a clip, or null. Valid until the next `add_clip`; do not keep it
@@ -119,16 +122,27 @@ public:
     /// to `fired` so that they run after every player has advanced.
     void advance(double dt, std::vector<std::function<void()>>& fired);
 
+    void on_create() override;
     void on_enable() override;
 
 private:
     friend class AnimationSystem;
+    friend void register_anim_types();
 
     AnimationState* find(std::string_view name);
     const AnimationState* find(std::string_view name) const;
     AnimationState* find_or_log(std::string_view name, std::string_view action);
     void start_queued();
+    /// Gives every declared clip its playback state (scene files and copies declare clips only).
+    void sync_states();
+    /// The clip with its named events bound to this object's operations.
+    AnimationClip bound(AnimationClip clip) const;
+    AnimationEvent bound(AnimationEvent event) const;
+    /// Scene-bound operations.
+    void play_named(const std::string& name) { play(name); }
+    void stop_all() { stop(); }
 
+    std::vector<AnimationClip> clips_;
     std::vector<AnimationState> states_;
     std::deque<std::string> queue_;
     std::string clip_;

@@ -28,6 +28,18 @@ double normalised_value(AnimatorParameterKind kind, double value) {
 }
 }  // namespace
 
+void Animator::on_create() {
+    // Parameters from a scene file: an unknown kind reads as a bool, values take their kind's form.
+    for (AnimatorParameter& p : parameters_) {
+        if (p.kind < AnimatorParameterKind::boolean || p.kind > AnimatorParameterKind::integer) {
+            log::warn(log::str("Animator on '", object().name(), "': parameter '", p.name,
+                               "' has an unknown kind; taken as a bool"));
+            p.kind = AnimatorParameterKind::boolean;
+        }
+        p.value = normalised_value(p.kind, p.value);
+    }
+}
+
 void Animator::declare(AnimatorParameter parameter) {
     parameter.value = normalised_value(parameter.kind, parameter.value);
     if (AnimatorParameter* existing = find(parameter.name)) {

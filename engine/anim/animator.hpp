@@ -43,7 +43,14 @@ public:
     /// True once per raise: reading clears it.
     bool consume_trigger(std::string_view name);
 
+    void on_create() override;
+
 private:
+    friend void register_anim_types();
+    /// Scene-bound operations.
+    void set_trigger_named(const std::string& name) { set_trigger(name); }
+    void reset_trigger_named(const std::string& name) { reset_trigger(name); }
+
     AnimatorParameter* find(std::string_view name);
     const AnimatorParameter* find(std::string_view name) const;
     /// The parameter to write, declared on first use; null (logged) when it has another kind.

@@ -11,3 +11,8 @@
 #include "engine/nav/nav_agent.hpp"
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/navigation_system.hpp"
+
+namespace engine {
+/// Declares the navigation agent for scene files.
+void register_nav_types();
+}  // namespace engine

@@ -232,6 +232,15 @@ void NavAgent::turn(Vec3 heading, double dt) {
     t.set_rotation(rotate_towards(t.rotation(), aim, angular_speed_ * static_cast<float>(dt)));
 }
 
+void NavAgent::on_create() {
+    // Values from a scene file pass through the same checks as the setters.
+    set_speed(speed_);
+    set_angular_speed(angular_speed_);
+    set_acceleration(acceleration_);
+    set_stopping_distance(stopping_distance_);
+    if (!std::isfinite(base_offset_)) base_offset_ = 0.0f;
+}
+
 void NavAgent::on_enable() {
     if (!registered_)
         if (auto* system = world().subsystem<NavigationSystem>()) system->add(*this);

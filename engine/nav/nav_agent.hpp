@@ -74,11 +74,13 @@ public:
     /// One frame of movement over `mesh`, `dt` game seconds long.
     void update(double dt, NavMesh& mesh);
 
+    void on_create() override;
     void on_enable() override;
     void on_disable() override;
 
 private:
     friend class NavigationSystem;
+    friend void register_nav_types();
 
     struct Corners;
     NavMesh* mesh_of_world() const;
