@@ -1,0 +1,54 @@
+#pragma once
+/// The validator's extension point: a module registers checks per component type that look at a
+/// loaded component and report what the plain field checks cannot see (a per-level array that
+/// does not cover every level the front end can select). Checks run on every load and on
+/// `sniper validate`, after all fields of the file are set and before any component is created.
+
+#include "engine/core/component.hpp"
+#include "engine/data/report.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class ComponentChecks {
+public:
+    using Check = std::function<void(const Component&, CheckReport&)>;
+    using Id = uint64_t;
+
+    static ComponentChecks& instance();
+
+    /// Adds a check that runs on every component that is a `C` (derived types included).
+    template <class C>
+    Id add(std::function<void(const C&, CheckReport&)> check) {
+        return add_erased([check = std::move(check)](const Component& c, CheckReport& report) {
+            if (auto* typed = dynamic_cast<const C*>(&c)) check(*typed, report);
+        });
+    }
+    void remove(Id id);
+
+    /// The checks registered now; a loader takes this once and runs it on each component.
+    using Set = std::vector<std::shared_ptr<const Check>>;
+    Set snapshot() const;
+    static void run(const Set& checks, const Component& component, CheckReport& report) {
+        for (const auto& check : checks) (*check)(component, report);
+    }
+
+private:
+    Id add_erased(Check check);
+    mutable std::mutex mutex_;
+    std::vector<std::pair<Id, std::shared_ptr<const Check>>> checks_;
+    Id next_ = 1;
+};
+
+/// `engine::add_component_check<Gun>([](const Gun& g, engine::CheckReport& r) { ... });`
+template <class C>
+ComponentChecks::Id add_component_check(std::function<void(const C&, CheckReport&)> check) {
+    return ComponentChecks::instance().add<C>(std::move(check));
+}
+
+}  // namespace engine

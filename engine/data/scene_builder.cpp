@@ -1,0 +1,305 @@
+#include "engine/data/scene_builder.hpp"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+/// Maps the parts of an original tree to their copies.
+class CopyRemap final : public HandleRemap {
+public:
+    std::unordered_map<const Tracked*, Tracked*> map;
+    Tracked* find(const Tracked* original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? nullptr : it->second;
+    }
+};
+
+struct ComponentCopy {
+    const Component* from;
+    Component* to;
+};
+
+/// Copies settings, components and children of `from` onto `to`; fields wait until the whole
+/// tree exists, so references inside it can be remapped.
+void copy_contents(const SceneObject& from, SceneObject& to, CopyRemap& remap,
+                   std::vector<ComponentCopy>& copies) {
+    to.set_active(from.active_self());
+    to.set_tag(from.tag());
+    to.set_layer(from.layer());
+    to.transform().set_local_position(from.transform().local_position());
+    to.transform().set_local_rotation(from.transform().local_rotation());
+    to.transform().set_local_scale(from.transform().local_scale());
+    remap.map[&from] = &to;
+    for (const auto& c : from.components()) {
+        if (c->is_destroyed()) continue;
+        const ComponentType* type = c->type();
+        std::unique_ptr<Component> made = type ? type->create() : nullptr;
+        if (!made) {
+            log::error(log::str("a component on \"", object_path(from),
+                                "\" has no registered type and is left out of the copy"));
+            continue;
+        }
+        made->set_enabled(c->enabled());
+        Component& added = to.add_component(std::move(made), type->info());
+        remap.map[c.get()] = &added;
+        copies.push_back({c.get(), &added});
+    }
+    for (const SceneObject* child : from.children()) {
+        if (child->is_destroyed()) continue;
+        SceneObject& made = to.scene().create_object(child->name(), &to);
+        copy_contents(*child, made, remap, copies);
+    }
+}
+
+void copy_fields(const std::vector<ComponentCopy>& copies, const CopyRemap& remap) {
+    for (const auto& [from, to] : copies) from->type()->copy(*from, *to, remap);
+}
+
+/// Copies `original` onto the existing `to` (which keeps its name and place).
+void copy_onto(const SceneObject& original, SceneObject& to) {
+    CopyRemap remap;
+    std::vector<ComponentCopy> copies;
+    copy_contents(original, to, remap, copies);
+    copy_fields(copies, remap);
+}
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+SceneObject& copy_tree(const SceneObject& original, Scene& scene, SceneObject* parent) {
+    auto batch = scene.world().batch_creation();
+    SceneObject& root = scene.create_object(original.name(), parent);
+    copy_onto(original, root);
+    return root;
+}
+
+std::string object_path(const SceneObject& object) {
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = &object; o; o = o->parent()) chain.push_back(o);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->name();
+    }
+    return path;
+}
+
+SceneObject* find_template(World& world, std::string_view name) {
+    const auto& roots = world.templates().roots();
+    // The newest of a name wins: a reloaded template is added after the one it replaces.
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (!(*it)->is_destroyed() && (*it)->name() == name) return *it;
+    return nullptr;
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+DocumentBuilder::DocumentBuilder(const SceneDocument& document, Scene& scene, Report& report)
+    : document_(document), scene_(scene), report_(report) {}
+
+SceneObject& DocumentBuilder::build_entry(const FileObject& entry, SceneObject* parent,
+                                          SceneObject* into) {
+    SceneObject& object = make_object(entry, parent, into);
+    remember_id(entry, object);
+    add_components(entry, object);
+    for (const FileObject& child : entry.children) build_entry(child, &object);
+    // Last, so an inactive object's components are never created, even for a moment.
+    if (entry.active) object.set_active(*entry.active);
+    return object;
+}
+
+SceneObject& DocumentBuilder::make_object(const FileObject& entry, SceneObject* parent,
+                                          SceneObject* into) {
+    SceneObject* original = nullptr;
+    if (!entry.template_name.empty()) {
+        original = lookup_template(entry.template_name);
+        if (!original) {
+            const std::string parent_path = parent ? object_path(*parent) + "/" : "";
+            report_.error(document_.label, parent_path + entry.display_name(), "",
+                          "unknown template " + in_quotes(entry.template_name));
+        }
+    }
+    SceneObject* object = into;
+    if (original && !object) object = &copy_tree(*original, scene_, parent);
+    else if (original) copy_onto(*original, *object);
+    else if (!object) object = &scene_.create_object(entry.display_name(), parent);
+    apply_settings(entry, *object);
+    return *object;
+}
+
+void DocumentBuilder::apply_settings(const FileObject& entry, SceneObject& object) const {
+    if (entry.name) object.set_name(*entry.name);
+    if (entry.tag) object.set_tag(*entry.tag);
+    if (entry.layer) object.set_layer(*entry.layer);
+    Transform& t = object.transform();
+    if (entry.position) t.set_local_position(*entry.position);
+    if (entry.rotation) t.set_local_euler_angles(*entry.rotation);
+    if (entry.scale) t.set_local_scale(*entry.scale);
+}
+
+void DocumentBuilder::remember_id(const FileObject& entry, SceneObject& object) {
+    if (!entry.id) return;
+    auto [it, added] = ids_.emplace(*entry.id, &object);
+    if (!added)
+        report_.error(document_.label, object_path(object), "",
+                      "duplicate id " + std::to_string(*entry.id) + " (first used by " +
+                          in_quotes(object_path(*it->second)) + ")");
+}
+
+void DocumentBuilder::add_components(const FileObject& entry, SceneObject& object) {
+    for (const FileComponent& fc : entry.components) {
+        // On a copy of a template, an entry of a type the copy has sets that component's fields.
+        Component* target = nullptr;
+        if (!entry.template_name.empty())
+            for (const auto& c : object.components())
+                if (c->type() == fc.type && !c->is_destroyed()) target = c.get();
+        if (!target) {
+            std::unique_ptr<Component> made = fc.type->create();
+            if (!made) {
+                report_.error(document_.label, object_path(object), std::string(fc.type->name()),
+                              "this type cannot be placed in a scene (it is abstract)");
+                continue;
+            }
+            if (fc.enabled) made->set_enabled(*fc.enabled);
+            target = &object.add_component(std::move(made), fc.type->info());
+        } else if (fc.enabled) {
+            target->set_enabled(*fc.enabled);
+        }
+        pending_.push_back({target, &fc});
+    }
+}
+
+SceneObject* DocumentBuilder::lookup_template(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return it->second;
+    SceneObject* found = find_template(scene_.world(), name);
+    templates_.emplace(name, found);
+    return found;
+}
+
+void DocumentBuilder::set_fields() {
+    std::vector<std::string> errors;
+    for (const Pending& p : pending_) {
+        for (const FileField& f : p.entry->fields) {
+            errors.clear();
+            AssetResolvers::MissCollector misses;
+            const Value value = resolve(f.value, f.info->shape(), "", errors);
+            std::string error;
+            if (!f.info->set(*p.component, value, error)) errors.push_back(error);
+            auto unresolved = misses.take();
+            if (errors.empty() && unresolved.empty()) continue;
+            const std::string path = object_path(p.component->object());
+            const std::string field = std::string(p.entry->type->name()) + "." + f.info->name();
+            for (const auto& e : errors) report_.error(document_.label, path, field, e);
+            for (const auto& m : unresolved)
+                report_.warning(document_.label, path, field,
+                                "unresolved " + std::string(asset_kind_name(m.kind)) + " " +
+                                    in_quotes(m.name));
+        }
+    }
+}
+
+Value DocumentBuilder::resolve(const FileValue& value, const ValueShape& shape,
+                               const std::string& prefix, std::vector<std::string>& errors) {
+    return std::visit(
+        [&](const auto& v) -> Value {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, FileRef>) {
+                return resolve_ref(v, shape, prefix, errors);
+            } else if constexpr (std::is_same_v<V, FileTemplate>) {
+                if (SceneObject* t = lookup_template(v.name)) return Value{Handle<SceneObject>(t)};
+                errors.push_back(prefix + "unknown template " + in_quotes(v.name));
+                return Value{};
+            } else if constexpr (std::is_same_v<V, FileList>) {
+                ValueList list;
+                list.reserve(v.size());
+                const ValueShape& element = shape.element ? *shape.element : shape;
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    list.push_back(resolve(v[i], element, prefix + "element " + std::to_string(i) + ": ",
+                                           errors));
+                return Value{std::move(list)};
+            } else if constexpr (std::is_same_v<V, FileRecord>) {
+                ValueRecord record;
+                const RecordInfo* info = shape.record_info();
+                record.entries.reserve(v.entries.size());
+                for (const auto& e : v.entries) {
+                    const RecordFieldInfo* f = info ? info->field(e.name) : nullptr;
+                    record.entries.push_back(
+                        {e.name, f ? resolve(e.value, f->shape(), prefix + e.name + ": ", errors) : Value{}});
+                }
+                return Value{std::move(record)};
+            } else {
+                return Value{v};
+            }
+        },
+        value.data);
+}
+
+SceneObject* DocumentBuilder::object_with_id(int64_t id, const std::string& prefix,
+                                             std::vector<std::string>& errors) {
+    auto it = ids_.find(id);
+    if (it != ids_.end()) return it->second;
+    errors.push_back(prefix + "dangling reference: no object has id " + std::to_string(id));
+    return nullptr;
+}
+
+Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
+                                   const std::string& prefix, std::vector<std::string>& errors) {
+    SceneObject* target = object_with_id(ref.id, prefix, errors);
+    if (!target) return Value{};
+    if (shape.kind != FieldKind::component) return Value{Handle<SceneObject>(target)};
+    const TypeInfo* named = ref.component.empty() ? nullptr : TypeRegistry::instance().find(ref.component);
+    bool named_found = false;
+    for (const auto& c : target->components()) {
+        if (c->is_destroyed() || (named && !named->is_instance(*c))) continue;
+        named_found = true;
+        if (shape.accepts_component(*c)) return Value{Handle<Component>(c.get())};
+    }
+    const std::string where = "object " + std::to_string(ref.id) + " (" + in_quotes(object_path(*target)) + ")";
+    if (named && named_found)
+        errors.push_back(prefix + "component " + in_quotes(ref.component) + " of " + where +
+                         " is not of the type this field refers to");
+    else if (named) errors.push_back(prefix + where + " has no component " + in_quotes(ref.component));
+    else errors.push_back(prefix + where + " has no component of the type this field refers to");
+    return Value{};
+}
+
+void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
+    const ComponentChecks::Set checks = ComponentChecks::instance().snapshot();
+    if (checks.empty()) return;
+    std::vector<const SceneObject*> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->components()) {
+            const TypeInfo* type = TypeRegistry::instance().type_of(*c);
+            CheckReport report(report_, document_.label, object_path(*o),
+                               type ? std::string(type->name()) : std::string("?"));
+            ComponentChecks::run(checks, *c, report);
+        }
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+}
+
+std::vector<SceneObject*> build_document(const SceneDocument& document, Scene& scene,
+                                         Report& report, const BuildOptions& options) {
+    auto batch = scene.world().batch_creation();
+    DocumentBuilder builder(document, scene, report);
+    std::vector<SceneObject*> roots;
+    roots.reserve(document.roots.size());
+    for (const FileObject& entry : document.roots) roots.push_back(&builder.build_entry(entry, nullptr));
+    builder.set_fields();
+    if (options.run_checks) builder.run_checks(roots);
+    return roots;
+}
+
+Report load_scene_text(World& world, std::string_view text, std::string label) {
+    Report report;
+    auto document = parse_document(text, std::move(label), LoadLimits{}, report, ExpectedDocument::scene);
+    if (document) build_document(*document, world.scene(), report);
+    return report;
+}
+
+}  // namespace engine

@@ -1,0 +1,463 @@
+// Scene and template files: JSON text to a SceneDocument. Runs on any thread (the background
+// loader parses here); it reads the type registry and nothing else.
+#include "engine/data/json_limits.hpp"
+#include "engine/data/scene_files.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string json_kind(const Json& j) {
+    if (j.is_number_integer()) return "integer";
+    if (j.is_number_float()) return "real";
+    if (j.is_boolean()) return "boolean";
+    if (j.is_string()) return "text";
+    if (j.is_array()) return "list";
+    if (j.is_object()) return "object";
+    return "null";
+}
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+bool only_keys(const Json& j, std::initializer_list<std::string_view> allowed, std::string& bad) {
+    for (const auto& [key, value] : j.items()) {
+        bool known = false;
+        for (std::string_view a : allowed) known = known || key == a;
+        if (!known) return bad = key, false;
+    }
+    return true;
+}
+
+std::optional<int64_t> read_int64(const Json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        if (u > uint64_t(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return int64_t(u);
+    }
+    if (j.is_number_integer()) return j.get<int64_t>();
+    return std::nullopt;
+}
+
+/// A finite number that fits a float.
+bool read_float(const Json& j, float& out, std::string& error) {
+    if (!j.is_number()) return error = "expected a number, found " + json_kind(j), false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max()))
+        return error = "number out of range", false;
+    out = float(d);
+    return true;
+}
+
+/// An array of `min_count` to `max_count` numbers.
+bool read_numbers(const Json& j, std::size_t min_count, std::size_t max_count, float* out,
+                  std::string& error) {
+    const std::string wanted = min_count == max_count
+                                   ? "a list of " + std::to_string(min_count) + " numbers"
+                                   : "a list of " + std::to_string(min_count) + " or " +
+                                         std::to_string(max_count) + " numbers";
+    if (!j.is_array() || j.size() < min_count || j.size() > max_count)
+        return error = "expected " + wanted + ", found " + json_kind(j) +
+                       (j.is_array() ? " of " + std::to_string(j.size()) : ""),
+               false;
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!read_float(j[i], out[i], error)) return error = "entry " + std::to_string(i) + ": " + error, false;
+    return true;
+}
+
+class DocumentReader {
+public:
+    DocumentReader(std::string label, const LoadLimits& limits, Report& report)
+        : label_(std::move(label)), limits_(limits), report_(report) {}
+
+    std::shared_ptr<SceneDocument> read(const Json& root, ExpectedDocument expected) {
+        auto doc = std::make_shared<SceneDocument>();
+        doc->label = label_;
+        if (!root.is_object()) {
+            file_error("the file must hold a JSON object, found " + json_kind(root));
+            return nullptr;
+        }
+        if (root.contains("scenes") && !root.contains("objects")) {
+            file_error("this is a scene catalog, not a scene or template file");
+            return nullptr;
+        }
+        const bool scene = expected == ExpectedDocument::scene ||
+                           (expected == ExpectedDocument::any && root.contains("objects"));
+        if (scene) read_scene(root, *doc);
+        else read_template(root, *doc);
+        if (failed_) return nullptr;
+        doc->object_count = objects_;
+        return doc;
+    }
+
+private:
+    void file_error(std::string message) { report_.error(label_, "", "", std::move(message)); }
+    void error(const std::string& path, std::string field, std::string message) {
+        report_.error(label_, path, std::move(field), std::move(message));
+    }
+
+    void read_scene(const Json& root, SceneDocument& doc) {
+        doc.kind = DocumentKind::scene;
+        std::string bad;
+        if (!only_keys(root, {"objects", "comment"}, bad))
+            file_error("unknown key " + in_quotes(bad) + " (a scene file holds \"objects\")");
+        auto it = root.find("objects");
+        if (it == root.end() || !it->is_array()) {
+            file_error("a scene file holds an \"objects\" list");
+            return;
+        }
+        doc.roots.reserve(it->size());
+        for (const Json& entry : *it) {
+            if (failed_) return;
+            read_object(entry, "", doc.roots.emplace_back());
+        }
+    }
+
+    void read_template(const Json& root, SceneDocument& doc) {
+        doc.kind = DocumentKind::template_tree;
+        auto name = root.find("name");
+        doc.template_name = name != root.end() && name->is_string()
+                                ? name->get<std::string>()
+                                : std::filesystem::path(label_).stem().string();
+        if (doc.template_name.empty()) file_error("a template needs a name");
+        read_object(root, "", doc.roots.emplace_back());
+        // The template's root takes the template's name, so a copy is called after it.
+        doc.roots.front().name = doc.template_name;
+    }
+
+    void read_object(const Json& j, const std::string& parent_path, FileObject& out) {
+        if (!j.is_object()) {
+            error(parent_path, "", "an object entry must be a JSON object, found " + json_kind(j));
+            return;
+        }
+        if (++objects_ > limits_.max_objects) {
+            file_error("more than " + std::to_string(limits_.max_objects) + " objects");
+            failed_ = true;
+            return;
+        }
+        read_identity(j, parent_path, out);
+        const std::string path =
+            parent_path.empty() ? out.display_name() : parent_path + "/" + out.display_name();
+        std::string bad;
+        if (!only_keys(j, {"id", "name", "template", "tag", "layer", "active", "pose", "components",
+                           "children", "comment"},
+                       bad))
+            error(path, "", "unknown key " + in_quotes(bad));
+        read_settings(j, path, out);
+        if (auto it = j.find("pose"); it != j.end()) read_pose(*it, path, out);
+        if (auto it = j.find("components"); it != j.end()) read_components(*it, path, out);
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array()) {
+                error(path, "", "\"children\" must be a list, found " + json_kind(*it));
+                return;
+            }
+            out.children.reserve(it->size());
+            for (const Json& child : *it) {
+                if (failed_) return;
+                read_object(child, path, out.children.emplace_back());
+            }
+        }
+    }
+
+    /// The keys that make up the object's name in messages come first.
+    void read_identity(const Json& j, const std::string& parent_path, FileObject& out) {
+        if (auto it = j.find("name"); it != j.end()) {
+            if (it->is_string()) out.name = it->get<std::string>();
+            else error(parent_path, "", "\"name\" must be text, found " + json_kind(*it));
+        }
+        if (auto it = j.find("template"); it != j.end()) {
+            if (it->is_string() && !it->get_ref<const std::string&>().empty())
+                out.template_name = it->get<std::string>();
+            else error(parent_path, "", "\"template\" must be a template's name");
+        }
+    }
+
+    void read_settings(const Json& j, const std::string& path, FileObject& out) {
+        if (auto it = j.find("id"); it != j.end()) {
+            if (auto id = read_int64(*it)) out.id = *id;
+            else error(path, "", "\"id\" must be an integer, found " + json_kind(*it));
+        }
+        if (auto it = j.find("tag"); it != j.end()) {
+            if (it->is_string()) out.tag = it->get<std::string>();
+            else error(path, "", "\"tag\" must be text, found " + json_kind(*it));
+        }
+        if (auto it = j.find("layer"); it != j.end()) {
+            auto layer = read_int64(*it);
+            if (layer && *layer >= 0 && *layer <= 31) out.layer = int(*layer);
+            else error(path, "", "\"layer\" must be an integer from 0 to 31");
+        }
+        if (auto it = j.find("active"); it != j.end()) {
+            if (it->is_boolean()) out.active = it->get<bool>();
+            else error(path, "", "\"active\" must be true or false, found " + json_kind(*it));
+        }
+    }
+
+    void read_pose(const Json& j, const std::string& path, FileObject& out) {
+        if (!j.is_object()) {
+            error(path, "", "\"pose\" must be an object, found " + json_kind(j));
+            return;
+        }
+        std::string bad;
+        if (!only_keys(j, {"position", "rotation", "scale"}, bad))
+            error(path, "", "unknown key " + in_quotes(bad) + " in \"pose\"");
+        auto vec = [&](const char* key, std::optional<Vec3>& target) {
+            auto it = j.find(key);
+            if (it == j.end()) return;
+            Vec3 v{};
+            std::string e;
+            if (read_numbers(*it, 3, 3, &v.x, e)) target = v;
+            else error(path, "", std::string("pose ") + key + ": " + e);
+        };
+        vec("position", out.position);
+        vec("rotation", out.rotation);
+        vec("scale", out.scale);
+    }
+
+    void read_components(const Json& j, const std::string& path, FileObject& out) {
+        if (!j.is_array()) {
+            error(path, "", "\"components\" must be a list, found " + json_kind(j));
+            return;
+        }
+        out.components.reserve(j.size());
+        for (const Json& entry : j) read_component(entry, path, out);
+    }
+
+    void read_component(const Json& j, const std::string& path, FileObject& out) {
+        auto type_key = j.is_object() ? j.find("type") : j.end();
+        if (!j.is_object() || type_key == j.end() || !type_key->is_string()) {
+            error(path, "", "a component entry must be an object with a \"type\"");
+            return;
+        }
+        const auto& type_name = type_key->get_ref<const std::string&>();
+        const TypeInfo* type = TypeRegistry::instance().find(type_name);
+        if (!type) {
+            error(path, type_name, "unknown component type " + in_quotes(type_name));
+            return;
+        }
+        FileComponent& component = out.components.emplace_back();
+        component.type = type;
+        std::string bad;
+        if (!only_keys(j, {"type", "enabled", "fields", "comment"}, bad))
+            error(path, type_name, "unknown key " + in_quotes(bad) + " (field values go in \"fields\")");
+        if (auto it = j.find("enabled"); it != j.end()) {
+            if (it->is_boolean()) component.enabled = it->get<bool>();
+            else error(path, type_name, "\"enabled\" must be true or false");
+        }
+        auto fields = j.find("fields");
+        if (fields == j.end()) return;
+        if (!fields->is_object()) {
+            error(path, type_name, "\"fields\" must be an object, found " + json_kind(*fields));
+            return;
+        }
+        component.fields.reserve(fields->size());
+        for (const auto& [name, value] : fields->items()) {
+            const FieldInfo* field = type->field(name);
+            const std::string where = type_name + "." + name;
+            if (!field) {
+                error(path, where, "unknown field");
+                continue;
+            }
+            std::string e;
+            if (auto v = read_value(value, field->shape(), e))
+                component.fields.push_back({field, std::move(*v)});
+            else error(path, where, e);
+        }
+    }
+
+    std::optional<FileValue> read_value(const Json& j, const ValueShape& shape, std::string& error) {
+        auto wrong = [&](const std::string& wanted) -> std::optional<FileValue> {
+            error = "expected " + wanted + ", found " + json_kind(j);
+            return std::nullopt;
+        };
+        switch (shape.kind) {
+            case FieldKind::boolean:
+                if (!j.is_boolean()) return wrong("boolean");
+                return FileValue{j.get<bool>()};
+            case FieldKind::integer: {
+                if (!j.is_number_integer()) return wrong("integer");
+                auto v = read_int64(j);
+                if (!v || *v < std::numeric_limits<int32_t>::min() ||
+                    *v > std::numeric_limits<int32_t>::max()) {
+                    error = "integer out of range (32 bits)";
+                    return std::nullopt;
+                }
+                return FileValue{int32_t(*v)};
+            }
+            case FieldKind::real: {
+                float f = 0;
+                if (!read_float(j, f, error)) return std::nullopt;
+                return FileValue{f};
+            }
+            case FieldKind::text:
+                if (!j.is_string()) return wrong("text");
+                return FileValue{j.get<std::string>()};
+            case FieldKind::vec2: {
+                Vec2 v{};
+                if (!read_numbers(j, 2, 2, &v.x, error)) return std::nullopt;
+                return FileValue{v};
+            }
+            case FieldKind::vec3: {
+                Vec3 v{};
+                if (!read_numbers(j, 3, 3, &v.x, error)) return std::nullopt;
+                return FileValue{v};
+            }
+            case FieldKind::color: {
+                float c[4] = {1, 1, 1, 1};
+                if (!read_numbers(j, 3, 4, c, error)) return std::nullopt;
+                return FileValue{Color{c[0], c[1], c[2], c[3]}};
+            }
+            case FieldKind::rotation: {
+                Vec3 degrees{};
+                if (!read_numbers(j, 3, 3, &degrees.x, error)) return std::nullopt;
+                return FileValue{euler(degrees)};
+            }
+            case FieldKind::object:
+            case FieldKind::template_object: return read_object_ref(j, error);
+            case FieldKind::component: return read_component_ref(j, error);
+            case FieldKind::asset:
+                if (j.is_null()) return FileValue{};
+                if (!j.is_string()) return wrong("an asset name");
+                return FileValue{j.get<std::string>()};
+            case FieldKind::list: return read_list(j, shape, error);
+            case FieldKind::record: return read_record(j, shape, error);
+        }
+        return wrong("a value");
+    }
+
+    std::optional<FileValue> read_object_ref(const Json& j, std::string& error) {
+        if (j.is_null()) return FileValue{};
+        std::string bad;
+        if (j.is_object() && j.size() == 1 && j.contains("template")) {
+            const Json& name = j["template"];
+            if (!name.is_string() || name.get_ref<const std::string&>().empty())
+                return error = "\"template\" must be a template's name", std::nullopt;
+            return FileValue{FileTemplate{name.get<std::string>()}};
+        }
+        if (!j.is_object() || !j.contains("ref") || !only_keys(j, {"ref"}, bad))
+            return error = "expected {\"ref\": id}, {\"template\": name} or null, found " + json_kind(j),
+                   std::nullopt;
+        auto id = read_int64(j["ref"]);
+        if (!id) return error = "\"ref\" must be an object's id", std::nullopt;
+        return FileValue{FileRef{*id, {}}};
+    }
+
+    std::optional<FileValue> read_component_ref(const Json& j, std::string& error) {
+        if (j.is_null()) return FileValue{};
+        std::string bad;
+        if (!j.is_object() || !j.contains("ref") || !only_keys(j, {"ref", "component"}, bad))
+            return error = "expected {\"ref\": id, \"component\": type} or null, found " + json_kind(j),
+                   std::nullopt;
+        auto id = read_int64(j["ref"]);
+        if (!id) return error = "\"ref\" must be an object's id", std::nullopt;
+        FileRef ref{*id, {}};
+        if (auto it = j.find("component"); it != j.end()) {
+            if (!it->is_string()) return error = "\"component\" must be a type name", std::nullopt;
+            ref.component = it->get<std::string>();
+            if (!TypeRegistry::instance().find(ref.component))
+                return error = "unknown component type " + in_quotes(ref.component), std::nullopt;
+        }
+        return FileValue{std::move(ref)};
+    }
+
+    std::optional<FileValue> read_list(const Json& j, const ValueShape& shape, std::string& error) {
+        if (!j.is_array()) return error = "expected list, found " + json_kind(j), std::nullopt;
+        if (!shape.element) return error = "this list field has no element kind", std::nullopt;
+        FileList list;
+        list.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            auto v = read_value(j[i], *shape.element, error);
+            if (!v) return error = "element " + std::to_string(i) + ": " + error, std::nullopt;
+            list.push_back(std::move(*v));
+        }
+        return FileValue{std::move(list)};
+    }
+
+    std::optional<FileValue> read_record(const Json& j, const ValueShape& shape, std::string& error) {
+        const RecordInfo* record = shape.record_info();
+        if (!record) return error = detail::undeclared_record_error(), std::nullopt;
+        if (!j.is_object())
+            return error = "expected record " + record->name() + " (an object), found " + json_kind(j),
+                   std::nullopt;
+        FileRecord out;
+        out.entries.reserve(j.size());
+        for (const auto& [name, value] : j.items()) {
+            const RecordFieldInfo* field = record->field(name);
+            if (!field)
+                return error = "record " + record->name() + " has no field " + in_quotes(name), std::nullopt;
+            auto v = read_value(value, field->shape(), error);
+            if (!v) return error = name + ": " + error, std::nullopt;
+            out.entries.push_back({name, std::move(*v)});
+        }
+        return FileValue{std::move(out)};
+    }
+
+    std::string label_;
+    const LoadLimits& limits_;
+    Report& report_;
+    std::size_t objects_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::string FileObject::display_name() const {
+    if (name) return *name;
+    if (!template_name.empty()) return template_name;
+    return "Object";
+}
+
+std::optional<std::string> read_data_file(const std::filesystem::path& file,
+                                          const LoadLimits& limits, Report& report) {
+    const std::string label = file.string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        report.error(label, "", "", "file not found");
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > limits.max_file_bytes) {
+        report.error(label, "", "",
+                     ec ? "cannot read the file's size"
+                        : "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text(std::size_t(size), '\0');
+    if (!in.read(text.data(), std::streamsize(size))) {
+        report.error(label, "", "", "cannot read the file");
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::shared_ptr<const SceneDocument> parse_document(std::string_view text, std::string label,
+                                                    const LoadLimits& limits, Report& report,
+                                                    ExpectedDocument expected) {
+    if (!check_json_limits(text, limits, label, report)) return nullptr;
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const std::exception& e) {
+        report.error(label, "", "", std::string("invalid JSON: ") + e.what());
+        return nullptr;
+    }
+    DocumentReader reader(std::move(label), limits, report);
+    return reader.read(root, expected);
+}
+
+std::shared_ptr<const SceneDocument> read_document(const std::filesystem::path& file,
+                                                   const LoadLimits& limits, Report& report,
+                                                   ExpectedDocument expected) {
+    auto text = read_data_file(file, limits, report);
+    if (!text) return nullptr;
+    return parse_document(*text, file.string(), limits, report, expected);
+}
+
+}  // namespace engine
