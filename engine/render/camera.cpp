@@ -39,7 +39,7 @@ int Camera::pixel_width() const { return screen(world()).width(); }
 int Camera::pixel_height() const { return screen(world()).height(); }
 float Camera::aspect() const { return screen(world()).aspect(); }
 
-Vec3 Camera::screen_to_world_point(Vec3 p) const {
+Vec3 Camera::world_point_at(Vec3 p) const {
     const Screen& s = screen(world());
     const float ndc_x = 2.0f * p.x / float(s.width()) - 1.0f;
     const float ndc_y = 2.0f * p.y / float(s.height()) - 1.0f;
@@ -48,7 +48,7 @@ Vec3 Camera::screen_to_world_point(Vec3 p) const {
     return transform().position() + transform().rotation() * in_view;
 }
 
-Vec3 Camera::world_to_screen_point(Vec3 world_point) const {
+Vec3 Camera::screen_point_of(Vec3 world_point) const {
     const Screen& s = screen(world());
     const Vec3 v = glm::inverse(transform().rotation()) * (world_point - transform().position());
     const float depth = std::abs(v.z) < kMinDepth ? std::copysign(kMinDepth, v.z) : v.z;
@@ -59,8 +59,8 @@ Vec3 Camera::world_to_screen_point(Vec3 world_point) const {
             v.z};
 }
 
-ScreenRay Camera::screen_point_to_ray(Vec2 p) const {
-    const Vec3 on_near = screen_to_world_point({p.x, p.y, near_});
+ScreenRay Camera::ray_through(Vec2 p) const {
+    const Vec3 on_near = world_point_at({p.x, p.y, near_});
     return {on_near, normalized(on_near - transform().position())};
 }
 

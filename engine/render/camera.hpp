@@ -7,7 +7,7 @@
 namespace engine {
 
 /// What a camera draws before the scene.
-enum class ClearFlags { sky, solid_color, depth_only, nothing };
+enum class ClearMode { sky, solid, depth_only, keep };
 
 /// A half-line from `origin` along the unit vector `direction`.
 struct ScreenRay {
@@ -36,14 +36,14 @@ public:
     float far_clip() const { return far_; }
     /// Refused with a diagnostic line unless 0 < near < far (both finite).
     void set_clip_planes(float near_distance, float far_distance);
-    ClearFlags clear_flags() const { return clear_flags_; }
-    void set_clear_flags(ClearFlags flags) { clear_flags_ = flags; }
-    /// The colour cleared to with `ClearFlags::solid_color`.
+    ClearMode clear_mode() const { return clear_mode_; }
+    void set_clear_mode(ClearMode flags) { clear_mode_ = flags; }
+    /// The colour cleared to with `ClearMode::solid`.
     Color background() const { return background_; }
     void set_background(Color color) { background_ = color; }
     /// Layers drawn, one bit per layer 0..31.
-    uint32_t culling_mask() const { return uint32_t(culling_mask_); }
-    void set_culling_mask(uint32_t mask) { culling_mask_ = int32_t(mask); }
+    uint32_t layer_mask() const { return uint32_t(layer_mask_); }
+    void set_layer_mask(uint32_t mask) { layer_mask_ = int32_t(mask); }
 
     int pixel_width() const;
     int pixel_height() const;
@@ -51,12 +51,12 @@ public:
 
     /// The world point at screen pixel (x, y) (from the bottom-left corner) and `z` metres in
     /// front of the camera. At z = 0 that is the camera's own position.
-    Vec3 screen_to_world_point(Vec3 screen_point) const;
+    Vec3 world_point_at(Vec3 screen_point) const;
     /// The screen pixel of a world point, with z its distance in front of the camera (negative
     /// behind it, where x and y mirror).
-    Vec3 world_to_screen_point(Vec3 world_point) const;
+    Vec3 screen_point_of(Vec3 world_point) const;
     /// The ray from the near plane through screen pixel (x, y).
-    ScreenRay screen_point_to_ray(Vec2 screen_point) const;
+    ScreenRay ray_through(Vec2 screen_point) const;
 
     /// World to view space (x right, y up, z forward), for drawing.
     Mat4 view_matrix() const;
@@ -71,11 +71,11 @@ private:
     friend void register_render_types();
     float field_of_view_ = 60.0f;
     float depth_ = 0.0f;
-    float near_ = 0.3f;
+    float near_ = 0.1f;
     float far_ = 1000.0f;
-    ClearFlags clear_flags_ = ClearFlags::sky;
-    Color background_{0.19f, 0.3f, 0.47f, 0.0f};
-    int32_t culling_mask_ = -1;  // every bit: scene files hold 32-bit integers
+    ClearMode clear_mode_ = ClearMode::sky;
+    Color background_{0.08f, 0.09f, 0.11f, 1.0f};
+    int32_t layer_mask_ = -1;  // every bit: scene files hold 32-bit integers
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ public:
     Color color{1, 1, 1, 1};
     float intensity = 1.0f;     ///< multiplier of `color`, 0 or more
     float range = 10.0f;        ///< metres, point and spot lights
-    float spot_angle = 30.0f;   ///< full cone angle in degrees, spot lights
+    float cone_angle = 30.0f;   ///< full cone angle in degrees, spot lights
     bool shadows = false;
 };
 

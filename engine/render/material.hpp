@@ -14,9 +14,9 @@ namespace engine {
 class Material {
 public:
     /// The shader every material starts with.
-    static constexpr std::string_view kDefaultShader = "Standard";
+    static constexpr std::string_view kDefaultShader = "lit";
     /// The shader that draws sprites and icons unlit with their alpha.
-    static constexpr std::string_view kSpriteShader = "Sprites/Default";
+    static constexpr std::string_view kSpriteShader = "sprite";
 
     explicit Material(std::string name = {}, std::string shader = std::string(kDefaultShader))
         : name_(std::move(name)), shader_(std::move(shader)) {}

@@ -36,7 +36,7 @@ void ParticleSystem::clear(bool with_children) {
 }
 
 bool ParticleSystem::is_alive() const {
-    return playing_ || (emitted_ && since_stop_ < start_lifetime);
+    return playing_ || (emitted_ && since_stop_ < particle_lifetime);
 }
 
 void ParticleSystem::on_enable() {

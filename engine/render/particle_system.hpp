@@ -5,7 +5,7 @@ namespace engine {
 
 /// An effect (muzzle flash, blood, dust) kept as state over game time: it emits for `duration`
 /// seconds after `play` (again and again when `loop`), and its last particles live on for
-/// `start_lifetime` seconds after emission ends. Drawing reads the state; there are no particles
+/// `particle_lifetime` seconds after emission ends. Drawing reads the state; there are no particles
 /// to simulate headless. Being disabled or deactivated stops it at once.
 class ParticleSystem : public Component {
 public:
@@ -28,7 +28,7 @@ public:
 
     double duration = 1.0;        ///< game seconds of one emission cycle
     bool loop = false;
-    double start_lifetime = 1.0;  ///< game seconds a particle lives
+    double particle_lifetime = 1.0;  ///< game seconds a particle lives
     bool play_on_enable = true;
 
     void on_enable() override;

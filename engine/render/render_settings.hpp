@@ -40,9 +40,9 @@ public:
 
 private:
     bool fog_ = false;
-    Color fog_color_{0.5f, 0.5f, 0.5f, 1.0f};
+    Color fog_color_{0.62f, 0.66f, 0.7f, 1.0f};
     FogMode fog_mode_ = FogMode::exponential_squared;
-    float fog_density_ = 0.01f;
+    float fog_density_ = 0.02f;
     float fog_start_ = 0.0f;
     float fog_end_ = 300.0f;
     Color ambient_{0.2f, 0.2f, 0.2f, 1.0f};

@@ -15,16 +15,16 @@ void register_render_types() {
         .field("depth", &Camera::depth_)
         .field("near_clip", &Camera::near_)
         .field("far_clip", &Camera::far_)
-        .field("clear_flags", &Camera::clear_flags_)
+        .field("clear_mode", &Camera::clear_mode_)
         .field("background", &Camera::background_)
-        .field("culling_mask", &Camera::culling_mask_);
+        .field("layer_mask", &Camera::layer_mask_);
 
     declare_type<Light>("Light")
         .field("type", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
-        .field("spot_angle", &Light::spot_angle)
+        .field("cone_angle", &Light::cone_angle)
         .field("shadows", &Light::shadows);
 
     declare_type<MeshRenderer>("MeshRenderer")
@@ -38,7 +38,7 @@ void register_render_types() {
         .field("mesh", &SkinnedMeshRenderer::mesh_name_)
         .field("bones", &SkinnedMeshRenderer::bones)
         .field("root_bone", &SkinnedMeshRenderer::root_bone)
-        .field("update_when_offscreen", &SkinnedMeshRenderer::update_when_offscreen);
+        .field("animate_offscreen", &SkinnedMeshRenderer::animate_offscreen);
 
     declare_type<SpriteRenderer>("SpriteRenderer")
         .field("materials", &Renderer::materials_)
@@ -50,7 +50,7 @@ void register_render_types() {
     declare_type<ParticleSystem>("ParticleSystem")
         .field("duration", &ParticleSystem::duration)
         .field("loop", &ParticleSystem::loop)
-        .field("start_lifetime", &ParticleSystem::start_lifetime)
+        .field("particle_lifetime", &ParticleSystem::particle_lifetime)
         .field("play_on_enable", &ParticleSystem::play_on_enable)
         .op("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::play))
         .op("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::stop))
@@ -60,11 +60,11 @@ void register_render_types() {
         .field("materials", &Renderer::materials_)
         .field("lifetime", &TrailRenderer::lifetime)
         .field("emitting", &TrailRenderer::emitting)
-        .field("start_width", &TrailRenderer::start_width)
-        .field("end_width", &TrailRenderer::end_width)
-        .field("min_vertex_distance", &TrailRenderer::min_vertex_distance)
-        .field("start_color", &TrailRenderer::start_color)
-        .field("end_color", &TrailRenderer::end_color)
+        .field("head_width", &TrailRenderer::head_width)
+        .field("tail_width", &TrailRenderer::tail_width)
+        .field("point_spacing", &TrailRenderer::point_spacing)
+        .field("head_color", &TrailRenderer::head_color)
+        .field("tail_color", &TrailRenderer::tail_color)
         .op("Clear", &TrailRenderer::clear);
 }
 

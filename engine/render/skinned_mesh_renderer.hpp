@@ -24,7 +24,7 @@ public:
     std::vector<Handle<SceneObject>> bones;
     Handle<SceneObject> root_bone;
     /// Keep deforming while no camera sees it.
-    bool update_when_offscreen = false;
+    bool animate_offscreen = false;
 
 private:
     friend void register_render_types();

@@ -10,7 +10,7 @@ void TrailRenderer::on_late_frame() {
     while (!points_.empty() && now - points_.front().born > life) points_.pop_front();
     if (!emitting) return;
     const Vec3 here = transform().position();
-    if (!points_.empty() && distance(points_.back().position, here) < min_vertex_distance) return;
+    if (!points_.empty() && distance(points_.back().position, here) < point_spacing) return;
     points_.push_back({here, now});
     if (points_.size() > kMaxPoints) points_.pop_front();
 }

@@ -6,7 +6,7 @@
 namespace engine {
 
 /// A ribbon left behind by its moving object (a bullet's trace): while emitting, each late
-/// frame adds the object's position once it has moved `min_vertex_distance`; points fade out
+/// frame adds the object's position once it has moved `point_spacing`; points fade out
 /// `lifetime` game seconds after they were laid. Drawing reads `points()`.
 class TrailRenderer : public Renderer {
 public:
@@ -21,11 +21,11 @@ public:
     /// Game seconds a point lives (the trail's length in time); negative values read as 0.
     float lifetime = 5.0f;
     bool emitting = true;
-    float start_width = 0.1f;  ///< metres at the object
-    float end_width = 0.0f;    ///< metres at the oldest point
-    float min_vertex_distance = 0.1f;  ///< metres between laid points
-    Color start_color{1, 1, 1, 1};
-    Color end_color{1, 1, 1, 0};
+    float head_width = 0.1f;  ///< metres at the object
+    float tail_width = 0.0f;    ///< metres at the oldest point
+    float point_spacing = 0.1f;  ///< metres between laid points
+    Color head_color{1, 1, 1, 1};
+    Color tail_color{1, 1, 1, 0};
 
     const std::deque<Point>& points() const { return points_; }
     /// Removes every point.

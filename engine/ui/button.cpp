@@ -5,7 +5,7 @@ namespace engine {
 bool Button::click() {
     if (!accepts_input()) return false;
     run_bindings(click_bindings, object());
-    on_click.invoke();
+    clicked.invoke();
     return true;
 }
 

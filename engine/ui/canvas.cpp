@@ -14,7 +14,7 @@ float Canvas::scale_factor() const {
     // the reference like the reference itself.
     const float by_width = std::log2(size.x / ref.x);
     const float by_height = std::log2(size.y / ref.y);
-    return std::exp2(lerp(by_width, by_height, clamp01(match_width_or_height)));
+    return std::exp2(lerp(by_width, by_height, clamp01(height_weight)));
 }
 
 Rect Canvas::rect() const {

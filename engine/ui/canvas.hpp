@@ -14,7 +14,7 @@ public:
     /// The screen size the layout was made for, in canvas units; (0, 0) lays out in pixels.
     Vec2 reference_resolution{0, 0};
     /// 0 scales with the screen's width, 1 with its height, between them a blend.
-    float match_width_or_height = 0.5f;
+    float height_weight = 0.5f;
 
     bool drawing() const { return enabled(); }
     void set_drawing(bool on) { set_enabled(on); }

@@ -14,7 +14,7 @@ struct OverlayLabel {
     std::string text;
     int font_size = 14;
     Color color{1, 1, 1, 1};
-    TextAlignment alignment = TextAlignment::upper_left;
+    TextAlignment alignment = TextAlignment::top_left;
 };
 
 /// The immediate-mode overlay of one world: components call `label` from `on_overlay`; the
@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t kMaxLabels = 4096;
 
     void label(Rect rect, std::string text, int font_size = 14, Color color = {1, 1, 1, 1},
-               TextAlignment alignment = TextAlignment::upper_left);
+               TextAlignment alignment = TextAlignment::top_left);
     const std::vector<OverlayLabel>& labels() const { return labels_; }
     /// The first label of this frame whose text contains `fragment`, or null.
     const OverlayLabel* find(std::string_view fragment) const;

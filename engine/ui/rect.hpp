@@ -18,9 +18,9 @@ struct Rect {
 
 /// Where text sits in its rectangle.
 enum class TextAlignment {
-    upper_left, upper_center, upper_right,
+    top_left, top_center, top_right,
     middle_left, middle_center, middle_right,
-    lower_left, lower_center, lower_right,
+    bottom_left, bottom_center, bottom_right,
 };
 
 }  // namespace engine

@@ -28,10 +28,10 @@ void Slider::apply(float v, bool notify) {
     value_ = v;
     if (!notify) return;
     run_bindings(value_changed_bindings, object(), value_);
-    on_value_changed.invoke(value_);
+    value_changed.invoke(value_);
 }
 
-float Slider::normalized_value() const {
+float Slider::fraction() const {
     const float lo = std::min(min_, max_), hi = std::max(min_, max_);
     return hi > lo ? (value_ - lo) / (hi - lo) : 0.0f;
 }
@@ -40,12 +40,12 @@ void Slider::set_value(float value) {
     if (finite_or_warn(*this, value, "value")) apply(value, true);
 }
 
-void Slider::set_value_without_notify(float value) {
+void Slider::set_value_silently(float value) {
     if (finite_or_warn(*this, value, "value")) apply(value, false);
 }
 
-void Slider::set_normalized_value(float t) {
-    if (!finite_or_warn(*this, t, "normalized value")) return;
+void Slider::set_fraction(float t) {
+    if (!finite_or_warn(*this, t, "fraction")) return;
     const float lo = std::min(min_, max_), hi = std::max(min_, max_);
     apply(lo + (hi - lo) * clamp01(t), true);
 }
@@ -72,7 +72,7 @@ void Slider::on_tap(Vec2 screen_point) {
     if (!t) return;
     const Rect r = t->screen_rect();
     if (!(r.width > 0)) return;
-    set_normalized_value((screen_point.x - r.x) / r.width);
+    set_fraction((screen_point.x - r.x) / r.width);
 }
 
 void Slider::on_create() {

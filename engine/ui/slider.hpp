@@ -1,32 +1,32 @@
 #pragma once
-#include "engine/ui/selectable.hpp"
+#include "engine/ui/control.hpp"
 #include "engine/ui/ui_event.hpp"
 
 namespace engine {
 
 /// A value between a minimum and a maximum, dragged along the widget's width (left is the
 /// minimum). The value is always inside the range (and whole when `whole_numbers`); every
-/// change of it, from a tap, from code or from a change of the range, runs `on_value_changed`
+/// change of it, from a tap, from code or from a change of the range, runs `value_changed`
 /// with the new value.
-class Slider : public Selectable {
+class Slider : public Control {
 public:
     /// Designer-set calls, run before the code listeners on every change of the value.
     std::vector<OperationBinding> value_changed_bindings;
-    UiEvent<float> on_value_changed;
+    UiEvent<float> value_changed;
 
     float min_value() const { return min_; }
     float max_value() const { return max_; }
     bool whole_numbers() const { return whole_; }
     float value() const { return value_; }
     /// The value as 0..1 of the range (0 when the range is empty).
-    float normalized_value() const;
+    float fraction() const;
 
-    /// Sets the value, clamped into the range and rounded when whole; runs `on_value_changed`
+    /// Sets the value, clamped into the range and rounded when whole; runs `value_changed`
     /// if it changed. A non-finite value is refused with a diagnostic line.
     void set_value(float value);
     /// Like `set_value`, without running the event.
-    void set_value_without_notify(float value);
-    void set_normalized_value(float t);
+    void set_value_silently(float value);
+    void set_fraction(float t);
     /// Changing the range (or wholeness) keeps the value inside it, running the event if the
     /// value moved. Non-finite limits are refused. A maximum below the minimum reads the range
     /// from the maximum to the minimum.

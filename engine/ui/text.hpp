@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/graphic.hpp"
+#include "engine/ui/visual.hpp"
 #include "engine/ui/rect.hpp"
 
 #include <string>
@@ -8,7 +8,7 @@ namespace engine {
 
 /// A text label. Markup such as "<size=35>50%</size>" is kept in the text as written; the
 /// drawing backend reads it when `rich_text` is on.
-class Text : public Graphic {
+class Text : public Visual {
 public:
     /// Largest font size kept; larger values read as it.
     static constexpr int kMaxFontSize = 1000;
@@ -21,12 +21,12 @@ public:
     int font_size() const;
     void set_font_size(int size) { font_size_ = size; }
 
-    TextAlignment alignment = TextAlignment::upper_left;
+    TextAlignment alignment = TextAlignment::top_left;
     bool rich_text = true;
     /// Font asset name; empty uses the default font.
     std::string font;
 
-    Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
+    Text() { color = {0.1f, 0.1f, 0.1f, 1.0f}; }
 
 private:
     friend void register_ui_types();

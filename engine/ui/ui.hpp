@@ -4,10 +4,10 @@
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/graphic.hpp"
+#include "engine/ui/visual.hpp"
 #include "engine/ui/overlay.hpp"
 #include "engine/ui/rect.hpp"
-#include "engine/ui/selectable.hpp"
+#include "engine/ui/control.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_image.hpp"

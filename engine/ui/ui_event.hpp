@@ -44,16 +44,16 @@ class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
-    ListenerId add_listener(Listener listener) {
+    ListenerId listen(Listener listener) {
         const ListenerId id{++last_id_};
         listeners_.push_back({id, std::move(listener)});
         return id;
     }
     /// False when no listener has this id.
-    bool remove_listener(ListenerId id) {
+    bool unlisten(ListenerId id) {
         return std::erase_if(listeners_, [&](const Entry& e) { return e.id == id; }) > 0;
     }
-    void remove_all_listeners() { listeners_.clear(); }
+    void clear_listeners() { listeners_.clear(); }
     std::size_t listener_count() const { return listeners_.size(); }
 
     void invoke(Args... args) const {

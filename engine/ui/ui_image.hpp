@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/data/data.hpp"
 #include "engine/io/io.hpp"
-#include "engine/ui/graphic.hpp"
+#include "engine/ui/visual.hpp"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace engine {
 enum class FillMethod { none, horizontal, vertical, radial };
 
 /// A picture widget (named apart from the io module's decoded `Image`), tinted by `color`. With a fill method, only `fill_amount` of it shows.
-class UiImage : public Graphic {
+class UiImage : public Visual {
 public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_.asset; }
     void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = {{}, std::move(sprite)}; }

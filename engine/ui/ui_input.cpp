@@ -2,8 +2,8 @@
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/graphic.hpp"
-#include "engine/ui/selectable.hpp"
+#include "engine/ui/visual.hpp"
+#include "engine/ui/control.hpp"
 #include "engine/ui/ui_transform.hpp"
 
 #include <algorithm>
@@ -19,10 +19,10 @@ struct Candidate {
     std::size_t order;  // depth-first position in the hierarchy
 };
 
-bool catches_taps(const SceneObject& o) {
-    for (const Graphic* g : o.get_all<Graphic>())
-        if (g->is_active_and_enabled() && g->raycast_target) return true;
-    for (const Selectable* s : o.get_all<Selectable>())
+bool takes_taps(const SceneObject& o) {
+    for (const Visual* g : o.get_all<Visual>())
+        if (g->is_active_and_enabled() && g->catches_taps) return true;
+    for (const Control* s : o.get_all<Control>())
         if (s->is_active_and_enabled()) return true;
     return false;
 }
@@ -34,7 +34,7 @@ void collect(SceneObject& o, const Canvas* canvas, std::vector<Candidate>& out) 
         if (!own->enabled()) return;  // a canvas that does not draw takes no taps
         canvas = own;
     }
-    if (canvas && o.get<UiTransform>() && catches_taps(o))
+    if (canvas && o.get<UiTransform>() && takes_taps(o))
         out.push_back({&o, canvas->sort_order, out.size()});
     for (SceneObject* child : o.children()) collect(*child, canvas, out);
 }
@@ -48,10 +48,10 @@ std::vector<Candidate> candidates(const Scene& scene) {
     return out;
 }
 
-/// The selectable that handles taps on `o`: on it, or on an ancestor up to its canvas.
-Selectable* handler_of(SceneObject& o) {
+/// The control that handles taps on `o`: on it, or on an ancestor up to its canvas.
+Control* handler_of(SceneObject& o) {
     for (SceneObject* at = &o; at; at = at->parent()) {
-        for (Selectable* s : at->get_all<Selectable>())
+        for (Control* s : at->get_all<Control>())
             if (s->is_active_and_enabled()) return s;
         if (at->get<Canvas>()) break;
     }
@@ -77,10 +77,10 @@ SceneObject* ui_object_at(const Scene& scene, Vec2 screen_point) {
     return nullptr;
 }
 
-Selectable* ui_tap(Scene& scene, Vec2 screen_point) {
+Control* ui_tap(Scene& scene, Vec2 screen_point) {
     SceneObject* hit = ui_object_at(scene, screen_point);
     if (!hit) return nullptr;
-    Selectable* s = handler_of(*hit);
+    Control* s = handler_of(*hit);
     if (!s || !s->accepts_input()) return nullptr;
     s->on_tap(screen_point);
     return s;

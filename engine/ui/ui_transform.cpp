@@ -30,8 +30,8 @@ Rect layout_rect(const SceneObject& object, const Canvas* root) {
 Rect place(Rect parent, const UiTransform& t) {
     const Vec2 lo = parent.min() + parent.size() * t.anchor_min;
     const Vec2 hi = parent.min() + parent.size() * t.anchor_max;
-    const Vec2 size = (hi - lo) + t.size_delta;
-    const Vec2 pivot_at = lo + (hi - lo) * t.pivot + t.anchored_position;
+    const Vec2 size = (hi - lo) + t.extra_size;
+    const Vec2 pivot_at = lo + (hi - lo) * t.pivot + t.offset;
     const Vec2 corner = pivot_at - size * t.pivot;
     return {corner.x, corner.y, size.x, size.y};
 }
@@ -41,15 +41,15 @@ Rect place(Rect parent, const UiTransform& t) {
 void UiTransform::set_rect(Rect in_parent) {
     anchor_min = anchor_max = {0, 0};
     pivot = {0, 0};
-    anchored_position = in_parent.min();
-    size_delta = in_parent.size();
+    offset = in_parent.min();
+    extra_size = in_parent.size();
 }
 
 void UiTransform::stretch() {
     anchor_min = {0, 0};
     anchor_max = {1, 1};
-    anchored_position = {0, 0};
-    size_delta = {0, 0};
+    offset = {0, 0};
+    extra_size = {0, 0};
 }
 
 Canvas* UiTransform::root_canvas() const { return topmost_canvas(object()); }

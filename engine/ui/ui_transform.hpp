@@ -8,7 +8,7 @@ class Canvas;
 
 /// The rectangle of a widget, laid out in its parent's rectangle: the anchors pick a region of
 /// the parent (0..1 on each axis, from its bottom-left corner), the size grows that region by
-/// `size_delta`, and the pivot point (0..1 within the widget) sits `anchored_position` away from
+/// `extra_size`, and the pivot point (0..1 within the widget) sits `offset` away from
 /// the matching point of the anchor region. Units are the canvas's units, y up.
 ///
 /// The object's rotation and scale are drawn, but taps test the unrotated rectangle.
@@ -16,8 +16,8 @@ class UiTransform : public Component {
 public:
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
-    Vec2 anchored_position{0, 0};
-    Vec2 size_delta{100, 100};
+    Vec2 offset{0, 0};
+    Vec2 extra_size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
 
     /// Places the widget at a fixed rectangle of its parent's rectangle (anchors at the parent's

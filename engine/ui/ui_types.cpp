@@ -18,18 +18,18 @@ void register_ui_types() {
     declare_type<Canvas>("Canvas")
         .field("sort_order", &Canvas::sort_order)
         .field("reference_resolution", &Canvas::reference_resolution)
-        .field("match_width_or_height", &Canvas::match_width_or_height);
+        .field("height_weight", &Canvas::height_weight);
 
     declare_type<UiTransform>("UiTransform")
         .field("anchor_min", &UiTransform::anchor_min)
         .field("anchor_max", &UiTransform::anchor_max)
-        .field("anchored_position", &UiTransform::anchored_position)
-        .field("size_delta", &UiTransform::size_delta)
+        .field("offset", &UiTransform::offset)
+        .field("extra_size", &UiTransform::extra_size)
         .field("pivot", &UiTransform::pivot);
 
     declare_type<Text>("Text")
-        .field("color", &Graphic::color)
-        .field("raycast_target", &Graphic::raycast_target)
+        .field("color", &Visual::color)
+        .field("catches_taps", &Visual::catches_taps)
         .field("text", &Text::text_)
         .field("font_size", &Text::font_size_)
         .field("alignment", &Text::alignment)
@@ -37,8 +37,8 @@ void register_ui_types() {
         .field("font", &Text::font);
 
     declare_type<UiImage>("UiImage")
-        .field("color", &Graphic::color)
-        .field("raycast_target", &Graphic::raycast_target)
+        .field("color", &Visual::color)
+        .field("catches_taps", &Visual::catches_taps)
         .field("sprite", &UiImage::sprite_)
         .field("fill_method", &UiImage::fill_method)
         .field("fill_origin", &UiImage::fill_origin)
@@ -46,17 +46,17 @@ void register_ui_types() {
         .field("fill_amount", &UiImage::fill_amount_);
 
     declare_type<Button>("Button")
-        .field("interactable", &Selectable::interactable_)
-        .field("on_click", &Button::click_bindings)
+        .field("interactable", &Control::interactable_)
+        .field("clicked", &Button::click_bindings)
         .op("click", &Button::click);
 
     declare_type<Slider>("Slider")
-        .field("interactable", &Selectable::interactable_)
+        .field("interactable", &Control::interactable_)
         .field("min_value", &Slider::min_)
         .field("max_value", &Slider::max_)
         .field("whole_numbers", &Slider::whole_)
         .field("value", &Slider::value_)
-        .field("on_value_changed", &Slider::value_changed_bindings)
+        .field("value_changed", &Slider::value_changed_bindings)
         .op("set_value", &Slider::set_value);
 }
 

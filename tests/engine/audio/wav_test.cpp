@@ -20,7 +20,7 @@ void put32(Bytes& b, uint32_t v) {
 }
 void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t encoding = 1;
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -29,7 +29,7 @@ struct WavSpec {
     bool extensible = false;
 };
 
-Bytes fmt_chunk(const WavSpec& s) {
+Bytes fmt_chunk(const WavLayout& s) {
     Bytes b;
     tag(b, "fmt ");
     put32(b, s.extensible ? 40 : 16);
@@ -79,7 +79,7 @@ Bytes junk_chunk() {
 
 TEST(WavTest, ReadsTheCommonEncodings) {
     struct Case {
-        WavSpec spec;
+        WavLayout layout;
         Bytes samples;
         std::vector<int16_t> expected;
     } cases[] = {
@@ -91,10 +91,10 @@ TEST(WavTest, ReadsTheCommonEncodings) {
         {{1, 1, 8000, 16, 0, true}, {0x01, 0x00}, {1}},
     };
     for (const Case& c : cases) {
-        const SoundLoad load = parse_wav(riff({junk_chunk(), fmt_chunk(c.spec), data_chunk(c.samples)}), "clip");
+        const SoundLoad load = parse_wav(riff({junk_chunk(), fmt_chunk(c.layout), data_chunk(c.samples)}), "clip");
         ASSERT_TRUE(load.ok()) << load.error;
-        EXPECT_EQ(load.clip->samples(), c.expected) << "bits " << c.spec.bits;
-        EXPECT_EQ(load.clip->channels(), c.spec.channels);
+        EXPECT_EQ(load.clip->samples(), c.expected) << "bits " << c.layout.bits;
+        EXPECT_EQ(load.clip->channels(), c.layout.channels);
     }
 }
 

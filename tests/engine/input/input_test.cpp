@@ -103,7 +103,7 @@ TEST_F(InputTest, TapsAndClicksReachTheInterfaceInTheInputPhase) {
 TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
     SceneObject& hud = make_canvas("HUD");
     Button& sound = make_button("SoundSwitch", hud, {0, 0, 100, 100});
-    sound.on_click.add_listener([this] {
+    sound.clicked.listen([this] {
         audio(world).set_paused(true);
         overlay(world).label({0, 0, 10, 10}, "paused");
         render_settings(world).set_fog(false);

@@ -30,14 +30,14 @@ TEST_F(CameraTest, ScreenPointsRoundTripThroughTheWorld) {
     const Vec3 points[] = {{960, 540, 10}, {0, 0, 1}, {1920, 1080, 250}, {100, 900, 0.5f},
                            {1500, 20, 40}};
     for (Vec3 p : points) {
-        const Vec3 w = camera->screen_to_world_point(p);
-        expect_near(camera->world_to_screen_point(w), p, 2e-3f * std::max(1.0f, p.z));
+        const Vec3 w = camera->world_point_at(p);
+        expect_near(camera->screen_point_of(w), p, 2e-3f * std::max(1.0f, p.z));
     }
 }
 
 TEST_F(CameraTest, ScreenCentreAtDepthZeroIsTheCameraPosition) {
-    expect_near(camera->screen_to_world_point({960, 540, 0}), camera->transform().position());
-    const Vec3 ahead = camera->screen_to_world_point({960, 540, 7});
+    expect_near(camera->world_point_at({960, 540, 0}), camera->transform().position());
+    const Vec3 ahead = camera->world_point_at({960, 540, 7});
     expect_near(ahead, camera->transform().position() + camera->transform().forward() * 7.0f);
 }
 
@@ -45,28 +45,28 @@ TEST_F(CameraTest, ScreenEdgesSpanTheVerticalFieldOfView) {
     camera->set_field_of_view(90);
     camera->transform().set_rotation(kIdentity);
     // At 90 degrees the top edge at depth d lies d above the view axis.
-    const Vec3 top = camera->screen_to_world_point({960, 1080, 4});
+    const Vec3 top = camera->world_point_at({960, 1080, 4});
     expect_near(top - camera->transform().position(), {0, 4, 4});
-    const Vec3 right = camera->screen_to_world_point({1920, 540, 4});
+    const Vec3 right = camera->world_point_at({1920, 540, 4});
     expect_near(right - camera->transform().position(), {4 * 1920.0f / 1080.0f, 0, 4});
 }
 
 TEST_F(CameraTest, RayThroughTheCentreRunsAlongTheViewFromTheNearPlane) {
-    const ScreenRay ray = camera->screen_point_to_ray({960, 540});
+    const ScreenRay ray = camera->ray_through({960, 540});
     expect_near(ray.direction, camera->transform().forward());
     EXPECT_NEAR(distance(ray.origin, camera->transform().position()), camera->near_clip(), 1e-4f);
-    const Vec3 target = camera->screen_to_world_point({300, 200, 50});
-    const ScreenRay through = camera->screen_point_to_ray({300, 200});
+    const Vec3 target = camera->world_point_at({300, 200, 50});
+    const ScreenRay through = camera->ray_through({300, 200});
     const float along = dot(target - through.origin, through.direction);
     expect_near(through.point_at(along), target, 1e-2f);
 }
 
 TEST_F(CameraTest, PointsBehindTheCameraReportNegativeDepth) {
     const Vec3 behind = camera->transform().position() - camera->transform().forward() * 3.0f;
-    EXPECT_NEAR(camera->world_to_screen_point(behind).z, -3.0f, 1e-4f);
+    EXPECT_NEAR(camera->screen_point_of(behind).z, -3.0f, 1e-4f);
     // A point in the camera's own plane must not divide by zero.
     const Vec3 beside = camera->transform().position() + camera->transform().right();
-    EXPECT_TRUE(std::isfinite(camera->world_to_screen_point(beside).x));
+    EXPECT_TRUE(std::isfinite(camera->screen_point_of(beside).x));
 }
 
 TEST_F(CameraTest, PixelSizeFollowsTheScreen) {
@@ -91,13 +91,13 @@ TEST_F(CameraTest, FieldOfViewAndClipPlanesStayUsable) {
     log::Capture capture;
     camera->set_clip_planes(5, 2);
     camera->set_clip_planes(0, 100);
-    EXPECT_FLOAT_EQ(camera->near_clip(), 0.3f);
+    EXPECT_FLOAT_EQ(camera->near_clip(), 0.1f);
     EXPECT_FLOAT_EQ(camera->far_clip(), 1000.0f);
     EXPECT_EQ(capture.count("clip planes"), 2);
 }
 
 TEST_F(CameraTest, ProjectionMatrixAgreesWithScreenPoints) {
-    const Vec3 w = camera->screen_to_world_point({400, 700, 20});
+    const Vec3 w = camera->world_point_at({400, 700, 20});
     const Vec4 clip = camera->projection_matrix() * camera->view_matrix() * Vec4(w, 1.0f);
     const Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
     EXPECT_NEAR((ndc.x + 1) * 0.5f * 1920, 400, 0.05f);

@@ -15,7 +15,7 @@ protected:
         flash = &world.create_object("fireGlow").add<ParticleSystem>();
         flash->clear();  // it played on being added
         flash->duration = 1.0;
-        flash->start_lifetime = 0.5;
+        flash->particle_lifetime = 0.5;
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) world.step(kQuarter);

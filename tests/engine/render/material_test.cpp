@@ -39,7 +39,7 @@ TEST_F(MaterialTest, EditingASharedMaterialReachesEveryRendererThatHoldsIt) {
     mat->set_texture(texture);
     mat->set_shader(std::string(Material::kSpriteShader));
     EXPECT_EQ(b.material()->texture(), texture);
-    EXPECT_EQ(b.material()->shader(), "Sprites/Default");
+    EXPECT_EQ(b.material()->shader(), "sprite");
 }
 
 TEST_F(MaterialTest, SlotsOutsideTheListAreRefused) {
@@ -57,9 +57,9 @@ TEST_F(MaterialTest, LibraryNamesOneMaterialPerName) {
     auto first = library.get_or_create("Sky1");
     EXPECT_EQ(library.get_or_create("Sky1"), first);
     EXPECT_EQ(library.find("Sky2"), nullptr);
-    auto replacement = library.add(Material("Sky1", "Skybox/6 Sided"));
+    auto replacement = library.add(Material("Sky1", "sky"));
     EXPECT_NE(replacement, first);
-    EXPECT_EQ(library.find("Sky1")->shader(), "Skybox/6 Sided");
+    EXPECT_EQ(library.find("Sky1")->shader(), "sky");
     log::Capture capture;
     EXPECT_EQ(library.get_or_create(""), nullptr);
     EXPECT_EQ(library.add(Material(std::string(300, 'x'))), nullptr);

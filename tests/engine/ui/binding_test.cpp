@@ -40,7 +40,7 @@ TEST_F(BindingTest, AClickRunsTheSceneBoundCallsBeforeCodeListeners) {
     OperationBinding pass_self = bind("Infra_Active");
     pass_self.object_argument = Handle<SceneObject>(infra.object());
     infra.click_bindings = {pass_self, bind("sliderValue")};
-    infra.on_click.add_listener([&] { controller->calls.push_back("code"); });
+    infra.clicked.listen([&] { controller->calls.push_back("code"); });
     ui_tap(world.scene(), {10, 10});
     EXPECT_EQ(controller->calls,
               (std::vector<std::string>{"Infra_Active infra_btn", "sliderValue", "code"}));
@@ -82,7 +82,7 @@ TEST_F(BindingTest, WidgetsAreRegisteredForSceneFiles) {
     register_ui_types();
     const TypeInfo* button = TypeRegistry::instance().find("Button");
     ASSERT_NE(button, nullptr);
-    EXPECT_NE(button->field("on_click"), nullptr);
+    EXPECT_NE(button->field("clicked"), nullptr);
     const TypeInfo* image = TypeRegistry::instance().find("UiImage");
     ASSERT_NE(image, nullptr);
     auto made = TypeRegistry::instance().create("Slider");

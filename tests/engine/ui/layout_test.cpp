@@ -24,15 +24,15 @@ TEST_F(LayoutTest, AnchorsPivotAndOffsetPlaceTheRectangle) {
 
     UiTransform& corner = add("PauseButton", canvas);
     corner.anchor_min = corner.anchor_max = corner.pivot = {1, 1};
-    corner.anchored_position = {-20, -20};
-    corner.size_delta = {200, 50};
+    corner.offset = {-20, -20};
+    corner.extra_size = {200, 50};
     expect_rect(corner.screen_rect(), {1060, 650, 200, 50});
 
     UiTransform& bar = add("TopBar", canvas);
     bar.anchor_min = {0, 1};
     bar.anchor_max = {1, 1};
     bar.pivot = {0.5f, 1};
-    bar.size_delta = {-40, 60};
+    bar.extra_size = {-40, 60};
     expect_rect(bar.screen_rect(), {20, 660, 1240, 60});
 }
 
@@ -41,7 +41,7 @@ TEST_F(LayoutTest, ChildrenLayOutInTheirParentsRectangle) {
     panel.set_rect({100, 100, 400, 300});
     UiTransform& inset = add("Frame", panel.object());
     inset.stretch();
-    inset.size_delta = {-20, -20};
+    inset.extra_size = {-20, -20};
     expect_rect(inset.screen_rect(), {110, 110, 380, 280});
     UiTransform& button = add("Resume", inset.object());
     button.set_rect({10, 20, 50, 30});
@@ -65,7 +65,7 @@ TEST_F(LayoutTest, AReferenceResolutionScalesTheCanvas) {
                  {{0, 0}, 0.5f, 1.0f}};
     for (const Case& k : cases) {
         c.reference_resolution = k.reference;
-        c.match_width_or_height = k.match;
+        c.height_weight = k.match;
         EXPECT_NEAR(c.scale_factor(), k.scale, 1e-4f);
         expect_rect(w.screen_rect(), {10 * k.scale, 10 * k.scale, 100 * k.scale, 50 * k.scale});
     }

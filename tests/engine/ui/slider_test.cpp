@@ -9,7 +9,7 @@ protected:
         SceneObject& canvas = make_canvas("HUD");
         SceneObject& o = make_widget("mainSlider", canvas, {100, 50, 400, 40});
         slider = &o.add<Slider>();
-        slider->on_value_changed.add_listener([this](float v) { changes.push_back(v); });
+        slider->value_changed.listen([this](float v) { changes.push_back(v); });
     }
     Slider* slider = nullptr;
     std::vector<float> changes;
@@ -36,7 +36,7 @@ TEST_F(SliderTest, TheEventRunsOnlyWhenTheValueChanges) {
     slider->set_value(2);
     slider->set_value(7);
     slider->set_value(9);  // already at the maximum
-    slider->set_value_without_notify(1);
+    slider->set_value_silently(1);
     EXPECT_EQ(changes, (std::vector<float>{2, 4}));
     EXPECT_FLOAT_EQ(slider->value(), 1);
 }
@@ -85,7 +85,7 @@ TEST_F(SliderTest, SceneValuesAreBroughtIntoRangeWhenCreated) {
     Slider& s = o.add<Slider>();
     s.set_whole_numbers(true);
     s.set_max_value(5);
-    s.set_value_without_notify(5);
+    s.set_value_silently(5);
     s.set_max_value(2);
     o.set_active(true);
     EXPECT_FLOAT_EQ(s.value(), 2);

@@ -68,10 +68,10 @@ TEST_F(TapTest, PassiveImagesBlockOnlyWhenTheyCatchTaps) {
     SceneObject& veil = make_widget("BloodImage", hud, {0, 0, 300, 300});
     ui_tap(world.scene(), {10, 10});
     EXPECT_EQ(clicks["Fire"], 0);
-    veil.get<UiImage>()->raycast_target = false;
+    veil.get<UiImage>()->catches_taps = false;
     ui_tap(world.scene(), {10, 10});
     EXPECT_EQ(clicks["Fire"], 1);
-    veil.get<UiImage>()->raycast_target = true;
+    veil.get<UiImage>()->catches_taps = true;
     veil.set_active(false);
     ui_tap(world.scene(), {10, 10});
     EXPECT_EQ(clicks["Fire"], 2);

@@ -30,7 +30,7 @@ protected:
     Button& make_button(const std::string& name, SceneObject& parent, Rect rect) {
         SceneObject& o = make_widget(name, parent, rect);
         Button& b = o.add<Button>();
-        b.on_click.add_listener([this, name] { ++clicks[name]; });
+        b.clicked.listen([this, name] { ++clicks[name]; });
         return b;
     }
 

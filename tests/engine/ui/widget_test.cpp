@@ -50,16 +50,16 @@ TEST_F(WidgetTest, ListenersMayChangeTheListWhileTheEventRuns) {
     Button& b = make_button("Rate", canvas, {0, 0, 50, 50});
     int late = 0;
     ListenerId self{};
-    self = b.on_click.add_listener([&] {
-        b.on_click.remove_listener(self);
-        b.on_click.add_listener([&] { ++late; });
+    self = b.clicked.listen([&] {
+        b.clicked.unlisten(self);
+        b.clicked.listen([&] { ++late; });
     });
     b.click();
     EXPECT_EQ(late, 0);
     b.click();
     EXPECT_EQ(late, 1);
     EXPECT_EQ(clicks["Rate"], 2);
-    b.on_click.remove_all_listeners();
+    b.clicked.clear_listeners();
     b.click();
     EXPECT_EQ(clicks["Rate"], 2);
 }

@@ -5,7 +5,7 @@ namespace engine {
 
 /// Base of the widgets a player acts on (buttons, sliders). A widget that is not interactable
 /// still catches taps on its rectangle, but does nothing with them.
-class Selectable : public Component {
+class Control : public Component {
 public:
     bool interactable() const { return interactable_; }
     void set_interactable(bool on) { interactable_ = on; }
