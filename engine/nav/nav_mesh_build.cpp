@@ -285,7 +285,65 @@ std::optional<TileData> tile_data(BuildContext& ctx, const rcConfig& cfg, const 
     return out;
 }
 
-int bits_for(int count) { return count <= 1 ? 0 : static_cast<int>(std::ceil(std::log2(count))); }
+/// Bits that number `count` things.
+int bits_for(int count) {
+    int bits = 0;
+    while (bits < 31 && (1 << bits) < count) ++bits;
+    return bits;
+}
+
+/// Runs the pipeline on every tile that has triangles; empty tiles are left out.
+std::vector<PlacedTile> build_tiles(BuildContext& ctx, const NavMeshSettings& s, const Geometry& g,
+                                    const TileGrid& grid) {
+    const float border = static_cast<float>(static_cast<int>(std::ceil(s.agent_radius / s.cell_size)) + 3) *
+                         s.cell_size;
+    const auto buckets = bucket_triangles(g, grid, border);
+    std::vector<PlacedTile> built;
+    for (int tz = 0; tz < grid.tiles_z; ++tz)
+        for (int tx = 0; tx < grid.tiles_x; ++tx) {
+            const auto& tris = buckets[static_cast<std::size_t>(tz * grid.tiles_x + tx)];
+            if (tris.empty()) continue;
+            const rcConfig cfg = tile_config(s, g, grid, tx, tz);
+            RecastPtr<rcCompactHeightfield> chf = walkable_field(ctx, cfg, g, tris);
+            if (!chf) continue;
+            if (std::optional<TileData> tile = tile_data(ctx, cfg, s, *chf, tx, tz))
+                built.push_back(PlacedTile{tx, tz, std::move(*tile)});
+        }
+    return built;
+}
+
+/// Puts the built tiles into one mesh, sized to what they hold.
+std::unique_ptr<dtNavMesh, NavMeshDeleter> assemble(std::vector<PlacedTile>& built, const Geometry& g,
+                                                    const TileGrid& grid, std::size_t& polygons) {
+    int most_polys = 1;
+    for (const PlacedTile& t : built) most_polys = std::max(most_polys, t.tile.polys);
+    const int tile_bits = bits_for(static_cast<int>(built.size()));
+    const int poly_bits = bits_for(most_polys);
+    if (tile_bits + poly_bits > kRefBits) {
+        log::warn("navigation mesh build: too many polygons; use a larger cell size");
+        return nullptr;
+    }
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof(params));
+    std::copy(g.bmin, g.bmin + 3, params.orig);
+    params.tileWidth = grid.tile_width;
+    params.tileHeight = grid.tile_width;
+    params.maxTiles = 1 << tile_bits;
+    params.maxPolys = 1 << poly_bits;
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        log::warn("navigation mesh build: the mesh could not be set up");
+        return nullptr;
+    }
+    polygons = 0;
+    for (PlacedTile& t : built) {
+        if (dtStatusFailed(mesh->addTile(t.tile.data, t.tile.size, DT_TILE_FREE_DATA, 0, nullptr)))
+            continue;
+        t.tile.data = nullptr;  // the mesh owns it now
+        polygons += static_cast<std::size_t>(t.tile.polys);
+    }
+    return mesh;
+}
 
 }  // namespace
 
@@ -297,54 +355,14 @@ bool build_nav_tiles(const std::vector<Vec3>& triangles, const NavMeshSettings& 
     if (!load_geometry(triangles, s, ctx, g)) return false;
     const std::optional<TileGrid> grid = plan_tiles(g, s);
     if (!grid) return false;
-
-    const float border = static_cast<float>(static_cast<int>(std::ceil(s.agent_radius / s.cell_size)) + 3) *
-                         s.cell_size;
-    const auto buckets = bucket_triangles(g, *grid, border);
-    std::vector<PlacedTile> built;
-    int most_polys = 1;
-    for (int tz = 0; tz < grid->tiles_z; ++tz)
-        for (int tx = 0; tx < grid->tiles_x; ++tx) {
-            const auto& tris = buckets[static_cast<std::size_t>(tz * grid->tiles_x + tx)];
-            if (tris.empty()) continue;
-            const rcConfig cfg = tile_config(s, g, *grid, tx, tz);
-            RecastPtr<rcCompactHeightfield> chf = walkable_field(ctx, cfg, g, tris);
-            if (!chf) continue;
-            std::optional<TileData> tile = tile_data(ctx, cfg, s, *chf, tx, tz);
-            if (!tile) continue;
-            most_polys = std::max(most_polys, tile->polys);
-            built.push_back(PlacedTile{tx, tz, std::move(*tile)});
-        }
+    std::vector<PlacedTile> built = build_tiles(ctx, s, g, *grid);
     if (built.empty()) {
         log::warn("navigation mesh build: no walkable area in the geometry");
         return false;
     }
-    const int tile_bits = bits_for(static_cast<int>(built.size()));
-    const int poly_bits = bits_for(most_polys);
-    if (tile_bits + poly_bits > kRefBits) {
-        log::warn("navigation mesh build: too many polygons; use a larger cell size");
-        return false;
-    }
-
-    dtNavMeshParams params;
-    std::memset(&params, 0, sizeof(params));
-    std::copy(g.bmin, g.bmin + 3, params.orig);
-    params.tileWidth = grid->tile_width;
-    params.tileHeight = grid->tile_width;
-    params.maxTiles = 1 << tile_bits;
-    params.maxPolys = 1 << poly_bits;
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(&params))) {
-        log::warn("navigation mesh build: the mesh could not be set up");
-        return false;
-    }
     std::size_t polygons = 0;
-    for (PlacedTile& t : built) {
-        if (dtStatusFailed(mesh->addTile(t.tile.data, t.tile.size, DT_TILE_FREE_DATA, 0, nullptr)))
-            continue;
-        t.tile.data = nullptr;  // the mesh owns it now
-        polygons += static_cast<std::size_t>(t.tile.polys);
-    }
+    auto mesh = assemble(built, g, *grid, polygons);
+    if (!mesh) return false;
     std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
         log::warn("navigation mesh build: the query could not be set up");
