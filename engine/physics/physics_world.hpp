@@ -1,0 +1,216 @@
+#pragma once
+// Private to engine/physics: the Bullet world behind `Physics` and what each component keeps in
+// it. Only this module's .cpp files include it.
+
+#include "engine/core/handle.hpp"
+#include "engine/physics/physics.hpp"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::detail {
+
+inline btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 to_vec(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat to_quat(const btQuaternion& q) {
+    return Quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                static_cast<float>(q.z()));
+}
+
+/// What a Bullet collision object stands for (its user index 2): one collider (user pointer is
+/// the `Collider`) or a body (user pointer is its `BodyState`, children are its members).
+enum OwnerKind : int { owner_collider = 0, owner_body = 1 };
+
+/// Bits of a collision object's user index, read by the pair filter and the queries.
+enum ObjectBits : int {
+    mobility_static = 0,
+    mobility_kinematic = 1,
+    mobility_dynamic = 2,
+    mobility_mask = 3,
+    trigger_bit = 4,
+};
+
+/// A built shape and where it sits relative to its object's origin (object axes, world scale).
+struct PhysicsShape {
+    std::unique_ptr<btCollisionShape> shape;
+    btVector3 offset{0, 0, 0};
+};
+
+/// The pose a component was last synchronised with; any difference means its object moved.
+struct PoseStamp {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+    int layer = -1;
+
+    bool same(const PoseStamp& o) const {
+        return position == o.position && rotation == o.rotation && scale == o.scale &&
+               layer == o.layer;
+    }
+};
+
+struct BodyState;
+
+struct ColliderState {
+    PhysicsShape built;
+    bool has_shape = false;
+    /// Set while the collider stands alone in the world (static, trigger or mover).
+    std::unique_ptr<btCollisionObject> object;
+    /// Set while the collider is part of a body's compound shape.
+    BodyState* body = nullptr;
+    int standalone_index = -1;
+    int moving_index = -1;
+    /// Full synchronisations in a row that found the collider where it was.
+    int still_passes = 0;
+    PoseStamp pose;
+};
+
+/// Gives a kinematic body the pose its object asks for; dynamic bodies are read directly.
+struct BodyMotion final : btMotionState {
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& out) const override { out = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+struct BodyState {
+    Rigidbody* owner = nullptr;
+    btCompoundShape compound{false};
+    BodyMotion motion;
+    std::unique_ptr<btRigidBody> body;
+    /// Colliders that make up the shape; a compound child index is an index here.
+    std::vector<Collider*> members;
+    int index = -1;
+    bool in_world = false;
+    PoseStamp pose;
+};
+
+/// A trigger contact between two colliders, keyed by their slots; `first` is the trigger.
+struct Contact {
+    uint64_t key = 0;
+    Handle<Collider> first;
+    Handle<Collider> second;
+    bool told_first = false;
+    bool told_second = false;
+};
+
+/// The first thing a convex sweep touched.
+struct SweepHit {
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+};
+
+/// Creates only the broadphase pairs that can matter: something dynamic is involved, or a
+/// trigger meets something that moves.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+/// The Bullet world of one `Physics` and the bookkeeping around it.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Physics& facade);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    btDiscreteDynamicsWorld& bt() { return world_; }
+    void set_host(World& world) { host_ = &world; }
+
+    void add_collider(Collider& c);
+    /// Takes the collider out of the world; with `deliver`, its trigger contacts end with exits
+    /// to the sides that had been told of them.
+    void remove_collider(Collider& c, bool deliver);
+    /// The collider's size fields changed.
+    void rebuild_collider(Collider& c);
+    /// Its trigger flag changed: contacts end, then it joins again.
+    void retrigger_collider(Collider& c);
+
+    void add_body(Rigidbody& b);
+    void remove_body(Rigidbody& b);
+    /// Mass, gravity, kinematic or rotation settings changed.
+    void rebuild_body(BodyState& s);
+
+    /// Brings poses up to date before a query: everything once per step and frame, otherwise
+    /// only what has been moving.
+    void prepare_query();
+    void full_sync();
+    /// Places a standalone collider where its object is now (after a character move).
+    void sync_collider_now(Collider& c) { sync_standalone(c); }
+
+    void step(double seconds);
+    void update_contacts();
+
+    /// Sweeps `shape` (upright) from `from` to `to` against every solid collider except
+    /// `self`. Surfaces the shape moves away from or along do not count.
+    bool sweep_solid(const btConvexShape& shape, const btVector3& from, const btVector3& to,
+                     const btCollisionObject* self, SweepHit& hit);
+
+    /// The collider behind a hit on `object` (child `child` of a body's compound).
+    static Collider* collider_of(const btCollisionObject* object, int child);
+    static btTransform collider_transform(const Collider& c, const PoseStamp& pose);
+    static PoseStamp read_pose(const SceneObject& object, bool with_rotation);
+    /// The body in the physics world on `object`, or null.
+    static Rigidbody* body_on(const SceneObject& object);
+
+    std::size_t collider_count() const;
+    const std::vector<Collider*>& standalone() const { return standalone_; }
+    const std::vector<Rigidbody*>& bodies() const { return bodies_; }
+
+private:
+    void attach(Collider& c);
+    void detach(Collider& c);
+    void attach_standalone(Collider& c, Rigidbody* body_on_object);
+    void detach_standalone(Collider& c);
+    /// Re-homes the colliders on an object after its body came or went.
+    void reattach_object(SceneObject& object);
+    bool build(Collider& c, Vec3 scale);
+    void rebuild_compound(BodyState& s);
+    void write_body_settings(BodyState& s);
+
+    /// True when the collider's object had moved.
+    bool sync_standalone(Collider& c);
+    void sync_body(BodyState& s);
+    void watch(Collider& c);
+    void unwatch(Collider& c);
+    void watch_sync();
+    void write_back_bodies();
+    void apply_drag(double seconds);
+    void register_stragglers();
+
+    void end_contacts_of(const Collider& c, bool deliver);
+    void deliver(bool enter, const Handle<Collider>& to, const Handle<Collider>& other);
+    Contact* find_contact(uint64_t key);
+
+    Physics& facade_;
+    World* host_ = nullptr;
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    PairFilter pair_filter_;
+
+    std::vector<Collider*> standalone_;
+    std::vector<Collider*> moving_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Contact> contacts_;
+
+    uint64_t steps_ = 0;
+    uint64_t synced_frame_ = ~uint64_t{0};
+    uint64_t synced_steps_ = ~uint64_t{0};
+    bool scanned_scene_ = false;
+};
+
+/// How many full synchronisations a moved collider stays on the per-query watch list.
+inline constexpr int kWatchPasses = 30;
+
+}  // namespace engine::detail

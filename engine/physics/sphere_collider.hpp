@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/physics/collider.hpp"
+
+namespace engine {
+
+/// A sphere of `radius` metres centred at `centre` (object space). A non-uniform object scale
+/// scales the radius by its largest component.
+class SphereCollider : public Collider {
+public:
+    float radius() const { return radius_; }
+    /// Negative values are taken as their magnitude.
+    void set_radius(float radius);
+    Vec3 centre() const { return centre_; }
+    void set_centre(Vec3 centre);
+
+private:
+    friend void register_physics_types();
+    bool build_shape(detail::PhysicsShape& out, Vec3 scale) override;
+
+    float radius_ = 0.5f;
+    Vec3 centre_{0, 0, 0};
+};
+
+}  // namespace engine

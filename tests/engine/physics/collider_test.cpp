@@ -1,0 +1,193 @@
+#include "physics_fixture.hpp"
+
+#include <gmock/gmock.h>
+
+namespace engine::testing {
+namespace {
+
+using Colliders = PhysicsTest;
+
+TEST_F(Colliders, FollowTheirObjectWhenMoved) {
+    SceneObject& wall = box("wall", {0, 0, 10});
+    frames(3);
+    wall.transform().set_position({20, 0, 10});
+    frames(1);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "");
+    EXPECT_EQ(first_hit({20, 0, 0}, axis::forward), "wall");
+}
+
+TEST_F(Colliders, AMoveIsSeenInTheNextFrameEvenWithoutAPhysicsStep) {
+    SceneObject& wall = box("wall", {0, 0, 10});
+    frames(3);
+    world.time().set_time_scale(0);  // frozen: frames go on, physics steps do not
+    wall.transform().set_position({20, 0, 10});
+    frames(1);
+    EXPECT_EQ(first_hit({20, 0, 0}, axis::forward), "wall");
+}
+
+TEST_F(Colliders, AMovingColliderIsSeenByEveryQuery) {
+    SceneObject& door = box("door", {0, 0, 10});
+    for (int i = 1; i <= 5; ++i) {
+        door.transform().set_position({2.0f * i, 0, 10});
+        frames(1);
+    }
+    // It has been moving, so a move inside the frame is seen without waiting for the next one.
+    door.transform().set_position({0, 0, 10});
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "door");
+}
+
+TEST_F(Colliders, SyncTransformsPicksUpATeleportAtOnce) {
+    SceneObject& wall = box("wall", {0, 0, 10});
+    frames(40);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "wall");
+    wall.transform().set_position({20, 0, 10});
+    physics.sync_transforms();
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "");
+}
+
+TEST_F(Colliders, FollowTheirParentsAndANewParent) {
+    SceneObject& cart = object_at("cart", {0, 0, 10});
+    SceneObject& crate = box("crate", {0, 0, 10});
+    crate.set_parent(&cart);
+    SceneObject& truck = object_at("truck", {30, 0, 10});
+    frames(1);
+
+    cart.transform().set_position({10, 0, 10});
+    frames(1);
+    EXPECT_EQ(first_hit({10, 0, 0}, axis::forward), "crate");
+
+    crate.set_parent(&truck, false);  // the local pose (origin) now counts from the truck
+    frames(1);
+    EXPECT_EQ(first_hit({10, 0, 0}, axis::forward), "");
+    EXPECT_EQ(first_hit({30, 0, 0}, axis::forward), "crate");
+
+    truck.transform().set_position({40, 0, 10});
+    truck.transform().set_local_euler_angles({0, 90, 0});
+    frames(1);
+    EXPECT_EQ(first_hit({40, 0, 0}, axis::forward), "crate");
+}
+
+TEST_F(Colliders, ScaleOfTheObjectAndItsParentsApplies) {
+    SceneObject& root = object_at("root", {0, 0, 0});
+    root.transform().set_local_scale({2, 2, 2});
+    SceneObject& wall = box("wall", {0, 0, 10});
+    wall.set_parent(&root);
+    wall.transform().set_local_scale({1, 1, 3});  // 6 m deep in the world: near face at z 7
+    frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
+    EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
+
+    root.transform().set_local_scale({1, 1, 1});  // at z 5 now, 3 m deep: near face at 3.5
+    frames(1);
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+TEST_F(Colliders, LeaveTheWorldWhenDeactivatedDisabledOrDestroyed) {
+    SceneObject& wall = box("wall", {0, 0, 10});
+    box("back", {0, 0, 20});
+    EXPECT_EQ(physics.collider_count(), 2u);
+
+    wall.set_active(false);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "back");
+    wall.set_active(true);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "wall");
+
+    wall.get<BoxCollider>()->set_enabled(false);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "back");
+    wall.get<BoxCollider>()->set_enabled(true);
+
+    world.destroy(wall);
+    frames(1);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "back");
+    EXPECT_EQ(physics.collider_count(), 1u);
+}
+
+TEST_F(Colliders, BoundsCoverTheShapeAtItsPose) {
+    SceneObject& o = object_at("o", {1, 2, 3});
+    auto& b = o.add<BoxCollider>();
+    b.set_size({2, 4, 6});
+    b.set_centre({0, 1, 0});
+    o.transform().set_local_scale({1, 2, 1});
+    frames(1);
+    const Bounds bounds = b.bounds();
+    EXPECT_NEAR(bounds.centre().y, 4.0f, 1e-3f);
+    EXPECT_NEAR(bounds.size().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(bounds.size().y, 8.0f, 1e-3f);
+    EXPECT_NEAR(bounds.size().z, 6.0f, 1e-3f);
+
+    o.transform().set_local_euler_angles({0, 90, 0});  // x and z swap places
+    frames(1);
+    EXPECT_NEAR(b.bounds().size().x, 6.0f, 1e-3f);
+    EXPECT_NEAR(b.bounds().size().z, 2.0f, 1e-3f);
+
+    o.set_active(false);
+    EXPECT_EQ(b.bounds().size(), Vec3(0, 0, 0));
+}
+
+TEST_F(Colliders, CapsuleRunsAlongItsDirection) {
+    SceneObject& o = object_at("pole", {0, 0, 10});
+    auto& c = o.add<CapsuleCollider>();
+    c.set_radius(0.5f);
+    c.set_height(4);
+    c.set_direction(CapsuleAxis::x);
+    EXPECT_EQ(first_hit({1.8f, 0, 0}, axis::forward), "pole");
+    EXPECT_EQ(first_hit({0, 1.8f, 0}, axis::forward), "");
+    c.set_direction(CapsuleAxis::y);
+    EXPECT_EQ(first_hit({1.8f, 0, 0}, axis::forward), "");
+    EXPECT_EQ(first_hit({0, 1.8f, 0}, axis::forward), "pole");
+}
+
+TEST_F(Colliders, HeightFieldSamplesSitWhereTheGridSays) {
+    SceneObject& land = object_at("land", {10, 0, 20});
+    auto& field = land.add<HeightFieldCollider>();
+    // 3 x 2 samples over 8 x 4 m: columns at x 0, 4, 8; rows at z 0, 4.
+    field.set_heights(3, 2, {0, 1, 2, 3, 4, 5}, {8, 4});
+    struct Case {
+        Vec3 above;
+        float height;
+    };
+    // Samples on the grid's rim are probed a centimetre inside it.
+    const Case cases[] = {{{10.01f, 50, 20.01f}, 0}, {{14, 50, 20.01f}, 1}, {{17.99f, 50, 20.01f}, 2},
+                          {{10.01f, 50, 23.99f}, 3}, {{17.99f, 50, 23.99f}, 5},
+                          {{12, 50, 20.01f}, 0.5f}, {{14, 50, 23.99f}, 4}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics.raycast(c.above, axis::down, 100, hit)) << c.above.x << "," << c.above.z;
+        EXPECT_NEAR(hit.point.y, c.height, 0.02f) << c.above.x << "," << c.above.z;
+    }
+    EXPECT_EQ(first_hit({9, 50, 20}, axis::down), "");  // outside the grid
+}
+
+TEST_F(Colliders, RefusedShapeDataKeepsTheColliderOut) {
+    log::Capture capture;
+    SceneObject& land = object_at("land", {0, 0, 0});
+    auto& field = land.add<HeightFieldCollider>();
+    field.set_heights(3, 2, {0, 1, 2}, {8, 4});  // six samples need six heights
+    SceneObject& rock = object_at("rock", {0, 0, 0});
+    auto& mesh = rock.add<MeshCollider>();
+    TriangleMesh bad = box_mesh({1, 1, 1});
+    bad.indices[4] = 99;
+    mesh.set_mesh(bad);
+    EXPECT_EQ(physics.collider_count(), 0u);
+    EXPECT_TRUE(capture.contains("height field"));
+    EXPECT_TRUE(capture.contains("index 99 is out of range"));
+
+    mesh.set_mesh(box_mesh({1, 1, 1}));  // a good mesh later brings it in
+    EXPECT_EQ(physics.collider_count(), 1u);
+}
+
+TEST_F(Colliders, TriggerFlagChangesWhatQueriesThatIgnoreTriggersSee) {
+    SceneObject& wall = box("wall", {0, 0, 10});
+    auto ignoring = [&] {
+        return first_hit({0, 0, 0}, axis::forward, 100, kDefaultRaycastLayers, QueryTriggers::ignore);
+    };
+    EXPECT_EQ(ignoring(), "wall");
+    wall.get<BoxCollider>()->set_is_trigger(true);
+    EXPECT_EQ(ignoring(), "");
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "wall");
+}
+
+}  // namespace
+}  // namespace engine::testing

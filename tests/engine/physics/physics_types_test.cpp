@@ -1,0 +1,64 @@
+#include "engine/data/data.hpp"
+#include "physics_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+/// Components made the way a scene file makes them: by type name, fields set by name.
+class FromSceneFile : public PhysicsTest {
+protected:
+    void SetUp() override { register_physics_types(); }
+
+    Component& add(SceneObject& o, std::string_view type_name,
+                   std::initializer_list<std::pair<const char*, Value>> fields) {
+        const TypeInfo* type = TypeRegistry::instance().find(type_name);
+        EXPECT_NE(type, nullptr) << type_name;
+        std::unique_ptr<Component> c = type->create();
+        for (const auto& [name, value] : fields) {
+            std::string error;
+            const FieldInfo* f = type->field(name);
+            EXPECT_NE(f, nullptr) << name;
+            EXPECT_TRUE(f && f->set(*c, value, error)) << name << ": " << error;
+        }
+        auto batch = world.batch_creation();  // fields are in place before it is enabled
+        return o.add_component(std::move(c), type->info());
+    }
+};
+
+TEST_F(FromSceneFile, DeclaredFieldsShapeTheCollider) {
+    SceneObject& wall = object_at("wall", {0, 0, 10});
+    add(wall, "BoxCollider", {{"size", Value{Vec3(4, 4, 4)}}, {"is_trigger", Value{true}}});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+    EXPECT_TRUE(hit.collider->is_trigger());
+
+    SceneObject& rock = object_at("rock", {0, 10, 0});
+    add(rock, "SphereCollider", {{"radius", Value{0.5f}}});
+    add(rock, "Rigidbody", {{"mass", Value{3.0f}}, {"is_kinematic", Value{false}}});
+    frames(30);
+    EXPECT_LT(rock.transform().position().y, 9.0f);
+    EXPECT_FLOAT_EQ(rock.get<Rigidbody>()->mass(), 3.0f);
+}
+
+TEST_F(FromSceneFile, BadValuesAreRefusedWhenTheShapeIsBuilt) {
+    log::Capture capture;
+    SceneObject& land = object_at("land", {0, 0, 0});
+    add(land, "HeightFieldCollider",
+        {{"columns", Value{int32_t{3}}},
+         {"rows", Value{int32_t{3}}},
+         {"heights", Value{ValueList{Value{1.0f}, Value{2.0f}}}},
+         {"size", Value{Vec2(10, 10)}}});
+    SceneObject& pole = object_at("pole", {0, 0, 0});
+    add(pole, "CapsuleCollider", {{"direction", Value{int32_t{7}}}});
+    SceneObject& crate = object_at("crate", {0, 0, 0});
+    add(crate, "Rigidbody", {{"mass", Value{-2.0f}}});
+    EXPECT_EQ(physics.collider_count(), 0u);
+    EXPECT_TRUE(capture.contains("holds 2 heights for 3 x 3 samples"));
+    EXPECT_TRUE(capture.contains("capsule direction 7"));
+    EXPECT_TRUE(capture.contains("it uses 1 kg"));
+    EXPECT_FLOAT_EQ(crate.get<Rigidbody>()->mass(), 1.0f);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,166 @@
+#include "physics_fixture.hpp"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+using Raycast = PhysicsTest;
+
+TEST_F(Raycast, FirstHitReportsPointNormalDistanceAndCollider) {
+    SceneObject& near = box("near", {0, 0, 10}, {2, 2, 2});
+    box("far", {0, 0, 20}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 5}, 100, hit));  // direction need not be unit
+    EXPECT_EQ(hit.collider, near.get<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(&hit.object(), &near);
+}
+
+TEST_F(Raycast, StopsAtItsLength) {
+    box("wall", {0, 0, 10}, {2, 2, 2});
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, 8.9f), "");
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, 9.1f), "wall");
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, std::numeric_limits<float>::infinity()), "wall");
+}
+
+TEST_F(Raycast, DegenerateRaysHitNothing) {
+    box("wall", {0, 0, 10}, {2, 2, 2});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(first_hit({0, 0, 0}, {0, 0, 0}), "");
+    EXPECT_EQ(first_hit({0, 0, 0}, {nan, 0, 1}), "");
+    EXPECT_EQ(first_hit({nan, 0, 0}, axis::forward), "");
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, -5.0f), "");
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, nan), "");
+    EXPECT_TRUE(physics.raycast_all({0, 0, 0}, {0, 0, 0}).empty());
+}
+
+TEST_F(Raycast, LayerMaskDecidesWhatTheRaySees) {
+    box("front", {0, 0, 5}, {2, 2, 1}, 5);
+    box("ignored", {0, 0, 3}, {2, 2, 1}, kIgnoreRaycastLayer);
+    box("back", {0, 0, 10}, {2, 2, 1}, 0);
+    struct Case {
+        uint32_t mask;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kDefaultRaycastLayers, "front"},  // the ignore-ray-cast layer is skipped by default
+        {kDefaultRaycastLayers & ~layer_bit(5), "back"},
+        {layer_bit(0), "back"},
+        {kAllLayers, "ignored"},
+        {layer_bit(kIgnoreRaycastLayer), "ignored"},
+        {0u, ""},
+        // The aim ray's mask admits every layer except 2, 4, 26, 27 and 29.
+        {static_cast<uint32_t>(-738197525), "front"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, 100, c.mask), c.expected) << "mask " << c.mask;
+}
+
+TEST_F(Raycast, ALayerChangeIsSeenByTheNextQuery) {
+    SceneObject& wall = box("wall", {0, 0, 5});
+    box("back", {0, 0, 10});
+    frames(2);
+    wall.set_layer(kIgnoreRaycastLayer);
+    frames(1);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "back");
+}
+
+TEST_F(Raycast, TriggersAreHitUnlessTheQueryIgnoresThem) {
+    trigger_box("zone", {0, 0, 5});
+    box("wall", {0, 0, 10});
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "zone");
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward, 100, kDefaultRaycastLayers, QueryTriggers::ignore),
+              "wall");
+    EXPECT_THAT(all_hits({0, 0, 0}, axis::forward), UnorderedElementsAre("zone", "wall"));
+}
+
+TEST_F(Raycast, ARayStartingInsideAColliderDoesNotHitIt) {
+    box("around", {0, 0, 0}, {2, 2, 2});
+    SceneObject& ball = object_at("ball", {0, 0, 0});
+    ball.add<SphereCollider>().set_radius(3);
+    box("wall", {0, 0, 10});
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "wall");
+}
+
+TEST_F(Raycast, AllHitsListsEveryColliderOnceInAStableOrder) {
+    for (int i = 0; i < 12; ++i) box("box" + std::to_string(i), {0, 0, 5.0f + 3.0f * i});
+    SceneObject& shell = object_at("shell", {0, 0, 2});
+    shell.add<MeshCollider>().set_mesh(box_mesh({2, 2, 2}));  // crossed twice, listed once
+    box("beside", {5, 0, 10});
+    frames(3);  // new colliders settle into the broadphase within two steps
+    const auto first = physics.raycast_all({0, 0, 0}, axis::forward, 100);
+    ASSERT_EQ(first.size(), 13u);
+    std::vector<std::string> names;
+    for (const auto& h : first) names.push_back(h.object().name());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "shell"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "beside"), 0);
+    for (const auto& h : first) {
+        EXPECT_NEAR(h.point.z, h.distance, 1e-3f);
+        if (h.object().name() == "shell") {
+            EXPECT_NEAR(h.distance, 1.0f, 1e-3f);
+        }
+    }
+    // Whatever order the broadphase gives, it stays the same while nothing moves.
+    for (int round = 0; round < 5; ++round) {
+        frames(3);
+        EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), names) << "round " << round;
+    }
+}
+
+TEST_F(Raycast, AllHitsIntoAReusedListClearsItFirst) {
+    box("a", {0, 0, 5});
+    std::vector<RaycastHit> hits(7);
+    physics.raycast_all({0, 0, 0}, axis::forward, 100, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    physics.raycast_all({0, 0, 0}, axis::back, 100, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(Raycast, ABodysSecondColliderIsTheOneReported) {
+    SceneObject& crate = object_at("crate", {0, 0, 10});
+    crate.add<BoxCollider>().set_centre({0, 3, 0});
+    auto& low = crate.add<SphereCollider>();
+    low.set_radius(0.5f);
+    crate.add<Rigidbody>().set_is_kinematic(true);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
+    EXPECT_EQ(hit.collider, &low);
+    EXPECT_EQ(hit.rigidbody(), crate.get<Rigidbody>());
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+TEST_F(Raycast, SphereCastTouchesWhatARayWouldMiss) {
+    box("post", {0.8f, 0, 10}, {1, 1, 1});  // its near face spans x 0.3 .. 1.3
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "");
+    RaycastHit hit;
+    ASSERT_TRUE(physics.sphere_cast({0, 0, 0}, 0.5f, axis::forward, 100, hit));
+    EXPECT_EQ(hit.object().name(), "post");
+    // It meets the post's edge at x 0.3 when its centre is 0.4 short of the face (a little
+    // later: box edges are rounded by Bullet's collision margin).
+    EXPECT_NEAR(hit.distance, 9.1f, 0.03f);
+    EXPECT_FALSE(physics.sphere_cast({0, 0, 0}, 0.2f, axis::forward, 100, hit));
+}
+
+TEST_F(Raycast, OverlapSphereFindsCollidersWithinReach) {
+    box("near", {1, 0, 0});
+    box("far", {5, 0, 0});
+    trigger_box("zone", {-1.5f, 0, 0}, {1, 1, 1});
+    std::vector<std::string> names;
+    for (Collider* c : physics.overlap_sphere({0, 0, 0}, 1.2f)) names.push_back(c->object().name());
+    EXPECT_THAT(names, UnorderedElementsAre("near", "zone"));
+    EXPECT_EQ(physics.overlap_sphere({0, 0, 0}, 1.2f, kDefaultRaycastLayers, QueryTriggers::ignore).size(),
+              1u);
+}
+
+}  // namespace
+}  // namespace engine::testing
