@@ -68,8 +68,9 @@ void AnimationState::stop() {
 
 void AnimationState::fade_to(float target, double seconds) {
     target_weight_ = target;
-    const float gap = std::abs(target - weight_);
-    fade_rate_ = seconds > 0.0 ? static_cast<float>(gap / seconds) : 0.0f;
+    // The full range per fade time, whatever the weight now: a cross-fade repeated every frame
+    // (a character re-asking for its run clip) still completes within the fade time.
+    fade_rate_ = seconds > 0.0 ? static_cast<float>(1.0 / seconds) : 0.0f;
     if (seconds <= 0.0) weight_ = target;
 }
 

@@ -61,6 +61,16 @@ TEST_F(AnimationPlayerTest, CrossFadeReachesTheNewClipAndStopsTheOthers) {
     EXPECT_NEAR(player.state("Reload")->time(), 16 * kFrame, 1e-6);
 }
 
+TEST_F(AnimationPlayerTest, CrossFadeAskedForEveryFrameStillCompletesInItsFadeTime) {
+    player.play("Idle");
+    for (int i = 0; i < 19; ++i) {  // a little over 0.3 s
+        player.cross_fade("Reload", 0.3);
+        frames(1);
+    }
+    EXPECT_FALSE(player.is_playing("Idle"));
+    EXPECT_FLOAT_EQ(player.state("Reload")->weight(), 1.0f);
+}
+
 TEST_F(AnimationPlayerTest, CrossFadeToAnEndedClipStartsItOver) {
     // The rifle's bolt cycle: the bolt clip has ended once and is faded in again.
     player.play("Bolt");
