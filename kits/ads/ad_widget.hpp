@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/core.hpp"
+
+#include <string>
+
+namespace ads {
+
+/// What an ad widget shows.
+enum class AdKind { banner, icon };
+
+/// Marks a widget that the ad-mediation service placed: a banner (its own canvas, across the
+/// top or bottom of the screen) or an icon ad (filling the object that hosts it). Drawn by the
+/// interface layer like any picture; the HUD can re-parent a banner into its own canvas.
+class AdWidget : public engine::Component {
+public:
+    AdKind Kind = AdKind::banner;
+    /// The ad unit shown.
+    std::string Unit;
+    /// The scene (build index) it was asked for.
+    int SceneIndex = 0;
+};
+
+}  // namespace ads
