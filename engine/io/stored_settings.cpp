@@ -1,6 +1,7 @@
 #include "engine/core/log.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/sqlite_handles.hpp"
+#include "engine/io/wal_checkpointer.hpp"
 
 #include <ctime>
 #include <limits>
@@ -68,6 +69,8 @@ struct StoredSettings::Store {
     sqlite::Statement upsert;
     sqlite::Statement remove;
     sqlite::Statement remove_all;
+    // Declared last, so it stops before the connection it serves closes.
+    std::unique_ptr<sqlite::WalCheckpointer> checkpointer;
 
     struct Attempt {
         std::unique_ptr<Store> store;
@@ -123,6 +126,8 @@ StoredSettings::Store::Attempt StoredSettings::Store::open_file(const fs::path& 
     if (mode != "wal")
         log::warn(log::str("stored settings: ", file.string(), " runs in journal mode ", mode,
                            " (no write-ahead log here); writes are slower"));
+    else if ((store->checkpointer = sqlite::WalCheckpointer::start(file)))
+        store->checkpointer->take_over_checkpoints_of(raw);
     if ((rc = sqlite::execute(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
         return failed(classify(rc), sqlite::last_error(raw));
 
