@@ -16,7 +16,7 @@ float AudioSource::pitch() const {
 
 void AudioSource::set_clip(std::shared_ptr<SoundClip> clip) {
     if (clip == clip_.asset) return;
-    if (main_voice_.value != 0) audio(world()).stop(main_voice_);
+    if (Audio* a = world().subsystem<Audio>()) a->stop(main_voice_);
     main_voice_ = {};
     clip_.name = clip ? clip->name() : std::string();
     clip_.asset = std::move(clip);
@@ -24,7 +24,7 @@ void AudioSource::set_clip(std::shared_ptr<SoundClip> clip) {
 
 bool AudioSource::can_start(const char* what) const {
     if (!is_active_and_enabled()) return false;
-    if (audio(world()).paused()) {
+    if (const Audio* a = world().subsystem<Audio>(); a && a->paused()) {
         log::debug(log::str("audio paused: ", what, " on \"", object().name(), "\" not started"));
         return false;
     }
@@ -43,14 +43,22 @@ void AudioSource::play_one_shot(std::shared_ptr<SoundClip> clip, float volume_sc
     audio(world()).start(*this, std::move(clip), volume_scale, true);
 }
 
+// Only starting a sound makes the audio subsystem: stopping and asking never do, so a source
+// switched off inside a frame phase cannot add a subsystem while the world walks them.
 void AudioSource::stop() {
-    audio(world()).stop_all(*this);
+    if (Audio* a = world().subsystem<Audio>()) a->stop_all(*this);
     main_voice_ = {};
 }
 
-bool AudioSource::is_playing() const { return audio(world()).has_voices(*this); }
+bool AudioSource::is_playing() const {
+    const Audio* a = world().subsystem<Audio>();
+    return a && a->has_voices(*this);
+}
 
-double AudioSource::playback_position() const { return audio(world()).position(main_voice_); }
+double AudioSource::playback_position() const {
+    const Audio* a = world().subsystem<Audio>();
+    return a ? a->position(main_voice_) : 0.0;
+}
 
 void AudioSource::on_enable() {
     if (play_on_enable) play();

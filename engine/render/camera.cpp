@@ -35,12 +35,12 @@ void Camera::set_clip_planes(float near_distance, float far_distance) {
     far_ = far_distance;
 }
 
-int Camera::pixel_width() const { return screen(world()).width(); }
-int Camera::pixel_height() const { return screen(world()).height(); }
-float Camera::aspect() const { return screen(world()).aspect(); }
+int Camera::pixel_width() const { return screen_settings(world()).width(); }
+int Camera::pixel_height() const { return screen_settings(world()).height(); }
+float Camera::aspect() const { return screen_settings(world()).aspect(); }
 
 Vec3 Camera::world_point_at(Vec3 p) const {
-    const Screen& s = screen(world());
+    const Screen& s = screen_settings(world());
     const float ndc_x = 2.0f * p.x / float(s.width()) - 1.0f;
     const float ndc_y = 2.0f * p.y / float(s.height()) - 1.0f;
     const float t = tan_half_fov(field_of_view_);
@@ -49,7 +49,7 @@ Vec3 Camera::world_point_at(Vec3 p) const {
 }
 
 Vec3 Camera::screen_point_of(Vec3 world_point) const {
-    const Screen& s = screen(world());
+    const Screen& s = screen_settings(world());
     const Vec3 v = glm::inverse(transform().rotation()) * (world_point - transform().position());
     const float depth = std::abs(v.z) < kMinDepth ? std::copysign(kMinDepth, v.z) : v.z;
     const float t = tan_half_fov(field_of_view_);

@@ -21,6 +21,12 @@ void Screen::set_size(int width, int height) {
     settings_.height = height;
 }
 
+const Screen& screen_settings(const World& world) {
+    static const Screen defaults;
+    const Screen* s = world.subsystem<Screen>();
+    return s ? *s : defaults;
+}
+
 Screen& screen(World& world) {
     if (Screen* s = world.subsystem<Screen>()) return *s;
     return world.add_subsystem<Screen>();

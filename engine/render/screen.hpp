@@ -35,5 +35,8 @@ private:
 
 /// The world's screen; added with default settings the first time it is asked for.
 Screen& screen(World& world);
+/// The world's screen for reading, or default settings while it has none. Never adds one, so it
+/// is safe inside a frame phase (taps are routed while the world walks its subsystems).
+const Screen& screen_settings(const World& world);
 
 }  // namespace engine

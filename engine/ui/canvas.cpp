@@ -9,7 +9,7 @@ namespace engine {
 float Canvas::scale_factor() const {
     const Vec2 ref = reference_resolution;
     if (!(ref.x > 0) || !(ref.y > 0) || !std::isfinite(ref.x) || !std::isfinite(ref.y)) return 1.0f;
-    const Vec2 size = screen(world()).size();
+    const Vec2 size = screen_settings(world()).size();
     // Blending in log space makes "match 0.5" treat a screen twice as wide and half as high as
     // the reference like the reference itself.
     const float by_width = std::log2(size.x / ref.x);
@@ -18,7 +18,7 @@ float Canvas::scale_factor() const {
 }
 
 Rect Canvas::rect() const {
-    const Vec2 size = screen(world()).size() / scale_factor();
+    const Vec2 size = screen_settings(world()).size() / scale_factor();
     return {0, 0, size.x, size.y};
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 Rect screen_rect_in_pixels(World& world) {
-    const Vec2 size = screen(world).size();
+    const Vec2 size = screen_settings(world).size();
     return {0, 0, size.x, size.y};
 }
 

@@ -115,5 +115,25 @@ TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
     EXPECT_TRUE(audio(world).paused());
 }
 
+TEST(InputPhaseTest, RoutingATapAddsNoSubsystemMidPhase) {
+    World world;  // no screen yet: taps use the default screen size
+    Input& in = world.add_subsystem<Input>();
+    SceneObject& canvas = world.create_object("HUD");
+    canvas.add<Canvas>();
+    SceneObject& button = world.create_object("Mute", &canvas);
+    button.add<UiTransform>().set_rect({0, 0, 100, 100});
+    AudioSource& music = button.add<AudioSource>();
+    int clicks = 0;
+    button.add<Button>().clicked.listen([&] {
+        ++clicks;
+        music.set_enabled(false);  // stops its sound: must not make the audio subsystem here
+    });
+    in.programmatic()->tap({50, 50});
+    world.step(kFrame);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world.subsystem<Screen>(), nullptr);
+    EXPECT_EQ(world.subsystem<Audio>(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine::testing
