@@ -6,8 +6,8 @@
 namespace game {
 
 void GamePlay_Script::on_start() {
-    auto* marker =
-        level_entry(PlayerPositions, GlobalScripts::CurrLevelIndex, "GamePlay_Script", "PlayerPositions");
+    auto* marker = level_entry(PlayerPositions, GlobalScripts::CurrLevelIndex, "GamePlay_Script",
+                               "PlayerPositions");
     if (marker && *marker && _player) copy_pose(*_player, **marker);
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kName = "LevelsContoller";
 
-std::vector<engine::Handle<engine::SceneObject>> tagged(const engine::Scene& scene, std::string_view tag) {
+std::vector<engine::Handle<engine::SceneObject>> tagged(const engine::Scene& scene,
+                                                        std::string_view tag) {
     std::vector<engine::Handle<engine::SceneObject>> out;
     for (engine::SceneObject* o : scene.find_all_with_tag(tag)) out.emplace_back(o);
     return out;
@@ -38,12 +39,14 @@ void LevelsContoller::on_create() {
     TempinfraTime = infraTime;
     instance = this;
     const int level = GlobalScripts::CurrLevelIndex;
-    if (auto* count = level_entry(TargetCount, level, kName, "TargetCount")) Total_TargetCount = *count;
+    if (auto* count = level_entry(TargetCount, level, kName, "TargetCount"))
+        Total_TargetCount = *count;
     if (auto* limit = level_entry(TimeCount, level, kName, "TimeCount")) {
         if (Timer::timemanager) {
             Timer::timemanager->time = *limit;
         } else {
-            engine::log::error("LevelsContoller: there is no level clock to set; the time limit is not applied");
+            engine::log::error(
+                "LevelsContoller: there is no level clock to set; the time limit is not applied");
         }
     }
     if (level > kLastDesignedLevel) return;
@@ -64,7 +67,8 @@ void LevelsContoller::on_start() {
     }
     AssignedTarget_RandomPostion(0);
     AssignedPlayer_RandomPostion(0);
-    if (GlobalScripts::CurrLevelIndex > kLastDesignedLevel && Total_TargetCount > 0) Target_Instantiater();
+    if (GlobalScripts::CurrLevelIndex > kLastDesignedLevel && Total_TargetCount > 0)
+        Target_Instantiater();
 }
 
 void LevelsContoller::AssignedTarget_RandomPostion(int32_t) {
@@ -72,7 +76,9 @@ void LevelsContoller::AssignedTarget_RandomPostion(int32_t) {
     isallocated.assign(RandomPostions.size(), 0);
 }
 
-void LevelsContoller::AssignedPlayer_RandomPostion(int32_t) { PlayerPostions = children_of(Player_Root.get()); }
+void LevelsContoller::AssignedPlayer_RandomPostion(int32_t) {
+    PlayerPostions = children_of(Player_Root.get());
+}
 
 void LevelsContoller::Target_Instantiater() {
     if (Total_TargetCount <= 0) return;
@@ -81,9 +87,9 @@ void LevelsContoller::Target_Instantiater() {
     const int spawned = std::min(Total_TargetCount, free_points);
     if (spawned < Total_TargetCount) {
         engine::log::error(engine::log::str(
-            "LevelsContoller: level ", GlobalScripts::CurrLevelIndex, " asks for ", Total_TargetCount,
-            " animals but only ", free_points, " spawn points are free; ", Total_TargetCount - spawned,
-            " animals are not spawned"));
+            "LevelsContoller: level ", GlobalScripts::CurrLevelIndex, " asks for ",
+            Total_TargetCount, " animals but only ", free_points, " spawn points are free; ",
+            Total_TargetCount - spawned, " animals are not spawned"));
     }
     for (int i = 0; i < spawned; ++i) EnemyGenerator(i);
 }
@@ -91,15 +97,17 @@ void LevelsContoller::Target_Instantiater() {
 void LevelsContoller::EnemyGenerator(int32_t animalCount) {
     const int level = GlobalScripts::CurrLevelIndex;
     if (animalCount < 0) {
-        engine::log::error(engine::log::str("LevelsContoller: no animal has the spawn number ", animalCount));
+        engine::log::error(
+            engine::log::str("LevelsContoller: no animal has the spawn number ", animalCount));
         return;
     }
     const int t = template_child(level);
     engine::SceneObject* prefab =
         TargetsObject && t >= 0 ? TargetsObject->child(static_cast<std::size_t>(t)) : nullptr;
     if (!prefab) {
-        engine::log::error(engine::log::str("LevelsContoller: TargetsObject has no template child ", t,
-                                            " for level ", level, "; animal ", animalCount, " is not spawned"));
+        engine::log::error(engine::log::str("LevelsContoller: TargetsObject has no template child ",
+                                            t, " for level ", level, "; animal ", animalCount,
+                                            " is not spawned"));
         return;
     }
     const std::optional<std::size_t> point = take_free_spawn_point(isallocated, random());
@@ -111,13 +119,14 @@ void LevelsContoller::EnemyGenerator(int32_t animalCount) {
                                             " is not spawned"));
         return;
     }
-    engine::SceneObject& animal =
-        world().instantiate(*prefab, marker->transform().position(), marker->transform().rotation());
+    engine::SceneObject& animal = world().instantiate(*prefab, marker->transform().position(),
+                                                      marker->transform().rotation());
     if (static_cast<std::size_t>(animalCount) < Animals.size()) {
         Animals[static_cast<std::size_t>(animalCount)] = &animal;
     } else {
-        engine::log::error(engine::log::str("LevelsContoller: Animals has no entry ", animalCount, " (",
-                                            Animals.size(), " entries); the animal is not recorded"));
+        engine::log::error(engine::log::str("LevelsContoller: Animals has no entry ", animalCount,
+                                            " (", Animals.size(),
+                                            " entries); the animal is not recorded"));
     }
     collect_organs();
 }

@@ -26,7 +26,9 @@ void MissionController::AssignedTarget_RandomPostion(int32_t) {
     isallocated.assign(RandomPostions.size(), 0);
 }
 
-void MissionController::AssignedPlayer_RandomPostion(int32_t) { PlayerPostions = children_of(Player_Root.get()); }
+void MissionController::AssignedPlayer_RandomPostion(int32_t) {
+    PlayerPostions = children_of(Player_Root.get());
+}
 
 void MissionController::Target_Instantiater() {
     if (Total_TargetCount <= 0) return;
@@ -34,10 +36,10 @@ void MissionController::Target_Instantiater() {
     for (int32_t count : TargetCount) requested += std::max(count, 0);
     const int left = count_free_spawn_points(isallocated);
     if (requested > left) {
-        engine::log::error(engine::log::str(
-            "MissionController: level ", GlobalScripts::CurrLevelIndex, " asks for ", requested,
-            " targets but only ", left, " spawn points are free; ", requested - left,
-            " targets are not spawned"));
+        engine::log::error(engine::log::str("MissionController: level ",
+                                            GlobalScripts::CurrLevelIndex, " asks for ", requested,
+                                            " targets but only ", left, " spawn points are free; ",
+                                            requested - left, " targets are not spawned"));
     }
     // Stops where the points run out; the shortfall has been reported once above.
     for (std::size_t kind = 0; kind < TargetCount.size(); ++kind) {
@@ -49,21 +51,23 @@ void MissionController::Target_Instantiater() {
 }
 
 void MissionController::EnemyGenerator(int32_t TargetIndex) {
-    engine::SceneObject* prefab = TargetIndex >= 0 && static_cast<std::size_t>(TargetIndex) < TargetsObject.size()
-                                      ? TargetsObject[static_cast<std::size_t>(TargetIndex)].get()
-                                      : nullptr;
+    engine::SceneObject* prefab =
+        TargetIndex >= 0 && static_cast<std::size_t>(TargetIndex) < TargetsObject.size()
+            ? TargetsObject[static_cast<std::size_t>(TargetIndex)].get()
+            : nullptr;
     if (!prefab) {
-        engine::log::error(engine::log::str("MissionController: TargetsObject has no template ", TargetIndex,
-                                            " (", TargetsObject.size(), " entries); the target is not spawned"));
+        engine::log::error(engine::log::str("MissionController: TargetsObject has no template ",
+                                            TargetIndex, " (", TargetsObject.size(),
+                                            " entries); the target is not spawned"));
         return;
     }
     const std::optional<std::size_t> point = take_free_spawn_point(isallocated, random());
     engine::SceneObject* marker =
         point && *point < RandomPostions.size() ? RandomPostions[*point].get() : nullptr;
     if (!marker) {
-        engine::log::error(engine::log::str("MissionController: level ", GlobalScripts::CurrLevelIndex,
-                                            " has no free spawn point left; a target of kind ", TargetIndex,
-                                            " is not spawned"));
+        engine::log::error(engine::log::str(
+            "MissionController: level ", GlobalScripts::CurrLevelIndex,
+            " has no free spawn point left; a target of kind ", TargetIndex, " is not spawned"));
         return;
     }
     world().instantiate(*prefab, marker->transform().position(), marker->transform().rotation());

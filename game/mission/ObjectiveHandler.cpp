@@ -33,7 +33,7 @@ void ObjectiveHandler::on_create() {
 
 void ObjectiveHandler::prepare_rig(engine::SceneObject* rig) {
     if (!rig) {
-        engine::log::error("ObjectiveHandler: the selected player rig is not set");
+        engine::log::warn("ObjectiveHandler: the selected player rig is not set");
         return;
     }
     rig->set_active(true);
@@ -92,9 +92,10 @@ void ObjectiveHandler::show_objects(Objective& o) {
             a.Instanced = &world().instantiate(*a.Prefab.get(), a.AObject->transform().position(),
                                                a.AObject->transform().rotation());
         } else {
-            engine::log::error(engine::log::str("ObjectiveHandler: level ", currentLevel,
-                                                ": an associated object has a Prefab but no AObject "
-                                                "marker; no copy is made"));
+            engine::log::error(
+                engine::log::str("ObjectiveHandler: level ", currentLevel,
+                                 ": an associated object has a Prefab but no AObject "
+                                 "marker; no copy is made"));
         }
     }
 }
@@ -191,17 +192,21 @@ void ObjectiveHandler::swap_objectives() {
     }
     Objective* current = objective(Progress);
     if (!current) {
-        engine::log::error(engine::log::str("ObjectiveHandler: level ", currentLevel, " has no objective ",
-                                            Progress, " to show"));
+        engine::log::error(engine::log::str("ObjectiveHandler: level ", currentLevel,
+                                            " has no objective ", Progress, " to show"));
         return;
     }
     show_objects(*current);
-    if (current->type == ObjectiveTypes::Kill) Enemies = static_cast<int32_t>(current->AsociatedObjects.size());
+    if (current->type == ObjectiveTypes::Kill)
+        Enemies = static_cast<int32_t>(current->AsociatedObjects.size());
     begin_objective(*current);
 }
 
 void ObjectiveHandler::scenario_step() {
-    auto advance_later = [this] { schedule(kScenarioAdvanceDelay, [this] { Progressed(); }, engine::Clock::game, "Progressed"); };
+    auto advance_later = [this] {
+        schedule(
+            kScenarioAdvanceDelay, [this] { Progressed(); }, engine::Clock::game, "Progressed");
+    };
     switch (currentLevel) {
         case 1:
             if (Progress == 1) engine::log::info("Current Progress 1");
@@ -238,18 +243,21 @@ void ObjectiveHandler::hide_first_objective_object(std::size_t k) {
     Objective* first = objective(0);
     if (!first || k >= first->AsociatedObjects.size()) {
         engine::log::error(engine::log::str("ObjectiveHandler: level ", currentLevel,
-                                            " has no associated object ", k, " in objective 0 to switch off"));
+                                            " has no associated object ", k,
+                                            " in objective 0 to switch off"));
         return;
     }
     if (const auto& target = first->AsociatedObjects[k].AObject) target->set_active(false);
 }
 
 void ObjectiveHandler::Pauseenemies() {
-    if (const Objective* o = objective(Progress); o && o->type == ObjectiveTypes::Kill) set_removable(*o, false);
+    if (const Objective* o = objective(Progress); o && o->type == ObjectiveTypes::Kill)
+        set_removable(*o, false);
 }
 
 void ObjectiveHandler::Resumeenemies() {
-    if (const Objective* o = objective(Progress); o && o->type == ObjectiveTypes::Kill) set_removable(*o, true);
+    if (const Objective* o = objective(Progress); o && o->type == ObjectiveTypes::Kill)
+        set_removable(*o, true);
 }
 
 void ObjectiveHandler::set_removable(const Objective& o, bool on) {
@@ -263,14 +271,22 @@ void ObjectiveHandler::SwitchPlayerPosition(engine::SceneObject* Position) {
 
 void ObjectiveHandler::checklastobjective(const std::string& text) {
     if (lastcheckpointtext) lastcheckpointtext->set_text(text);
-    schedule(kCheckpointOpenDelay, [this] { on_highlightedtext(); }, engine::Clock::game, "on_highlightedtext");
-    schedule(kCheckpointCloseDelay, [this] { off_highlightedtext(); }, engine::Clock::game, "off_highlightedtext");
+    schedule(
+        kCheckpointOpenDelay, [this] { on_highlightedtext(); }, engine::Clock::game,
+        "on_highlightedtext");
+    schedule(
+        kCheckpointCloseDelay, [this] { off_highlightedtext(); }, engine::Clock::game,
+        "off_highlightedtext");
 }
 
 void ObjectiveHandler::settextontext(const std::string& settext) {
     if (lastcheckpointtext) lastcheckpointtext->set_text(settext);
-    schedule(kMessageOpenDelay, [this] { on_highlightedtext(); }, engine::Clock::game, "on_highlightedtext");
-    schedule(kMessageCloseDelay, [this] { off_highlightedtext(); }, engine::Clock::game, "off_highlightedtext");
+    schedule(
+        kMessageOpenDelay, [this] { on_highlightedtext(); }, engine::Clock::game,
+        "on_highlightedtext");
+    schedule(
+        kMessageCloseDelay, [this] { off_highlightedtext(); }, engine::Clock::game,
+        "off_highlightedtext");
 }
 
 void ObjectiveHandler::on_highlightedtext() { set_message_box(true); }

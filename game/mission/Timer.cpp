@@ -57,7 +57,8 @@ void Timer::on_frame() {
         if (GamePlay_UI_Handler::instance) {
             GamePlay_UI_Handler::instance->Level_Failed();
         } else {
-            engine::log::warn("Timer: time is up but there is no GamePlay_UI_Handler to fail the level");
+            engine::log::warn(
+                "Timer: time is up but there is no GamePlay_UI_Handler to fail the level");
         }
     }
 }

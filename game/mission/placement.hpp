@@ -12,7 +12,8 @@ inline void copy_pose(engine::SceneObject& target, const engine::SceneObject& ma
 }
 
 /// The children of `root` in child order (empty without a root).
-inline std::vector<engine::Handle<engine::SceneObject>> children_of(const engine::SceneObject* root) {
+inline std::vector<engine::Handle<engine::SceneObject>> children_of(
+    const engine::SceneObject* root) {
     std::vector<engine::Handle<engine::SceneObject>> out;
     if (!root) return out;
     out.reserve(root->child_count());

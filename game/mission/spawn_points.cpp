@@ -10,7 +10,8 @@ int count_free_spawn_points(const std::vector<int32_t>& isallocated) {
     return static_cast<int>(std::count(isallocated.begin(), isallocated.end(), 0));
 }
 
-std::optional<std::size_t> take_free_spawn_point(std::vector<int32_t>& isallocated, engine::Random& random) {
+std::optional<std::size_t> take_free_spawn_point(std::vector<int32_t>& isallocated,
+                                                 engine::Random& random) {
     if (count_free_spawn_points(isallocated) == 0) return std::nullopt;
     const auto n = static_cast<int>(isallocated.size());
     const int r = random.range(0, n);
@@ -30,7 +31,8 @@ void place_main_player(engine::SceneObject& player,
     if (index >= 0 && static_cast<std::size_t>(index) < positions.size() && positions[index]) {
         copy_pose(player, *positions[index]);
     } else {
-        engine::log::error(engine::log::str(owner, ": no player position ", index, " (", positions.size(),
+        engine::log::error(engine::log::str(owner, ": no player position ", index, " (",
+                                            positions.size(),
                                             " positions); the player stays where it is"));
     }
     player.set_active(true);

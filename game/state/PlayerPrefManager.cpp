@@ -9,7 +9,8 @@ namespace game {
 engine::Handle<PlayerPrefManager> PlayerPrefManager::_instance;
 
 namespace {
-[[maybe_unused]] const bool reset_added = add_static_reset([] { PlayerPrefManager::_instance = {}; });
+[[maybe_unused]] const bool reset_added =
+    add_static_reset([] { PlayerPrefManager::_instance = {}; });
 }
 
 PlayerPrefManager* PlayerPrefManager::Instance(engine::World& world) {
@@ -29,7 +30,9 @@ void PlayerPrefManager::on_start() { engine::log::info("initialized PlayerPrefMa
 
 void PlayerPrefManager::SetGameCoins(int32_t coins) { Prefs::add_int(keys::Coins, coins); }
 
-void PlayerPrefManager::SetGameDiamonds(int32_t diamond) { Prefs::add_int(keys::Diamonds, diamond); }
+void PlayerPrefManager::SetGameDiamonds(int32_t diamond) {
+    Prefs::add_int(keys::Diamonds, diamond);
+}
 
 void PlayerPrefManager::SetGameGems(int32_t Gems) { Prefs::add_int(keys::Gems, Gems); }
 

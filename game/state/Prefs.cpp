@@ -18,7 +18,8 @@ engine::StoredSettings& store() {
     if (bound_store) return *bound_store;
     if (!fallback_store) {
         engine::log::warn("stored settings: no store is bound; progress is kept in memory only");
-        fallback_store = std::make_unique<engine::StoredSettings>(engine::StoredSettings::in_memory());
+        fallback_store =
+            std::make_unique<engine::StoredSettings>(engine::StoredSettings::in_memory());
     }
     return *fallback_store;
 }
@@ -28,7 +29,9 @@ engine::StoredSettings& store() {
 }  // namespace
 
 Prefs::Binding::Binding(Binding&& other) noexcept
-    : current_(other.current_), previous_(other.previous_), active_(std::exchange(other.active_, false)) {}
+    : current_(other.current_),
+      previous_(other.previous_),
+      active_(std::exchange(other.active_, false)) {}
 
 Prefs::Binding::~Binding() {
     // Only the innermost binding restores; one that outlived a later binding leaves it alone.
@@ -42,7 +45,9 @@ Prefs::Binding Prefs::bind(engine::StoredSettings& s) {
 
 bool Prefs::is_bound() { return bound_store != nullptr; }
 
-int32_t Prefs::get_int(std::string_view key, int32_t fallback) { return store().get_int(key, fallback); }
+int32_t Prefs::get_int(std::string_view key, int32_t fallback) {
+    return store().get_int(key, fallback);
+}
 
 void Prefs::set_int(std::string_view key, int32_t value) { store().set_int(key, value); }
 
@@ -50,7 +55,9 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
     return store().get_string(key, fallback);
 }
 
-void Prefs::set_string(std::string_view key, std::string_view value) { store().set_string(key, value); }
+void Prefs::set_string(std::string_view key, std::string_view value) {
+    store().set_string(key, value);
+}
 
 int32_t Prefs::add_int(std::string_view key, int32_t amount) {
     const int32_t sum = saturating_add(get_int(key, 0), amount);

@@ -14,7 +14,9 @@ std::vector<LevelArrayRule>& rules() {
 
 void declare_level_rule(LevelArrayRule rule) {
     auto& list = rules();
-    auto same = [&](const LevelArrayRule& r) { return r.type == rule.type && r.field == rule.field; };
+    auto same = [&](const LevelArrayRule& r) {
+        return r.type == rule.type && r.field == rule.field;
+    };
     if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end()) {
         *it = std::move(rule);
     } else {
@@ -24,7 +26,8 @@ void declare_level_rule(LevelArrayRule rule) {
 
 std::string object_path(const engine::SceneObject& object) {
     std::string path = object.name();
-    for (const engine::SceneObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    for (const engine::SceneObject* p = object.parent(); p; p = p->parent())
+        path = p->name() + "/" + path;
     return path;
 }
 
@@ -35,7 +38,8 @@ std::string index_run(int first, int last) {
 
 std::vector<std::string> check_level_arrays(const engine::Scene& scene, int level_count) {
     std::vector<std::string> problems;
-    const std::string& scene_name = scene.name().empty() ? std::string("unnamed scene") : scene.name();
+    const std::string& scene_name =
+        scene.name().empty() ? std::string("unnamed scene") : scene.name();
     scene.for_each_object([&](const engine::SceneObject& object) {
         for (const auto& component : object.components()) {
             for (const LevelArrayRule& rule : rules()) {
@@ -49,9 +53,9 @@ std::vector<std::string> check_level_arrays(const engine::Scene& scene, int leve
                 if (first_missing > last) continue;
                 const int first = static_cast<int>(first_missing);
                 problems.push_back(engine::log::str(
-                    scene_name, ": ", object_path(object), ": ", rule.type, ".", rule.field, " has ",
-                    *size, " entries; missing level ", first == last ? "index " : "indexes ",
-                    index_run(first, last)));
+                    scene_name, ": ", object_path(object), ": ", rule.type, ".", rule.field,
+                    " has ", *size, " entries; missing level ",
+                    first == last ? "index " : "indexes ", index_run(first, last)));
                 engine::log::error(problems.back());
             }
         }

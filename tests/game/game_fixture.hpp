@@ -15,7 +15,8 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 class GameFixture : public ::testing::Test {
 protected:
-    explicit GameFixture(uint64_t seed = 7) : world_(engine::WorldSettings{.seed = seed, .time = {}}) {}
+    explicit GameFixture(uint64_t seed = 7)
+        : world_(engine::WorldSettings{.seed = seed, .time = {}}) {}
     ~GameFixture() override { reset_statics(); }
 
     engine::World& world() { return world_; }

@@ -6,11 +6,12 @@ namespace {
 class StoredKeys : public GameFixture {};
 
 TEST_F(StoredKeys, EveryKeyReadsZeroOnAFreshStore) {
-    std::vector<std::string> all{std::string(keys::Unlocked), std::string(keys::Coins),
-                                 std::string(keys::Diamonds),  std::string(keys::Gems),
+    std::vector<std::string> all{std::string(keys::Unlocked),       std::string(keys::Coins),
+                                 std::string(keys::Diamonds),       std::string(keys::Gems),
                                  std::string(keys::CurrentMission), std::string(keys::Selection),
-                                 std::string(keys::Pressed),   std::string(keys::Reward)};
-    for (int gun = keys::kFirstKeyedGun; gun <= keys::kLastKeyedGun; ++gun) all.push_back(keys::Gun(gun));
+                                 std::string(keys::Pressed),        std::string(keys::Reward)};
+    for (int gun = keys::kFirstKeyedGun; gun <= keys::kLastKeyedGun; ++gun)
+        all.push_back(keys::Gun(gun));
     for (const auto& key : all) EXPECT_EQ(Prefs::get_int(key), 0) << key;
     EXPECT_EQ(Prefs::get_int("Unlocked"), 0);
     EXPECT_EQ(Prefs::get_int("Selection"), 0);

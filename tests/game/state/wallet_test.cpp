@@ -36,8 +36,8 @@ TEST_F(Wallet, AdditionsStopAtTheIntegerLimits) {
     struct Case {
         int32_t stored, added, expected;
     };
-    for (const Case& c : {Case{kMax - 5, 10, kMax}, Case{kMax, kMax, kMax}, Case{kMin + 1, -2, kMin},
-                          Case{kMin, kMin, kMin}, Case{kMax, kMin, -1}}) {
+    for (const Case& c : {Case{kMax - 5, 10, kMax}, Case{kMax, kMax, kMax},
+                          Case{kMin + 1, -2, kMin}, Case{kMin, kMin, kMin}, Case{kMax, kMin, -1}}) {
         Prefs::set_int("Gems", c.stored);
         wallet.SetGameGems(c.added);
         EXPECT_EQ(wallet.GetGameGems(), c.expected) << c.stored << " + " << c.added;
