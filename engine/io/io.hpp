@@ -92,7 +92,8 @@ Outcome<std::filesystem::path> resolve_data_folder(std::string_view explicit_dir
 /// after it returns. An absent key reads as the caller's default. A damaged or foreign file is
 /// set aside as `settings.db.broken-<time>` and a fresh store made; a folder that cannot be
 /// written gives a store that lives in memory only. Both are reported in the diagnostic log.
-/// Game thread only.
+/// Game thread only (a helper thread of the store's own copies its log back into the file, so a
+/// write never waits for the disk).
 class StoredSettings {
 public:
     static constexpr std::size_t max_key_bytes = 256;

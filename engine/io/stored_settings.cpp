@@ -126,13 +126,14 @@ StoredSettings::Store::Attempt StoredSettings::Store::open_file(const fs::path& 
     if (mode != "wal")
         log::warn(log::str("stored settings: ", file.string(), " runs in journal mode ", mode,
                            " (no write-ahead log here); writes are slower"));
-    else if ((store->checkpointer = sqlite::WalCheckpointer::start(file)))
-        store->checkpointer->take_over_checkpoints_of(raw);
     if ((rc = sqlite::execute(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
         return failed(classify(rc), sqlite::last_error(raw));
-
     if ((rc = store->prepare_statements()) != SQLITE_OK)
         return failed(classify(rc), sqlite::last_error(raw));
+
+    // Without its own thread the store keeps SQLite's checkpoints, which fsync inside a write.
+    if (mode == "wal" && (store->checkpointer = sqlite::WalCheckpointer::start(file)))
+        store->checkpointer->take_over_checkpoints_of(raw);
     return {std::move(store), OpenFailure::none, {}};
 }
 

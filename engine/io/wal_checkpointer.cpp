@@ -37,11 +37,14 @@ void WalCheckpointer::take_over_checkpoints_of(sqlite3* writer) {
     sqlite3_wal_hook(writer, &WalCheckpointer::on_commit, this);
 }
 
-int WalCheckpointer::on_commit(void* self, sqlite3*, const char*, int pages) {
+int WalCheckpointer::on_commit(void* self, sqlite3* writer, const char* database, int pages) {
     auto* checkpointer = static_cast<WalCheckpointer*>(self);
     if (int rc = checkpointer->failed_rc_.exchange(SQLITE_OK); rc != SQLITE_OK)
         log::warn(log::str("stored settings: a checkpoint failed: ", sqlite3_errstr(rc)));
-    if (pages >= pages_before_checkpoint) checkpointer->request();
+    if (pages >= pages_before_forced_checkpoint)
+        sqlite3_wal_checkpoint_v2(writer, database, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    else if (pages >= pages_before_checkpoint)
+        checkpointer->request();
     return SQLITE_OK;
 }
 

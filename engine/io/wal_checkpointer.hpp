@@ -15,8 +15,12 @@ namespace engine::sqlite {
 
 class WalCheckpointer {
 public:
-    /// Log pages after which a checkpoint is asked for.
+    /// Log pages after which the thread is asked for a checkpoint.
     static constexpr int pages_before_checkpoint = 256;
+    /// Log pages after which the writer checkpoints itself. Only a long unbroken run of writes
+    /// gets here: the thread cannot finish a checkpoint while every moment adds to the log, and
+    /// the log would grow without end.
+    static constexpr int pages_before_forced_checkpoint = 1024;
 
     /// Starts the thread with its own connection to `file`; null when that cannot be done (the
     /// caller keeps SQLite's own checkpoints then).

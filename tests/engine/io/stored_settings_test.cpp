@@ -79,6 +79,15 @@ TEST(StoredSettings, DeletingAKeyOrEverythingLeavesDefaults) {
     for (const char* key : {"Gun1", "Gun2", "GameId"}) EXPECT_FALSE(settings.has_key(key)) << key;
 }
 
+TEST(StoredSettings, TheWriteAheadLogStaysBoundedUnderAnUnbrokenRunOfWrites) {
+    TempFolder folder;
+    StoredSettings settings(folder.path());
+    // Each write adds about one 4 KiB page to the log: unchecked, 3000 writes make 12 MiB.
+    for (int i = 0; i < 3000; ++i) settings.set_int("Coins", i);
+    EXPECT_LT(std::filesystem::file_size(folder / "settings.db-wal"), std::uintmax_t{6} << 20);
+    EXPECT_EQ(settings.get_int("Coins"), 2999);
+}
+
 TEST(StoredSettings, OversizedKeysAndTextsAreRefusedWithADiagnostic) {
     StoredSettings settings = StoredSettings::in_memory();
     engine::log::Capture capture;
