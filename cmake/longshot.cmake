@@ -2,7 +2,8 @@
 
 add_library(longshot_warnings INTERFACE)
 target_compile_options(longshot_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     $<$<BOOL:${LONGSHOT_WERROR}>:-Werror>)
 
 # longshot_module(NAME engine_core SOURCES a.cpp ... DEPS engine_math ... PRIVATE_DEPS Bullet ...)
