@@ -36,12 +36,16 @@ struct Bounds {
 
 /// Base of every collision shape on a scene object. A collider joins the physics world when it
 /// becomes enabled on an active object and leaves it when disabled or destroyed; in between it
-/// follows its object's world pose and scale (parents included). A collider on an object that
-/// carries a `Rigidbody` is part of that body; otherwise it is static (it still follows its
-/// object when the object is moved, but nothing pushes it).
+/// follows its object's world pose and scale (parents included). A box, sphere or capsule on an
+/// object that carries a `Rigidbody` is part of that body; any other collider is static (it
+/// still follows its object when the object is moved, but nothing pushes it).
 ///
-/// A trigger collider has no collision response: bodies and character movers pass through it,
-/// and the components of both objects get `on_trigger_enter` / `on_trigger_exit`.
+/// A trigger collider has no collision response: bodies and character movers pass through it.
+/// When it meets a collider of a body, a character mover or a trigger that rides a body, the
+/// components of both objects get `on_trigger_enter` once, and `on_trigger_exit` once when the
+/// contact ends (also when either side is disabled, deactivated or destroyed: then only the side
+/// that stays hears it). Two static colliders never make a contact, nor do two colliders of one
+/// object.
 class Collider : public Component {
 public:
     Collider();

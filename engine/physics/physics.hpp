@@ -88,9 +88,10 @@ public:
                  uint32_t layer_mask = kDefaultRaycastLayers,
                  QueryTriggers triggers = QueryTriggers::collide);
 
-    /// Every collider along the ray, in the order the broadphase reports them: NOT sorted by
-    /// distance. The order is stable while the colliders stay where they are; callers that
-    /// need the nearest first sort by `distance` themselves.
+    /// Every collider along the ray, each once, in the order Bullet's broadphase reports them:
+    /// NOT sorted by distance. The order repeats while the colliders stay where they are (a
+    /// collider just added or moved settles within two physics steps and may change it once).
+    /// Callers that need the nearest first sort by `distance` themselves.
     std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction,
                                         float max_distance = kMaxRayDistance,
                                         uint32_t layer_mask = kDefaultRaycastLayers,

@@ -262,22 +262,27 @@ void PhysicsWorld::add_body(Rigidbody& b) {
     }
 }
 
-void PhysicsWorld::remove_body(Rigidbody& b) {
+void PhysicsWorld::remove_body(Rigidbody& b, bool object_alive) {
     if (!b.physics_) return;
     BodyState& s = *b.state_;
     b.velocity_ = to_vec(s.body->getLinearVelocity());
     b.angular_velocity_ = to_vec(s.body->getAngularVelocity());
     if (s.in_world) world_.removeRigidBody(s.body.get());
-    for (Collider* m : s.members) m->state_->body = nullptr;
-    s.members.clear();
+    const std::vector<Collider*> members = std::move(s.members);
+    for (Collider* m : members) m->state_->body = nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     bodies_[i] = bodies_.back();
     bodies_[i]->state_->index = s.index;
     bodies_.pop_back();
     b.state_.reset();
     b.physics_ = nullptr;
-    // Its colliders stand alone now (static, or triggers that no longer ride a body).
-    reattach_object(b.object());
+    // Its colliders stand alone now (static, or triggers that no longer ride a body). While its
+    // object is being taken apart only the former members are re-homed.
+    if (object_alive) {
+        reattach_object(b.object());
+    } else {
+        for (Collider* m : members) attach_standalone(*m, nullptr);
+    }
 }
 
 void PhysicsWorld::rebuild_body(BodyState& s) { rebuild_compound(s); }
@@ -562,7 +567,8 @@ void PhysicsWorld::update_contacts() {
             if (p.getDistance() > 0) continue;
             Collider* ca = collider_of(a, p.m_index0);
             Collider* cb = collider_of(b, p.m_index1);
-            if (!ca || !cb || ca == cb || (!ca->is_trigger() && !cb->is_trigger())) continue;
+            if (!ca || !cb || (!ca->is_trigger() && !cb->is_trigger())) continue;
+            if (&ca->object() == &cb->object()) continue;  // an object does not meet itself
             now.push_back(make_contact(*ca, *cb));
         }
     }

@@ -134,7 +134,9 @@ public:
     void retrigger_collider(Collider& c);
 
     void add_body(Rigidbody& b);
-    void remove_body(Rigidbody& b);
+    /// Takes the body out; its colliders stay in the world on their own. `object_alive` is false
+    /// from the body's destructor, when its object's component list may be half gone.
+    void remove_body(Rigidbody& b, bool object_alive = true);
     /// Mass, gravity, kinematic or rotation settings changed.
     void rebuild_body(BodyState& s);
 

@@ -20,7 +20,7 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (physics_) physics_->impl_->remove_body(*this);
+    if (physics_) physics_->impl_->remove_body(*this, false);
 }
 
 void Rigidbody::on_enable() {

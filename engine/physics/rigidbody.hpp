@@ -22,11 +22,14 @@ enum class ForceMode {
 };
 
 /// A physics body for its scene object. It is made of the convex colliders (box, sphere,
-/// capsule) on the same object; its centre of mass is the object's origin. A dynamic body moves
-/// under gravity and forces and drives its object's world pose after every physics step; a
-/// kinematic body follows its object and pushes dynamic bodies out of its way.
+/// capsule) on the same object; colliders on child objects are not part of it (they follow it
+/// as static colliders). Its centre of mass is the object's origin. A dynamic body moves under
+/// gravity and forces and drives its object's world pose after every physics step; a kinematic
+/// body follows its object and pushes dynamic bodies out of its way. Keep a body that shares its
+/// object with a `CharacterMover` kinematic, or the two fight over the pose.
 ///
-/// Values set while the body is not in the physics world are kept and applied when it joins.
+/// Settings and velocities set while the body is not in the physics world are kept and applied
+/// when it joins; forces and torques are ignored then, and while kinematic.
 class Rigidbody : public Component {
 public:
     Rigidbody();
@@ -57,9 +60,9 @@ public:
     Vec3 angular_velocity() const;
     void set_angular_velocity(Vec3 w);
 
-    /// World-space force at the centre of mass. Ignored while kinematic.
+    /// World-space force at the centre of mass.
     void add_force(Vec3 force, ForceMode mode = ForceMode::force);
-    /// World-space torque. Ignored while kinematic.
+    /// World-space torque.
     void add_torque(Vec3 torque, ForceMode mode = ForceMode::force);
 
     /// True while the body takes part in the physics world.

@@ -131,6 +131,16 @@ TEST_F(Triggers, ATriggerThatSwitchesItselfOffOnEntryFiresOnce) {
     EXPECT_FALSE(coin.active_self());
 }
 
+TEST_F(Triggers, AnObjectDoesNotMeetItsOwnTrigger) {
+    SceneObject& guard = kinematic_ball("guard", {0, 0, 0});
+    auto& sense = guard.add<SphereCollider>();
+    sense.set_radius(3);
+    sense.set_is_trigger(true);
+    kinematic_ball("visitor", {2, 0, 0});
+    frames(3);
+    EXPECT_THAT(journal, ElementsAre("guard.enter visitor", "visitor.enter guard"));
+}
+
 TEST_F(Triggers, WorldTeardownWithContactsIsSafe) {
     trigger_box("zone", {0, 0, 0});
     kinematic_ball("ball", {0, 0, 0});
