@@ -4,20 +4,28 @@
 
 namespace engine {
 
+void HeadlessAudioBackend::record(Event e) {
+    events_.push_back(std::move(e));
+    if (events_.size() > kMaxEvents) events_.pop_front();
+}
+
 void HeadlessAudioBackend::start(const VoiceStart& voice, const SoundClip&) {
-    events_.push_back({Kind::start, voice});
+    live_clips_[voice.id.value] = voice.clip;
+    record({Kind::start, voice});
 }
 
 void HeadlessAudioBackend::stop(VoiceId voice) {
     VoiceStart v;
     v.id = voice;
-    for (const Event& e : events_)
-        if (e.kind == Kind::start && e.voice.id == voice) v.clip = e.voice.clip;
-    events_.push_back({Kind::stop, v});
+    if (auto it = live_clips_.find(voice.value); it != live_clips_.end()) {
+        v.clip = std::move(it->second);
+        live_clips_.erase(it);
+    }
+    record({Kind::stop, v});
 }
 
 void HeadlessAudioBackend::set_paused(bool paused) {
-    events_.push_back({paused ? Kind::pause : Kind::resume, {}});
+    record({paused ? Kind::pause : Kind::resume, {}});
 }
 
 std::vector<VoiceStart> HeadlessAudioBackend::started() const {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,12 @@ public:
     virtual void set_paused(bool paused) = 0;
 };
 
-/// Plays nothing and records what it was asked to, for tests and headless runs.
+/// Plays nothing and records what it was asked to, for tests and headless runs. A long run
+/// keeps the latest `kMaxEvents` events.
 class HeadlessAudioBackend : public AudioBackend {
 public:
+    static constexpr std::size_t kMaxEvents = 65536;
+
     enum class Kind { start, stop, pause, resume };
     struct Event {
         Kind kind;
@@ -51,7 +56,7 @@ public:
     void stop(VoiceId voice) override;
     void set_paused(bool paused) override;
 
-    const std::vector<Event>& events() const { return events_; }
+    const std::deque<Event>& events() const { return events_; }
     /// Every voice started so far, in order.
     std::vector<VoiceStart> started() const;
     /// How many voices of the clip named `clip` were started.
@@ -59,7 +64,9 @@ public:
     void clear() { events_.clear(); }
 
 private:
-    std::vector<Event> events_;
+    void record(Event e);
+    std::deque<Event> events_;
+    std::map<uint32_t, std::string> live_clips_;
 };
 
 }  // namespace engine
