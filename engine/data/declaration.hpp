@@ -292,9 +292,11 @@ const RecordInfo* record_of() {
     return registered_record<V>;
 }
 
+/// True when `c` is a `V` (always, for `V` = Component).
 template <class V>
 bool accepts_target(const Component& c) {
-    return dynamic_cast<const V*>(&c) != nullptr;
+    if constexpr (std::is_base_of_v<V, Component>) return (void)c, true;
+    else return dynamic_cast<const V*>(&c) != nullptr;
 }
 
 template <class V>
@@ -457,11 +459,11 @@ public:
         : FieldInfo(std::move(name), shape_of<V>()), member_(member) {}
     bool accepts(const Component& target) const override {
         if constexpr (IsHandle<V>::value && !std::is_same_v<V, Handle<SceneObject>>)
-            return dynamic_cast<const typename IsHandle<V>::target*>(&target) != nullptr;
+            return accepts_target<typename IsHandle<V>::target>(target);
         else if constexpr (IsVector<V>::value) {
             using E = typename IsVector<V>::element;
             if constexpr (IsHandle<E>::value && !std::is_same_v<E, Handle<SceneObject>>)
-                return dynamic_cast<const typename IsHandle<E>::target*>(&target) != nullptr;
+                return accepts_target<typename IsHandle<E>::target>(target);
             else return true;
         } else return true;
     }

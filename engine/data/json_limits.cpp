@@ -28,7 +28,11 @@ public:
     bool start_array(std::size_t) { return open(true); }
     bool end_array() { return close(); }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        error = "invalid JSON at byte " + std::to_string(position) + ": " + clean(e.what());
+        // The library says "parse error at line 3, column 7: ..."; designers read lines best.
+        const std::string what = clean(e.what());
+        const std::string prefix = "parse error ";
+        error = what.rfind(prefix, 0) == 0 ? "invalid JSON " + what.substr(prefix.size())
+                                           : "invalid JSON at byte " + std::to_string(position) + ": " + what;
         return false;
     }
 

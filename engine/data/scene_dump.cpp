@@ -30,6 +30,57 @@ Json numbers(std::initializer_list<float> values) {
 
 bool is_template_root(const SceneObject& o) { return !o.scene().in_play() && !o.parent(); }
 
+bool is_scalar(const Json& j) { return !j.is_array() && !j.is_object(); }
+
+/// Short lists of plain values and small references read best on one line:
+/// "position": [1.0, 2.0, 3.0], "target": {"ref": 3, "component": "Target"}.
+bool fits_on_one_line(const Json& j) {
+    if (j.empty() || j.size() > 8) return j.empty();
+    for (const auto& e : j) if (!is_scalar(e)) return false;
+    return !j.is_object() || j.size() <= 2;
+}
+
+void write(const Json& j, int indent, std::string& out) {
+    if (is_scalar(j)) {
+        out += j.dump();
+        return;
+    }
+    const bool object = j.is_object();
+    const char* open = object ? "{" : "[";
+    const char* close = object ? "}" : "]";
+    if (fits_on_one_line(j)) {
+        out += open;
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) out += ", ";
+            first = false;
+            if (object) out += Json(it.key()).dump() + ": ";
+            out += it.value().dump();
+        }
+        out += close;
+        return;
+    }
+    const std::string inner(std::size_t(indent + 2), ' ');
+    out += open;
+    out += '\n';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!first) out += ",\n";
+        first = false;
+        out += inner;
+        if (object) out += Json(it.key()).dump() + ": ";
+        write(it.value(), indent + 2, out);
+    }
+    out += '\n' + std::string(std::size_t(indent), ' ') + close;
+}
+
+std::string text_of(const Json& j) {
+    std::string out;
+    write(j, 0, out);
+    out += '\n';
+    return out;
+}
+
 class Dumper {
 public:
     explicit Dumper(const std::vector<const SceneObject*>& roots) {
@@ -146,7 +197,7 @@ std::string dump_objects(const std::vector<const SceneObject*>& roots) {
     Dumper dumper(roots);
     Json objects = Json::array();
     for (const SceneObject* r : roots) objects.push_back(dumper.object(*r));
-    return Json{{"objects", std::move(objects)}}.dump(2) + "\n";
+    return text_of(Json{{"objects", std::move(objects)}});
 }
 
 std::string dump_scene(const Scene& scene) {
@@ -158,7 +209,7 @@ std::string dump_scene(const Scene& scene) {
 
 std::string dump_template(const SceneObject& root) {
     Dumper dumper({&root});
-    return dumper.object(root).dump(2) + "\n";
+    return text_of(dumper.object(root));
 }
 
 }  // namespace engine
