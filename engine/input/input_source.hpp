@@ -55,9 +55,16 @@ public:
     void hold(std::string_view button);
     void release(std::string_view button);
     void press(std::string_view button);
-    void hold_key(Key key) { state_.held_keys.set(std::size_t(key)); }
-    void release_key(Key key) { state_.held_keys.reset(std::size_t(key)); }
-    void press_key(Key key) { state_.pressed_keys.set(std::size_t(key)); }
+    /// Values that are not keys are ignored.
+    void hold_key(Key key) {
+        if (is_key(key)) state_.held_keys.set(std::size_t(key));
+    }
+    void release_key(Key key) {
+        if (is_key(key)) state_.held_keys.reset(std::size_t(key));
+    }
+    void press_key(Key key) {
+        if (is_key(key)) state_.pressed_keys.set(std::size_t(key));
+    }
     void tap(Vec2 screen_point);
     void click(std::string_view object_name);
     /// Lets go of everything: axes to 0, no holds, nothing pending.

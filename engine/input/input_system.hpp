@@ -31,9 +31,10 @@ public:
     bool button_down(std::string_view name) const;
     /// Went up this frame.
     bool button_up(std::string_view name) const;
-    bool key(Key k) const { return held_keys_.test(std::size_t(k)); }
-    bool key_down(Key k) const { return down_keys_.test(std::size_t(k)); }
-    bool key_up(Key k) const { return up_keys_.test(std::size_t(k)); }
+    /// Values that are not keys read as not held.
+    bool key(Key k) const { return is_key(k) && held_keys_.test(std::size_t(k)); }
+    bool key_down(Key k) const { return is_key(k) && down_keys_.test(std::size_t(k)); }
+    bool key_up(Key k) const { return is_key(k) && up_keys_.test(std::size_t(k)); }
     /// This frame's taps, pixels from the bottom-left corner.
     const std::vector<Vec2>& taps() const { return frame_.taps; }
 

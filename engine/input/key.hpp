@@ -16,6 +16,9 @@ enum class Key {
 
 inline constexpr int kKeyCount = int(Key::count_);
 
+/// True for the keys above (`Key::count_` and stray values are not keys).
+constexpr bool is_key(Key k) { return int(k) >= 0 && int(k) < kKeyCount; }
+
 /// The name of a key in input files: "A".."Z", "0".."9", "Space", "Escape", "Enter", "Tab",
 /// "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
 /// "Up", "Down", "Left", "Right".

@@ -77,6 +77,10 @@ TEST_F(InputTest, KeyNamesRoundTrip) {
     for (int i = 0; i < kKeyCount; ++i) EXPECT_EQ(key_from_name(key_name(Key(i))), Key(i));
     EXPECT_EQ(key_from_name("Back"), Key::escape);
     EXPECT_EQ(key_from_name("Shift"), std::nullopt);
+    // The count is not a key: it must neither throw nor read as held.
+    controls.hold_key(Key::count_);
+    world.step(kFrame);
+    EXPECT_FALSE(in.key(Key::count_));
 }
 
 TEST_F(InputTest, TapsAndClicksReachTheInterfaceInTheInputPhase) {
