@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/core.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,8 @@ public:
     float field_of_view() const { return field_of_view_; }
     /// Clamped to [`kMinFieldOfView`, `kMaxFieldOfView`]; a non-finite value is refused.
     void set_field_of_view(float degrees);
-    /// Draw order among cameras: higher draws later, on top.
-    float depth() const { return depth_; }
+    /// Draw order among cameras: higher draws later, on top. A non-finite value reads as 0.
+    float depth() const { return std::isfinite(depth_) ? depth_ : 0.0f; }
     void set_depth(float depth) { depth_ = depth; }
     /// Clip distances in metres along the view.
     float near_clip() const { return near_; }
