@@ -1,11 +1,8 @@
+#include "temp_folder.hpp"
 #include "test_types.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace engine::testing {
 namespace {
@@ -120,27 +117,6 @@ TEST(ValidatorChecks, ARegisteredCheckSeesTheLoadedComponentAndNamesItsField) {
     EXPECT_THAT(joined(r), HasSubstr("level.json: error: Rig/Gun: Everything.zooms: has 2 entries but 4 "
                                      "levels can be selected (level 2..3 missing)"));
 }
-
-/// A folder of its own under the system's temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("longshot_data_" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::filesystem::path write(const std::string& name, const std::string& text) const {
-        const auto p = path_ / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-        return p;
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(ValidateFiles, ChecksScenesTemplatesAndCatalogsAgainstTheTemplateFolder) {
     declare_test_types();
