@@ -87,7 +87,7 @@ void World::step(double real_seconds) {
     const int physics_steps = time_.begin_frame(real_seconds);
 
     // 1. Controls first, so everything this frame sees the same input.
-    for (auto& s : subsystems_) s->read_input(*this);
+    each_subsystem([&](Subsystem& s) { s.read_input(*this); });
     // Components made since the last frame start before their first step of any kind.
     run_pending_starts();
 
@@ -99,10 +99,10 @@ void World::step(double real_seconds) {
 
     // 4. The frame step, then the engine services that follow it (animation, agents, tweens).
     call_hook<&Component::on_frame>(frame_list_);
-    for (auto& s : subsystems_) s->frame(*this);
+    each_subsystem([&](Subsystem& s) { s.frame(*this); });
 
     // 5. Scheduled calls and routines, after the frame step so they see its results.
-    for (auto& s : subsystems_) s->poll(*this);
+    each_subsystem([&](Subsystem& s) { s.poll(*this); });
     run_due_calls(game_calls_, time_.time());
     run_due_calls(real_calls_, time_.real_time());
     routines_.resume_due();
@@ -112,7 +112,7 @@ void World::step(double real_seconds) {
 
     // 7. Overlay pass, then drawing.
     call_hook<&Component::on_overlay>(overlay_list_);
-    for (auto& s : subsystems_) s->draw(*this);
+    each_subsystem([&](Subsystem& s) { s.draw(*this); });
 
     // 8. Destruction and scene changes wait for the end, so no step sees half-gone objects.
     flush_destroys();
@@ -131,12 +131,18 @@ void World::run(const std::function<bool()>& keep_running) {
     }
 }
 
+template <class F>
+void World::each_subsystem(F&& f) {
+    // By index: a hook may add a subsystem, which must not break the walk.
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) f(*subsystems_[i]);
+}
+
 void World::run_physics_step() {
     time_.begin_physics_step();
     call_hook<&Component::on_physics_step>(physics_list_);
-    for (auto& s : subsystems_) s->physics_step(*this, time_.physics_step());
+    each_subsystem([&](Subsystem& s) { s.physics_step(*this, time_.physics_step()); });
     time_.end_physics_step();
-    for (auto& s : subsystems_) s->after_physics_step(*this);
+    each_subsystem([&](Subsystem& s) { s.after_physics_step(*this); });
 }
 
 template <void (Component::*Hook)()>
@@ -397,7 +403,7 @@ void World::apply_scene_change() {
         auto batch = batch_creation();
         if (pending->build) pending->build(*this);
     }
-    for (auto& s : subsystems_) s->scene_changed(*this);
+    each_subsystem([&](Subsystem& s) { s.scene_changed(*this); });
 }
 
 // ---- scheduled calls -----------------------------------------------------------------------

@@ -152,6 +152,8 @@ private:
     // Frame phases.
     void run_pending_starts();
     void run_physics_step();
+    template <class F>
+    void each_subsystem(F&& f);
     template <void (Component::*Hook)()>
     void call_hook(std::vector<Component*>& list);
     void run_due_calls(std::vector<ScheduledCall>& heap, double now);
