@@ -1,0 +1,12 @@
+#pragma once
+#include "game/targets/ZoneHit.hpp"
+
+namespace game {
+
+/// The heart of a body: vital-organ damage (`Suffix` 2, `DamageMult` 3).
+class Hit_Heart : public ZoneHit {
+public:
+    Hit_Heart() : ZoneHit(2, 3.0f) {}
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "game/targets/ZoneHit.hpp"
+
+#include "game/targets/int_math.hpp"
+
+namespace game {
+
+void ZoneHit::on_start() {
+    if (damageManage) return;
+    if (engine::SceneObject* body = RootObject.get()) damageManage = body->get<DamageManager>();
+}
+
+int32_t ZoneHit::damage_for(int32_t bullet_damage) const {
+    const float product = DamageMult * static_cast<float>(bullet_damage);
+    return targets_detail::truncate_int32(double(product));
+}
+
+void ZoneHit::OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet) {
+    const float distance = engine::distance(bullet.pointShoot, hit.point);
+    if (DamageManager* body = damageManage.get()) {
+        const engine::Vec3 push = bullet.forward() * static_cast<float>(bullet.HitForce);
+        body->ApplyDamage(damage_for(bullet.Damage), push, distance, Suffix);
+    }
+    AddAudio(hit.point);
+    HitReceiver::OnHit(hit, bullet);
+}
+
+}  // namespace game
