@@ -35,6 +35,8 @@ bool Analytics::log_event(std::string_view name) {
         return false;
     }
     events_.emplace_back(name);
+    if (events_.size() > kMaxKeptEvents)
+        events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(events_.size() - kMaxKeptEvents));
     append_to_log(name);
     return true;
 }
@@ -47,18 +49,20 @@ void Analytics::append_to_log(std::string_view name) {
     auto* io = world_.subsystem<engine::Io>();
     if (!io || !io->data_folder().writable()) return;
     engine::FileFolder& folder = io->data_folder();
-    std::string log;
-    if (folder.exists(kLogFileName)) {
-        auto old = folder.read_text(kLogFileName);
-        if (old) log = std::move(old.value());
-        else engine::log::warn("analytics: the events log cannot be read and starts again: " + old.error());
+    if (!log_read_) {
+        log_read_ = true;
+        if (folder.exists(kLogFileName)) {
+            auto old = folder.read_text(kLogFileName);
+            if (old) log_ = std::move(old.value());
+            else engine::log::warn("analytics: the events log cannot be read and starts again: " + old.error());
+        }
+        if (!log_.empty() && log_.back() != '\n') log_ += '\n';
     }
-    if (!log.empty() && log.back() != '\n') log += '\n';
-    log.append(name);
-    log += '\n';
-    keep_newest(log, kMaxLogBytes);
+    log_.append(name);
+    log_ += '\n';
+    keep_newest(log_, max_log_bytes_);
     // Rewritten whole and atomically: a killed process leaves the old log or the new one.
-    if (auto written = folder.write_text(kLogFileName, log); !written)
+    if (auto written = folder.write_text(kLogFileName, log_); !written)
         engine::log::warn("analytics: the events log cannot be written: " + written.error());
 }
 
