@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,21 +165,108 @@ void BM_RayAllRaw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
+// One frame with one physics step over resting colliders: the pose synchronisation reads every
+// collider's object each step, so this grows with the level.
+void BM_StepResting(benchmark::State& state) {
+    FacadeScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) scene.world.step(0.02);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SyncResting(benchmark::State& state) {
+    FacadeScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) scene.physics.sync_transforms();
+}
+
+/// Runs `facade` and `raw` (one batch of rays each) alternately, first one then the other, and
+/// reports their speed ratio: load on the machine then falls on both alike.
+template <class Facade, class Raw>
+void interleaved(benchmark::State& state, Facade&& facade, Raw&& raw) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration facade_time{};
+    Clock::duration raw_time{};
+    bool facade_first = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool run_facade = (turn == 0) == facade_first;
+            const auto t0 = Clock::now();
+            if (run_facade) facade();
+            else raw();
+            (run_facade ? facade_time : raw_time) += Clock::now() - t0;
+        }
+        facade_first = !facade_first;
+    }
+    state.counters["speed"] = std::chrono::duration<double>(raw_time).count() /
+                              std::chrono::duration<double>(facade_time).count();
+}
+
+void BM_RayPair(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FacadeScene facade(n);
+    RawScene raw(n);
+    const auto list = rays(n);
+    interleaved(
+        state,
+        [&] {
+            for (const Ray& r : list) {
+                engine::RaycastHit hit;
+                if (facade.physics.raycast(r.origin, r.direction, kRayLength, hit))
+                    benchmark::DoNotOptimize(hit.collider);
+            }
+        },
+        [&] {
+            for (const Ray& r : list) {
+                const btVector3 from = bt(r.origin);
+                const btVector3 to = bt(r.origin + r.direction * kRayLength);
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                raw.world.rayTest(from, to, cb);
+                if (cb.hasHit()) benchmark::DoNotOptimize(cb.m_collisionObject->getUserPointer());
+            }
+        });
+}
+
+void BM_RayAllPair(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FacadeScene facade(n);
+    RawScene raw(n);
+    const auto list = rays(n);
+    std::vector<engine::RaycastHit> hits;
+    interleaved(
+        state,
+        [&] {
+            for (const Ray& r : list) {
+                facade.physics.raycast_all(r.origin, r.direction, kRayLength, hits);
+                benchmark::DoNotOptimize(hits.data());
+            }
+        },
+        [&] {
+            for (const Ray& r : list) {
+                const btVector3 from = bt(r.origin);
+                const btVector3 to = bt(r.origin + r.direction * kRayLength);
+                btCollisionWorld::AllHitsRayResultCallback cb(from, to);
+                raw.world.rayTest(from, to, cb);
+                benchmark::DoNotOptimize(cb.m_collisionObjects.size());
+            }
+        });
+}
+
+BENCHMARK(BM_RayPair)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RayAllPair)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncResting)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepResting)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayFacade)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayRaw)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayAllFacade)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayAllRaw)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 BENCH_FIGURES([](const bench::Results& r) {
-    // Rays per second of the facade over those of raw Bullet: the inverse ratio of times.
-    auto speed = [&](const std::string& facade, const std::string& raw) {
-        return r.ns_per_iteration(raw) / r.ns_per_iteration(facade);
-    };
-    bench::figure("ray_facade_vs_raw_1k", speed("BM_RayFacade/1000", "BM_RayRaw/1000"), "x", ">= 0.8");
-    bench::figure("ray_facade_vs_raw_50k", speed("BM_RayFacade/50000", "BM_RayRaw/50000"), "x",
+    // Rays per second of the facade over those of raw Bullet, from the interleaved runs (the
+    // separate BM_Ray* runs above show the absolute rates).
+    bench::figure("ray_facade_vs_raw_1k", r.counter("BM_RayPair/1000", "speed"), "x", ">= 0.8");
+    bench::figure("ray_facade_vs_raw_50k", r.counter("BM_RayPair/50000", "speed"), "x", ">= 0.8");
+    bench::figure("ray_all_facade_vs_raw_50k", r.counter("BM_RayAllPair/50000", "speed"), "x",
                   ">= 0.8");
-    bench::figure("ray_all_facade_vs_raw_50k", speed("BM_RayAllFacade/50000", "BM_RayAllRaw/50000"),
-                  "x", ">= 0.8");
+    bench::figure("step_resting_colliders_50k", r.ns_per_iteration("BM_StepResting/50000") / 1e6, "ms");
 });
 
 }  // namespace

@@ -10,7 +10,8 @@
 /// Queries see every collider at its object's pose: poses are read before each physics step,
 /// again at the first query after a step or in a new frame, and on every query for colliders
 /// that have been moving lately. Call `sync_transforms` after teleporting a collider that had
-/// been at rest if you query in the same callback.
+/// been at rest if you query in the same callback. Reading every pose costs a fraction of a
+/// microsecond per collider (the object's transform is looked at, nothing more when unchanged).
 
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"

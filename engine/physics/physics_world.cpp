@@ -47,20 +47,27 @@ PhysicsWorld::~PhysicsWorld() {
         b->state_.reset();
         b->physics_ = nullptr;
     }
-    for (Collider* c : standalone_) {
-        world_.removeCollisionObject(c->state_->object.get());
-        c->state_.reset();
-        c->physics_ = nullptr;
+    for (const Standalone& e : standalone_) {
+        world_.removeCollisionObject(e.collider->state_->object.get());
+        e.collider->state_.reset();
+        e.collider->physics_ = nullptr;
     }
 }
 
 PoseStamp PhysicsWorld::read_pose(const SceneObject& object, bool with_rotation) {
     const Transform& t = object.transform();
     PoseStamp p;
+    p.layer = object.layer();
+    if (!object.parent()) {
+        // Most level geometry sits at the root: its local pose is its world pose.
+        p.position = t.local_position();
+        if (with_rotation) p.rotation = t.local_rotation();
+        p.scale = t.local_scale();
+        return p;
+    }
     p.position = t.position();
     if (with_rotation) p.rotation = t.rotation();
     p.scale = t.lossy_scale();
-    p.layer = object.layer();
     return p;
 }
 
@@ -103,7 +110,9 @@ bool PhysicsWorld::build(Collider& c, Vec3 scale) {
 void PhysicsWorld::add_collider(Collider& c) {
     if (c.physics_) return;
     if (!c.state_) c.state_ = std::make_unique<ColliderState>();
-    const PoseStamp pose = read_pose(c.object(), c.follows_rotation());
+    c.state_->owner = &c.object();
+    c.state_->rotates = c.follows_rotation();
+    const PoseStamp pose = read_pose(c.object(), c.state_->rotates);
     if (!build(c, pose.scale)) {
         log::warn(log::str("physics: collider on '", c.object().name(),
                            "' has no valid shape and stays out of the physics world"));
@@ -191,7 +200,7 @@ void PhysicsWorld::attach_standalone(Collider& c, Rigidbody* body_on_object) {
                                                                      : DISABLE_DEACTIVATION);
     world_.addCollisionObject(&o, group_of(s.pose.layer), -1);
     s.standalone_index = static_cast<int>(standalone_.size());
-    standalone_.push_back(&c);
+    standalone_.push_back({&c, s.owner, s.rotates, s.pose});
 }
 
 void PhysicsWorld::detach_standalone(Collider& c) {
@@ -201,7 +210,7 @@ void PhysicsWorld::detach_standalone(Collider& c) {
     unwatch(c);
     const auto i = static_cast<std::size_t>(s.standalone_index);
     standalone_[i] = standalone_.back();
-    standalone_[i]->state_->standalone_index = s.standalone_index;
+    standalone_[i].collider->state_->standalone_index = s.standalone_index;
     standalone_.pop_back();
     s.standalone_index = -1;
 }
@@ -352,7 +361,7 @@ void PhysicsWorld::write_body_settings(BodyState& s) {
 
 bool PhysicsWorld::sync_standalone(Collider& c) {
     ColliderState& s = *c.state_;
-    const PoseStamp now = read_pose(c.object(), c.follows_rotation());
+    const PoseStamp now = read_pose(*s.owner, s.rotates);
     if (now.same(s.pose)) return false;
     btCollisionObject& o = *s.object;
     if (now.scale != s.pose.scale) {
@@ -363,12 +372,14 @@ bool PhysicsWorld::sync_standalone(Collider& c) {
             o.setCollisionShape(s.built.shape.get());
         }
         s.pose = now;
+        standalone_[static_cast<std::size_t>(s.standalone_index)].pose = now;
         o.setWorldTransform(collider_transform(c, now));
         world_.addCollisionObject(&o, group_of(now.layer), -1);
         return true;
     }
     if (now.layer != s.pose.layer) o.getBroadphaseHandle()->m_collisionFilterGroup = group_of(now.layer);
     s.pose = now;
+    standalone_[static_cast<std::size_t>(s.standalone_index)].pose = now;
     o.setWorldTransform(collider_transform(c, now));
     world_.updateSingleAabb(&o);
     return true;
@@ -397,11 +408,15 @@ void PhysicsWorld::sync_body(BodyState& s) {
 }
 
 void PhysicsWorld::full_sync() {
-    for (Collider* c : standalone_) {
-        if (sync_standalone(*c)) {
-            watch(*c);
-        } else if (c->state_->moving_index >= 0 && ++c->state_->still_passes > kWatchPasses) {
-            unwatch(*c);
+    // Indexes, not iterators: a rebuilt shape never changes the list, but stay safe if it did.
+    for (std::size_t i = 0; i < standalone_.size(); ++i) {
+        const Standalone& e = standalone_[i];
+        Collider& c = *e.collider;
+        if (!read_pose(*e.object, e.rotates).same(e.pose)) {
+            sync_standalone(c);
+            watch(c);
+        } else if (c.state_->moving_index >= 0 && ++c.state_->still_passes > kWatchPasses) {
+            unwatch(c);
         }
     }
     for (Rigidbody* b : bodies_) sync_body(*b->state_);

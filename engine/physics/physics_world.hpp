@@ -59,6 +59,9 @@ struct PoseStamp {
 struct BodyState;
 
 struct ColliderState {
+    /// Kept here so the per-step pose check touches as little memory as it can.
+    const SceneObject* owner = nullptr;
+    bool rotates = true;
     PhysicsShape built;
     bool has_shape = false;
     /// Set while the collider stands alone in the world (static, trigger or mover).
@@ -88,6 +91,16 @@ struct BodyState {
     std::vector<Collider*> members;
     int index = -1;
     bool in_world = false;
+    PoseStamp pose;
+};
+
+/// A collider standing alone in the world, with what the per-step pose check reads kept
+/// together: an unchanged collider costs this entry and a look at its object's transform.
+struct Standalone {
+    Collider* collider = nullptr;
+    const SceneObject* object = nullptr;
+    bool rotates = true;
+    /// A copy of the collider state's pose, to compare against without touching the state.
     PoseStamp pose;
 };
 
@@ -163,7 +176,7 @@ public:
     static Rigidbody* body_on(const SceneObject& object);
 
     std::size_t collider_count() const;
-    const std::vector<Collider*>& standalone() const { return standalone_; }
+    const std::vector<Standalone>& standalone() const { return standalone_; }
     const std::vector<Rigidbody*>& bodies() const { return bodies_; }
 
 private:
@@ -201,7 +214,7 @@ private:
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
     PairFilter pair_filter_;
 
-    std::vector<Collider*> standalone_;
+    std::vector<Standalone> standalone_;
     std::vector<Collider*> moving_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Contact> contacts_;

@@ -96,7 +96,8 @@ void append_shape(std::vector<Vec3>& out, const btCollisionShape& shape, const b
 std::vector<Vec3> Physics::static_triangles(uint32_t layer_mask) {
     impl_->full_sync();
     std::vector<Vec3> out;
-    for (Collider* c : impl_->standalone()) {
+    for (const detail::Standalone& e : impl_->standalone()) {
+        Collider* c = e.collider;
         if (c->is_trigger() || c->is_mover() || c->attached_rigidbody()) continue;
         const detail::ColliderState& s = *c->state_;
         if (!(layer_bit(s.pose.layer) & layer_mask)) continue;
