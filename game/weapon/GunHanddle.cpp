@@ -1,0 +1,74 @@
+#include "game/weapon/GunHanddle.hpp"
+
+#include "game/weapon/FPSController.hpp"
+#include "game/weapon/Gun.hpp"
+
+#include <algorithm>
+
+namespace game {
+
+void GunHanddle::on_start() {
+    if (Guns.empty())
+        for (Gun* gun : object().get_all_in_children<Gun>(true)) Guns.emplace_back(gun);
+    for (const engine::Handle<Gun>& handle : Guns) {
+        Gun* gun = handle.get();
+        if (!gun || !FPScamera) continue;
+        gun->NormalCamera = FPScamera;
+        gun->fovTemp = FPScamera->field_of_view();
+    }
+    SwitchGun(0);
+}
+
+void GunHanddle::SwitchGun(int32_t index) {
+    if (!FPScamera || !FPScamera->enabled()) return;
+    for (const engine::Handle<Gun>& handle : Guns)
+        if (Gun* gun = handle.get()) gun->SetActive(false);
+    const bool listed = index >= 0 && std::size_t(index) < Guns.size() && Guns[std::size_t(index)];
+    if (listed) {
+        GunIndex = index;
+        CurrentGun = Guns[std::size_t(index)];
+        CurrentGun->SetActive(true);
+    }
+    Gun* current = CurrentGun.get();
+    if (!current || !mainSlider) return;
+    // A rifle without zoom steps keeps the slider at 0 rather than giving it a negative range.
+    const auto steps = static_cast<float>(current->ZoomFOVLists.size());
+    mainSlider->set_max_value(std::max(0.0f, steps - 1.0f));
+}
+
+void GunHanddle::SwitchGun() {
+    const bool last = Guns.empty() || GunIndex < 0 || std::size_t(GunIndex) + 1 >= Guns.size();
+    SwitchGun(last ? 0 : GunIndex + 1);
+}
+
+void GunHanddle::Zoom() {
+    if (Gun* gun = CurrentGun.get()) gun->Zoom();
+}
+
+void GunHanddle::ZoomToggle() {
+    if (Gun* gun = CurrentGun.get()) gun->ZoomToggle();
+}
+
+void GunHanddle::ZoomAdjust(int32_t delta) {
+    if (Gun* gun = CurrentGun.get()) gun->ZoomDelta(delta);
+}
+
+void GunHanddle::OffsetAdjust(engine::Vec2 delta) {
+    if (Gun* gun = CurrentGun.get()) gun->OffsetAdjust(delta);
+}
+
+void GunHanddle::Reload() {
+    if (Gun* gun = CurrentGun.get()) gun->Reload();
+}
+
+void GunHanddle::Shoot() {
+    if (Gun* gun = CurrentGun.get()) gun->Shoot();
+}
+
+void GunHanddle::HoldBreath(int32_t noiseMult) {
+    Gun* gun = CurrentGun.get();
+    if (!gun) return;
+    if (FPSController* look = gun->FPSmotor.get()) look->Holdbreath(float(noiseMult));
+}
+
+}  // namespace game

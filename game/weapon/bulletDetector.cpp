@@ -1,0 +1,34 @@
+#include "game/weapon/bulletDetector.hpp"
+
+#include "game/mission/TimeManager.hpp"
+#include "game/state/state.hpp"
+#include "game/weapon/follow.hpp"
+
+namespace game {
+
+engine::Handle<bulletDetector> bulletDetector::instance;
+
+namespace {
+[[maybe_unused]] const bool reset_added = add_static_reset([] { bulletDetector::instance = {}; });
+}  // namespace
+
+void bulletDetector::on_start() {
+    instance = this;
+    if (bullettime::CameraPreset* preset = ActionPresets.get()) preset->Initialise();
+}
+
+void bulletDetector::slowMotionNow(float timeValue, float duration) {
+    if (TimeManager* manager = time.get()) {
+        manager->DoSlowotion(timeValue, duration);
+        return;
+    }
+    if (warned_) return;
+    warned_ = true;
+    engine::log::warn("bulletDetector: no slow-motion controller is set; the time scale stays");
+}
+
+void bulletDetector::TimeReset() { slowMotionNow(1.0f, 0.1f); }
+
+void bulletDetector::chkFunction() { follow::followChk = folowChkSecond; }
+
+}  // namespace game

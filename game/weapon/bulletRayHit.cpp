@@ -1,0 +1,94 @@
+#include "game/weapon/bulletRayHit.hpp"
+
+#include "game/hud/hud.hpp"
+#include "game/state/state.hpp"
+#include "game/weapon/Gun.hpp"
+#include "game/weapon/bulletDetector.hpp"
+#include "game/weapon/detection.hpp"
+#include "game/weapon/follow.hpp"
+
+#include <array>
+#include <utility>
+
+namespace game {
+
+bool bulletRayHit::Bullet_hitted = false;
+
+namespace {
+[[maybe_unused]] const bool reset_added = add_static_reset([] { bulletRayHit::Bullet_hitted = false; });
+
+// Tested in this order against the same collider, so at most one reward applies.
+constexpr std::array<std::pair<std::string_view, int32_t>, 5> kRewards{{
+    {"Head", 100}, {"Brain", 200}, {"Heart", 150}, {"Lungs", 150}, {"Body", 50}}};
+
+void end_follow(bool detach_camera) {
+    if (detach_camera) Gun::camDetachChk = true;
+    follow::followChk = false;
+}
+}  // namespace
+
+int32_t bulletRayHit::reward_of(std::string_view tag) {
+    for (const auto& [zone, coins] : kRewards)
+        if (zone == tag) return coins;
+    return 0;
+}
+
+void bulletRayHit::on_start() { Gun::camDetachChk = false; }
+
+void bulletRayHit::on_physics_step() {
+    if (!follow::followChk) return;
+    if (!firstDetecte) FirstDetected();
+    if (!follow::followChk) return;
+    if (firstDetecte) RunningDetected();
+    if (!follow::followChk) return;
+    if (runningDetect) HittingDetect();
+}
+
+void bulletRayHit::FirstDetected() {
+    switch (detail::look_ahead(*this, kFirstDetectRange)) {
+        case detail::Ahead::hit_zone: firstDetecte = true; break;
+        case detail::Ahead::obstacle: end_follow(false); break;
+        case detail::Ahead::nothing: break;  // tried again next step
+    }
+}
+
+void bulletRayHit::RunningDetected() {
+    switch (detail::look_ahead(*this, kRunningDetectRange)) {
+        case detail::Ahead::hit_zone: runningDetect = true; break;
+        case detail::Ahead::obstacle: end_follow(true); break;
+        case detail::Ahead::nothing: break;
+    }
+}
+
+void bulletRayHit::HittingDetect() {
+    award_coins();
+    switch (detail::look_ahead(*this, kSlowMotionRange)) {
+        case detail::Ahead::hit_zone:
+            if (bulletDetector* relay = bulletDetector::instance.get())
+                relay->slowMotionNow(kSlowMotionScale, bulletDetector::kHoldDuration);
+            hitTarget = true;
+            break;
+        case detail::Ahead::obstacle: end_follow(true); break;
+        case detail::Ahead::nothing: break;
+    }
+}
+
+void bulletRayHit::award_coins() {
+    if (detail::look_ahead(*this, kStrikeRange) == detail::Ahead::nothing) return;
+    auto* physics = world().subsystem<engine::Physics>();
+    if (!physics || Bullet_hitted) return;
+    // The last entry in the query's own order (not the farthest): the zone the shot pays for.
+    const auto along = physics->raycast_all(transform().position(), transform().forward(), kTagRange);
+    if (along.empty()) return;
+    const int32_t reward = reward_of(along.back().collider->tag());
+    if (reward == 0) return;
+    if (GamePlay_UI_Handler* hud = GamePlay_UI_Handler::instance.get()) {
+        if (hud->hitText) hud->hitText->set_active(true);
+        if (hud->ScoreText) hud->ScoreText->set_active(true);
+    }
+    Prefs::add_int(keys::Coins, reward);
+    if (GamePlay_UI_Handler* hud = GamePlay_UI_Handler::instance.get()) hud->hitText_Off();
+    Bullet_hitted = true;
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/weapon/detection.hpp"
+
+#include "kits/bullettime/bullettime.hpp"
+
+namespace game::detail {
+
+bool is_hit_zone(const engine::RaycastHit& hit) {
+    return hit.collider && hit.collider->object().get<bullettime::HitReceiver>() != nullptr;
+}
+
+Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastHit& hit,
+                 uint32_t layer_mask) {
+    engine::Physics* physics = from.world().subsystem<engine::Physics>();
+    if (!physics) return Ahead::nothing;
+    const engine::Transform& t = from.transform();
+    if (!physics->raycast(t.position(), t.forward(), distance, hit, layer_mask)) return Ahead::nothing;
+    return is_hit_zone(hit) ? Ahead::hit_zone : Ahead::obstacle;
+}
+
+}  // namespace game::detail
