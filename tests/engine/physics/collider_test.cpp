@@ -19,6 +19,7 @@ TEST_F(Colliders, FollowTheirObjectWhenMoved) {
 TEST_F(Colliders, AMoveIsSeenInTheNextFrameEvenWithoutAPhysicsStep) {
     SceneObject& wall = box("wall", {0, 0, 10});
     frames(3);
+    EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "wall");
     world.time().set_time_scale(0);  // frozen: frames go on, physics steps do not
     wall.transform().set_position({20, 0, 10});
     frames(1);
@@ -30,8 +31,9 @@ TEST_F(Colliders, AMovingColliderIsSeenByEveryQuery) {
     for (int i = 1; i <= 5; ++i) {
         door.transform().set_position({2.0f * i, 0, 10});
         frames(1);
+        EXPECT_EQ(first_hit({2.0f * i, 0, 0}, axis::forward), "door");
     }
-    // It has been moving, so a move inside the frame is seen without waiting for the next one.
+    // It has been moving, so a move between two queries of one frame is seen at once.
     door.transform().set_position({0, 0, 10});
     EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "door");
 }

@@ -69,6 +69,7 @@ struct GoneCase {
     bool trigger_goes;  // else the ball goes
     bool destroy;       // else deactivate
     std::vector<std::string> after;
+    friend void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TriggerSideGoes : public PhysicsTest, public ::testing::WithParamInterface<GoneCase> {};
