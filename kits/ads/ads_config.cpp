@@ -100,7 +100,7 @@ engine::Outcome<AdsConfig> parse_ads_config(std::string_view text) {
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax errors, and numbers too large to hold
         return Result::failure(std::string("the ads configuration is not valid JSON: ") + e.what());
     }
     if (!root.is_object()) return Result::failure("the ads configuration must be an object");

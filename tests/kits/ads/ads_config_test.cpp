@@ -43,6 +43,7 @@ TEST(AdsConfig, RefusesWhatItCannotTrustNamingWhere) {
     const Case cases[] = {
         {"not json", "not valid JSON"},
         {"[1, 2]", "must be an object"},
+        {R"({"banners": [{"scene": 1e400, "unit": "a"}]})", "not valid JSON"},
         {R"({"rate_lnk": "https://a.b"})", "rate_lnk: unknown field"},
         {R"({"rate_link": 7})", "rate_link: expected a text"},
         {R"j({"rate_link": "javascript:alert(1)"})j", "rate_link"},
