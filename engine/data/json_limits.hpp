@@ -1,6 +1,6 @@
 #pragma once
-// Inside the data module: the first pass over outside JSON text, before any document tree is
-// built from it.
+// Inside the data module: the check over outside JSON text that must pass before a document
+// tree is built from it (scene files do both in one pass; see scene_parser.cpp).
 
 #include "engine/data/report.hpp"
 #include "engine/data/scene_document.hpp"

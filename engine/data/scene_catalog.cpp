@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 /// A scene file name that stays inside the catalog's folder: relative, no "..", a .json file.
 bool safe_scene_file(const std::string& name, std::string& why) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -13,7 +14,118 @@
 namespace engine {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Keys are kept in a sorted map: a hostile object of many keys costs log n per key.
+using Json = nlohmann::json;
+
+/// Checks the limits as the SAX reader walks the text: it stops at the first limit passed, so a
+/// hostile file costs no more than reading it.
+class LimitScan {
+public:
+    explicit LimitScan(const LoadLimits& limits) : limits_(limits) {}
+
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(Json::number_integer_t) { return value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool string(Json::string_t&) { return value(); }
+    bool binary(Json::binary_t&) { return value(); }
+    bool start_object(std::size_t) { return open(false); }
+    bool key(Json::string_t&) { return entry(); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(true); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        // The library says "parse error at line 3, column 7: ..."; designers read lines best.
+        const std::string what = clean(e.what());
+        const std::string prefix = "parse error ";
+        error = what.rfind(prefix, 0) == 0 ? "invalid JSON " + what.substr(prefix.size())
+                                           : "invalid JSON at byte " + std::to_string(position) + ": " + what;
+        return false;
+    }
+
+    std::string error;
+
+private:
+    struct Level {
+        bool array;
+        std::size_t entries = 0;
+    };
+    bool value() { return levels_.empty() || !levels_.back().array || entry(); }
+    bool entry() {
+        if (++levels_.back().entries <= limits_.max_array_length) return true;
+        error = "a list or object has more than " + std::to_string(limits_.max_array_length) +
+                " entries";
+        return false;
+    }
+    bool open(bool array) {
+        if (!value()) return false;
+        if (int(levels_.size()) >= limits_.max_depth) {
+            error = "nesting deeper than " + std::to_string(limits_.max_depth) + " levels";
+            return false;
+        }
+        levels_.push_back({array});
+        return true;
+    }
+    bool close() {
+        levels_.pop_back();
+        return true;
+    }
+    /// The library's message without its internal prefix ("[json.exception.parse_error.101]").
+    static std::string clean(const char* what) {
+        std::string s = what;
+        if (auto end = s.find("] "); s.rfind("[json.exception", 0) == 0 && end != std::string::npos)
+            s.erase(0, end + 2);
+        return s;
+    }
+
+    const LoadLimits& limits_;
+    std::vector<Level> levels_;
+};
+
+
+/// Builds the document tree in the same pass as the limit checks.
+class LimitedTreeBuilder {
+public:
+    LimitedTreeBuilder(const LoadLimits& limits, Json& root) : scan(limits), tree_(root, false) {}
+
+    bool null() { return scan.null() && tree_.null(); }
+    bool boolean(bool b) { return scan.boolean(b) && tree_.boolean(b); }
+    bool number_integer(Json::number_integer_t v) { return scan.number_integer(v) && tree_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return scan.number_unsigned(v) && tree_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return scan.number_float(v, s) && tree_.number_float(v, s);
+    }
+    bool string(Json::string_t& s) { return scan.string(s) && tree_.string(s); }
+    bool binary(Json::binary_t& b) { return scan.binary(b) && tree_.binary(b); }
+    bool start_object(std::size_t n) { return scan.start_object(n) && tree_.start_object(n); }
+    bool key(Json::string_t& k) { return scan.key(k) && tree_.key(k); }
+    bool end_object() { return scan.end_object() && tree_.end_object(); }
+    bool start_array(std::size_t n) { return scan.start_array(n) && tree_.start_array(n); }
+    bool end_array() { return scan.end_array() && tree_.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        return scan.parse_error(position, token, e);
+    }
+
+    LimitScan scan;
+
+private:
+    nlohmann::detail::json_sax_dom_parser<Json> tree_;
+};
+
+/// Reads `text` into `root` in one pass; false with one error naming where it stopped.
+bool parse_within_limits(std::string_view text, const LoadLimits& limits, const std::string& label,
+                         Report& report, Json& root) {
+    if (text.size() > limits.max_file_bytes) {
+        report.error(label, "", "",
+                     "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
+        return false;
+    }
+    LimitedTreeBuilder builder(limits, root);
+    if (Json::sax_parse(text.begin(), text.end(), &builder)) return true;
+    report.error(label, "", "", builder.scan.error.empty() ? "invalid JSON" : builder.scan.error);
+    return false;
+}
 
 std::string json_kind(const Json& j) {
     if (j.is_number_integer()) return "integer";
@@ -25,7 +137,14 @@ std::string json_kind(const Json& j) {
     return "null";
 }
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
 
 bool only_keys(const Json& j, std::initializer_list<std::string_view> allowed, std::string& bad) {
     for (const auto& [key, value] : j.items()) {
@@ -440,16 +559,23 @@ std::optional<std::string> read_data_file(const std::filesystem::path& file,
 std::shared_ptr<const SceneDocument> parse_document(std::string_view text, std::string label,
                                                     const LoadLimits& limits, Report& report,
                                                     ExpectedDocument expected) {
-    if (!check_json_limits(text, limits, label, report)) return nullptr;
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const std::exception& e) {
-        report.error(label, "", "", std::string("invalid JSON: ") + e.what());
-        return nullptr;
-    }
+    if (!parse_within_limits(text, limits, label, report, root)) return nullptr;
     DocumentReader reader(std::move(label), limits, report);
     return reader.read(root, expected);
+}
+
+bool check_json_limits(std::string_view text, const LoadLimits& limits, const std::string& label,
+                       Report& report) {
+    if (text.size() > limits.max_file_bytes) {
+        report.error(label, "", "",
+                     "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
+        return false;
+    }
+    LimitScan scan(limits);
+    if (Json::sax_parse(text.begin(), text.end(), &scan)) return true;
+    report.error(label, "", "", scan.error.empty() ? "invalid JSON" : scan.error);
+    return false;
 }
 
 std::shared_ptr<const SceneDocument> read_document(const std::filesystem::path& file,

@@ -18,7 +18,7 @@ using Documents = std::vector<std::shared_ptr<const SceneDocument>>;
 bool is_catalog(std::string_view text, const ValidateOptions& options) {
     Report ignored;  // a broken file is reported when it is parsed as a scene or template
     if (!check_json_limits(text, options.limits, "", ignored)) return false;
-    const auto root = nlohmann::ordered_json::parse(text, nullptr, false);
+    const auto root = nlohmann::json::parse(text, nullptr, false);
     return root.is_object() && root.contains("scenes") && !root.contains("objects");
 }
 
