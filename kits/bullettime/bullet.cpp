@@ -108,10 +108,11 @@ void Bullet::advance(float distance) {
             end_flight();
             return;
         }
+        const bool stops = s.receiver->StopsBullet;
         strike(s.hit, *s.receiver);
         // A receiver may have stopped the bullet (disabled or destroyed it).
         if (!flying() || !is_active_and_enabled()) return;
-        if (++receivers_struck_ >= MaxReceivers) {
+        if (stops || ++receivers_struck_ >= MaxReceivers) {
             end_flight();
             return;
         }

@@ -18,7 +18,8 @@ class HitReceiver;
 /// - a hit zone (its object carries a `HitReceiver`), each struck once: a copy of the
 ///   receiver's `ParticleHit` at the hit point, the bullet moves there, the receiver's `OnHit`,
 ///   then the bullet's `Damage` as a float under the name "ApplyDamage" to the struck object
-///   and each of its ancestors; the bullet flies on (up to `MaxReceivers` zones);
+///   and each of its ancestors; the bullet flies on (up to `MaxReceivers` zones) unless the
+///   receiver `StopsBullet`;
 /// - anything else (solid; trigger volumes without a receiver are passed): the bullet moves to
 ///   the hit point and its flight ends.
 ///

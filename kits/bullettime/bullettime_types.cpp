@@ -21,7 +21,8 @@ void register_types() {
         .field("RootObject", &HitReceiver::RootObject)
         .field("DecayFX", &HitReceiver::DecayFX)
         .field("DecayDuration", &HitReceiver::DecayDuration)
-        .field("Sounds", &HitReceiver::Sounds);
+        .field("Sounds", &HitReceiver::Sounds)
+        .field("StopsBullet", &HitReceiver::StopsBullet);
 
     engine::declare_type<HitSound>("HitSound").field("Sounds", &HitSound::Sounds);
 

@@ -14,8 +14,8 @@ class Bullet;
 using SoundRef = engine::AssetRef<engine::SoundClip, engine::AssetKind::sound_clip>;
 
 /// Base of the components that say what a bullet strike on their collider means. A collider
-/// whose object carries one is a hit zone: the bullet calls `OnHit` once per strike and does not
-/// stop there. Derived receivers override `OnHit` and end it with `AddAudio` and the base's
+/// whose object carries one is a hit zone: the bullet calls `OnHit` once per strike and flies on
+/// unless `StopsBullet`. Derived receivers override `OnHit` and end it with `AddAudio` and the base's
 /// `OnHit`.
 class HitReceiver : public engine::Component {
 public:
@@ -30,6 +30,9 @@ public:
     float DecayDuration = 10.0f;
     /// Hit sounds; `AddAudio` plays one of them.
     std::vector<SoundRef> Sounds;
+    /// The bullet's flight ends here after the strike (solid surfaces such as walls and ground
+    /// carry receivers for their impact effect); off, the bullet passes through (body zones).
+    bool StopsBullet = false;
 
     /// The receiver's reaction to a strike. The base copies `DecayFX` to the hit point, facing
     /// the bullet's forward direction tipped down (minus 0.2 world up), and removes the copy

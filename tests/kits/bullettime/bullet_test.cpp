@@ -82,6 +82,17 @@ TEST_F(BulletFlight, AThinReceiverIsStruckOnceAtFullSpeed) {
     EXPECT_NEAR(plate.hit_at.z, 49.975f, 1e-3f);
 }
 
+TEST_F(BulletFlight, MeetsWhatLiesInOneStepNearestFirst) {
+    // Made farthest first, so the physics query's own order is no help.
+    box("Rock", {0, 0, 14});
+    zone("C", {0, 0, 12});
+    zone("B", {0, 0, 10});
+    zone("A", {0, 0, 8});
+    fire({0, 0, 0}, engine::axis::forward, 1500);  // 30 m per physics step
+    frames(3);
+    EXPECT_THAT(journal, ElementsAre("A.OnHit", "B.OnHit", "C.OnHit", "end of shot at z=13.5"));
+}
+
 TEST_F(BulletFlight, TriggerVolumesAreNotStrikesButSceneryEndsTheFlight) {
     SceneObject& volume = box("FleeVolume", {0, 0, 5}, {4, 4, 4});
     volume.get<engine::BoxCollider>()->set_is_trigger(true);
@@ -100,6 +111,18 @@ TEST_F(BulletFlight, StopsAfterItsLastAllowedReceiver) {
     bullet.MaxReceivers = 2;
     frames(30);
     EXPECT_THAT(journal, ElementsAre("A.OnHit", "B.OnHit", "end of shot at z=11.5"));
+}
+
+TEST_F(BulletFlight, AReceiverOnASolidSurfaceCanEndTheFlight) {
+    RecordingReceiver& wall = zone("Wall", {0, 0, 10}, {4, 4, 1});
+    wall.StopsBullet = true;
+    zone("Behind", {0, 0, 14});
+    SceneObject& root = world.create_object("Root");
+    sink(root);
+    wall.object().set_parent(&root);
+    fire({0, 0, 0}, engine::axis::forward, 200);
+    frames(30);
+    EXPECT_THAT(journal, ElementsAre("Wall.OnHit", "Root.ApplyDamage 10", "end of shot at z=9.5"));
 }
 
 TEST_F(BulletFlight, LifeTimeEndRunsTheEndOfShotOnce) {
