@@ -161,7 +161,8 @@ void DocumentBuilder::add_components(const FileObject& entry, SceneObject& objec
         Component* target = nullptr;
         if (!entry.template_name.empty())
             for (const auto& c : object.components())
-                if (c->type() == fc.type && !c->is_destroyed()) target = c.get();
+                if (!target && c->type() && c->type()->name() == fc.type->name() && !c->is_destroyed())
+                    target = c.get();
         if (!target) {
             std::unique_ptr<Component> made = fc.type->create();
             if (!made) {
