@@ -3,9 +3,11 @@
 
 namespace game {
 
-/// Any other struck surface: the hit sound and the impact effect, no damage.
+/// Any other struck surface: the hit sound and the impact effect, no damage. Walls and ground
+/// are solid, so by default the bullet's flight ends here.
 class Hit_Normal : public bullettime::HitReceiver {
 public:
+    Hit_Normal() { StopsBullet = true; }
     void OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet) override;
 };
 

@@ -104,5 +104,18 @@ TEST_F(BrainShot, KillsSwapsToTheVitalVariantAndScoresFiveFold) {
     EXPECT_EQ(tally->Score, tally->scorePlus) << "scored once";
 }
 
+TEST_F(BrainShot, AWallInFrontTakesTheBulletAndTheDeerLives) {
+    engine::SceneObject& wall = object("Wall");
+    wall.transform().set_position({0, 0, 200});
+    auto& surface = add_zone<Hit_Normal>(wall, {100, 100, 0.5f});
+    surface.DecayFX = {&world().templates().create_object("BulletHole")};
+    engine::Handle<bullettime::Bullet> bullet(fire());
+    ASSERT_TRUE(frames_until([&] { return !bullet; }, 120));
+    EXPECT_EQ(count_named("BulletHole"), 1);
+    EXPECT_EQ(deer.damage->hp, 100);
+    EXPECT_FALSE(DamageManager::isDead);
+    EXPECT_EQ(tally->Score, 0);
+}
+
 }  // namespace
 }  // namespace game::testing
