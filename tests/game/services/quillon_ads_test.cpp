@@ -136,6 +136,24 @@ TEST_F(AdsFacade, TheIconAdCanBeTakenDownWhileItsHostStaysActive) {
     EXPECT_EQ(mediation().icon_ad(host), nullptr);
 }
 
+TEST_F(AdsFacade, LeavingTheSceneTakesTheIconAdDownAndTheNextSceneFindsItsOwnFacade) {
+    enter_scene("MainMenu", 2);
+    object("Ads").add<QuillonAds>();
+    engine::SceneObject& host = object("IconSlot");
+    host.add<QuillonIconAd>();
+    frames(1);
+    mediation().clear_requests();
+
+    world().change_scene("Game_Play", 5, [](engine::World& w) {
+        w.create_object("Ads").add<QuillonAds>();
+    });
+    frames(2);
+    const std::vector<K> asked = kinds();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), K::remove_icon), asked.end());
+    ASSERT_NE(QuillonAds::Instance(world()), nullptr);
+    EXPECT_EQ(QuillonAds::Instance(world())->SceneIndex, 5);
+}
+
 TEST_F(AdsFacade, WithoutAFacadeTheIconAdOnlyLogs) {
     engine::log::Capture log;
     engine::SceneObject& host = object("IconSlot");
