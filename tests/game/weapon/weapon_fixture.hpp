@@ -82,15 +82,25 @@ protected:
     /// The bullet template: a disabled projectile (and, if asked, the three detectors), two
     /// parts with disabled animators, the markers "point2", "Behind" and "TOPMesh", and a
     /// disabled sound source and trail.
-    engine::SceneObject& bullet_template(bool with_detectors = false, float speed = 400.0f) {
+    /// `after_each` runs after the projectile and after each detector is added.
+    engine::SceneObject& bullet_template(bool with_detectors = false,
+                                         const std::function<void(engine::SceneObject&)>& after_each = {}) {
         engine::SceneObject& t = world().templates().create_object("Bullet");
         auto& projectile = t.add<bullettime::Bullet>();
-        projectile.Speed = speed;
         projectile.set_enabled(false);
+        const auto next = [&] {
+            if (after_each) after_each(t);
+        };
+        next();
         if (with_detectors) {
-            t.add<bulletRayHit2>();
-            t.add<bulletRayHit1>();
+            // The main detector steps first, so its near look-ahead is the one that meets
+            // scenery behind a target (and unparents the camera).
             t.add<bulletRayHit>();
+            next();
+            t.add<bulletRayHit1>();
+            next();
+            t.add<bulletRayHit2>();
+            next();
         }
         t.add<engine::AudioSource>().set_enabled(false);
         t.add<engine::TrailRenderer>().set_enabled(false);
