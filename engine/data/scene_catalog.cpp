@@ -1,16 +1,12 @@
 #include "engine/data/scene_catalog.hpp"
 
-#include "engine/data/json_limits.hpp"
+#include "engine/data/flat_json.hpp"
 #include "engine/data/scene_files.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <limits>
 
 namespace engine {
 namespace {
-
-using Json = nlohmann::json;
 
 /// A scene file name that stays inside the catalog's folder: relative, no "..", a .json file.
 bool safe_scene_file(const std::string& name, std::string& why) {
@@ -36,51 +32,49 @@ std::optional<SceneCatalog> SceneCatalog::parse(std::string_view text,
                                                 const std::filesystem::path& folder,
                                                 const std::string& label, Report& report,
                                                 const LoadLimits& limits) {
-    if (!check_json_limits(text, limits, label, report)) return std::nullopt;
-    const Json root = Json::parse(text, nullptr, false);
-    auto scenes = root.is_object() ? root.find("scenes") : root.end();
-    if (!root.is_object() || scenes == root.end() || !scenes->is_array()) {
+    FlatJson tree;
+    if (!tree.read(text, limits, label, report)) return std::nullopt;
+    const JsonView scenes = tree.root().find("scenes");
+    if (!scenes.is_array()) {
         report.error(label, "", "", "a scene catalog holds a \"scenes\" list");
         return std::nullopt;
     }
     SceneCatalog catalog;
-    for (std::size_t i = 0; i < scenes->size(); ++i) {
-        const Json& e = (*scenes)[i];
-        const std::string where = "scenes[" + std::to_string(i) + "]";
+    std::size_t i = 0;
+    for (JsonView e : scenes) {
+        const std::string where = "scenes[" + std::to_string(i++) + "]";
         auto bad = [&](const std::string& message) { report.error(label, where, "", message); };
+        const JsonView name = e.find("name");
+        const JsonView file = e.find("file");
+        int64_t index = -1;
         if (!e.is_object()) {
             bad("an entry must be an object with \"name\", \"build_index\" and \"file\"");
             continue;
         }
-        auto name = e.find("name");
-        auto index = e.find("build_index");
-        auto file = e.find("file");
-        if (name == e.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+        if (!name.is_string() || name.string().empty()) {
             bad("\"name\" must be the scene's name");
             continue;
         }
-        const std::string scene = name->get<std::string>();
-        if (index == e.end() || !index->is_number_integer() || index->get<int64_t>() < 0 ||
-            index->get<int64_t>() > std::numeric_limits<int>::max()) {
+        const std::string scene(name.string());
+        if (!e.find("build_index").integer(index) || index < 0 || index > std::numeric_limits<int>::max()) {
             bad("scene \"" + scene + "\": \"build_index\" must be an integer from 0");
             continue;
         }
         std::string why;
-        if (file == e.end() || !file->is_string() || !safe_scene_file(file->get<std::string>(), why)) {
+        if (!file.is_string() || !safe_scene_file(std::string(file.string()), why)) {
             bad("scene \"" + scene + "\": \"file\" " + (why.empty() ? "must be the scene's file" : why));
             continue;
         }
-        const int build_index = int(index->get<int64_t>());
         if (catalog.find(scene)) {
             bad("scene \"" + scene + "\" is listed twice");
             continue;
         }
-        if (const CatalogEntry* other = catalog.find(build_index)) {
-            bad("build index " + std::to_string(build_index) + " is used by \"" + other->name +
-                "\" and \"" + scene + "\"");
+        if (const CatalogEntry* other = catalog.find(int(index))) {
+            bad("build index " + std::to_string(index) + " is used by \"" + other->name + "\" and \"" +
+                scene + "\"");
             continue;
         }
-        catalog.add({scene, build_index, folder / file->get<std::string>()});
+        catalog.add({scene, int(index), folder / std::string(file.string())});
     }
     return catalog;
 }

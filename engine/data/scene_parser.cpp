@@ -1,141 +1,18 @@
 // Scene and template files: JSON text to a SceneDocument. Runs on any thread (the background
 // loader parses here); it reads the type registry and nothing else.
-#include "engine/data/json_limits.hpp"
+#include "engine/data/flat_json.hpp"
 #include "engine/data/scene_files.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
-#include <vector>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 
 namespace engine {
 namespace {
 
-// Keys are kept in a sorted map: a hostile object of many keys costs log n per key.
-using Json = nlohmann::json;
+using Json = JsonView;
 
-/// Checks the limits as the SAX reader walks the text: it stops at the first limit passed, so a
-/// hostile file costs no more than reading it.
-class LimitScan {
-public:
-    explicit LimitScan(const LoadLimits& limits) : limits_(limits) {}
-
-    bool null() { return value(); }
-    bool boolean(bool) { return value(); }
-    bool number_integer(Json::number_integer_t) { return value(); }
-    bool number_unsigned(Json::number_unsigned_t) { return value(); }
-    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
-    bool string(Json::string_t&) { return value(); }
-    bool binary(Json::binary_t&) { return value(); }
-    bool start_object(std::size_t) { return open(false); }
-    bool key(Json::string_t&) { return entry(); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(true); }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        // The library says "parse error at line 3, column 7: ..."; designers read lines best.
-        const std::string what = clean(e.what());
-        const std::string prefix = "parse error ";
-        error = what.rfind(prefix, 0) == 0 ? "invalid JSON " + what.substr(prefix.size())
-                                           : "invalid JSON at byte " + std::to_string(position) + ": " + what;
-        return false;
-    }
-
-    std::string error;
-
-private:
-    struct Level {
-        bool array;
-        std::size_t entries = 0;
-    };
-    bool value() { return levels_.empty() || !levels_.back().array || entry(); }
-    bool entry() {
-        if (++levels_.back().entries <= limits_.max_array_length) return true;
-        error = "a list or object has more than " + std::to_string(limits_.max_array_length) +
-                " entries";
-        return false;
-    }
-    bool open(bool array) {
-        if (!value()) return false;
-        if (int(levels_.size()) >= limits_.max_depth) {
-            error = "nesting deeper than " + std::to_string(limits_.max_depth) + " levels";
-            return false;
-        }
-        levels_.push_back({array});
-        return true;
-    }
-    bool close() {
-        levels_.pop_back();
-        return true;
-    }
-    /// The library's message without its internal prefix ("[json.exception.parse_error.101]").
-    static std::string clean(const char* what) {
-        std::string s = what;
-        if (auto end = s.find("] "); s.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-            s.erase(0, end + 2);
-        return s;
-    }
-
-    const LoadLimits& limits_;
-    std::vector<Level> levels_;
-};
-
-
-/// Builds the document tree in the same pass as the limit checks.
-class LimitedTreeBuilder {
-public:
-    LimitedTreeBuilder(const LoadLimits& limits, Json& root) : scan(limits), tree_(root, false) {}
-
-    bool null() { return scan.null() && tree_.null(); }
-    bool boolean(bool b) { return scan.boolean(b) && tree_.boolean(b); }
-    bool number_integer(Json::number_integer_t v) { return scan.number_integer(v) && tree_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return scan.number_unsigned(v) && tree_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) {
-        return scan.number_float(v, s) && tree_.number_float(v, s);
-    }
-    bool string(Json::string_t& s) { return scan.string(s) && tree_.string(s); }
-    bool binary(Json::binary_t& b) { return scan.binary(b) && tree_.binary(b); }
-    bool start_object(std::size_t n) { return scan.start_object(n) && tree_.start_object(n); }
-    bool key(Json::string_t& k) { return scan.key(k) && tree_.key(k); }
-    bool end_object() { return scan.end_object() && tree_.end_object(); }
-    bool start_array(std::size_t n) { return scan.start_array(n) && tree_.start_array(n); }
-    bool end_array() { return scan.end_array() && tree_.end_array(); }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-        return scan.parse_error(position, token, e);
-    }
-
-    LimitScan scan;
-
-private:
-    nlohmann::detail::json_sax_dom_parser<Json> tree_;
-};
-
-/// Reads `text` into `root` in one pass; false with one error naming where it stopped.
-bool parse_within_limits(std::string_view text, const LoadLimits& limits, const std::string& label,
-                         Report& report, Json& root) {
-    if (text.size() > limits.max_file_bytes) {
-        report.error(label, "", "",
-                     "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
-        return false;
-    }
-    LimitedTreeBuilder builder(limits, root);
-    if (Json::sax_parse(text.begin(), text.end(), &builder)) return true;
-    report.error(label, "", "", builder.scan.error.empty() ? "invalid JSON" : builder.scan.error);
-    return false;
-}
-
-std::string json_kind(const Json& j) {
-    if (j.is_number_integer()) return "integer";
-    if (j.is_number_float()) return "real";
-    if (j.is_boolean()) return "boolean";
-    if (j.is_string()) return "text";
-    if (j.is_array()) return "list";
-    if (j.is_object()) return "object";
-    return "null";
-}
+std::string json_kind(Json j) { return std::string(j.kind_name()); }
 
 std::string in_quotes(std::string_view s) {
     std::string out;
@@ -146,29 +23,25 @@ std::string in_quotes(std::string_view s) {
     return out;
 }
 
-bool only_keys(const Json& j, std::initializer_list<std::string_view> allowed, std::string& bad) {
-    for (const auto& [key, value] : j.items()) {
+bool only_keys(Json j, std::initializer_list<std::string_view> allowed, std::string& bad) {
+    for (Json member : j) {
         bool known = false;
-        for (std::string_view a : allowed) known = known || key == a;
-        if (!known) return bad = key, false;
+        for (std::string_view a : allowed) known = known || member.key() == a;
+        if (!known) return bad = std::string(member.key()), false;
     }
     return true;
 }
 
-std::optional<int64_t> read_int64(const Json& j) {
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<uint64_t>();
-        if (u > uint64_t(std::numeric_limits<int64_t>::max())) return std::nullopt;
-        return int64_t(u);
-    }
-    if (j.is_number_integer()) return j.get<int64_t>();
+std::optional<int64_t> read_int64(Json j) {
+    int64_t v = 0;
+    if (j.integer(v)) return v;
     return std::nullopt;
 }
 
 /// A finite number that fits a float.
-bool read_float(const Json& j, float& out, std::string& error) {
+bool read_float(Json j, float& out, std::string& error) {
     if (!j.is_number()) return error = "expected a number, found " + json_kind(j), false;
-    const double d = j.get<double>();
+    const double d = j.number();
     if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max()))
         return error = "number out of range", false;
     out = float(d);
@@ -176,18 +49,21 @@ bool read_float(const Json& j, float& out, std::string& error) {
 }
 
 /// An array of `min_count` to `max_count` numbers.
-bool read_numbers(const Json& j, std::size_t min_count, std::size_t max_count, float* out,
-                  std::string& error) {
-    const std::string wanted = min_count == max_count
-                                   ? "a list of " + std::to_string(min_count) + " numbers"
-                                   : "a list of " + std::to_string(min_count) + " or " +
-                                         std::to_string(max_count) + " numbers";
-    if (!j.is_array() || j.size() < min_count || j.size() > max_count)
-        return error = "expected " + wanted + ", found " + json_kind(j) +
-                       (j.is_array() ? " of " + std::to_string(j.size()) : ""),
-               false;
-    for (std::size_t i = 0; i < j.size(); ++i)
-        if (!read_float(j[i], out[i], error)) return error = "entry " + std::to_string(i) + ": " + error, false;
+bool read_numbers(Json j, std::size_t min_count, std::size_t max_count, float* out, std::string& error) {
+    if (!j.is_array() || j.size() < min_count || j.size() > max_count) {
+        const std::string wanted = min_count == max_count
+                                       ? "a list of " + std::to_string(min_count) + " numbers"
+                                       : "a list of " + std::to_string(min_count) + " or " +
+                                             std::to_string(max_count) + " numbers";
+        error = "expected " + wanted + ", found " + json_kind(j) +
+                (j.is_array() ? " of " + std::to_string(j.size()) : "");
+        return false;
+    }
+    std::size_t i = 0;
+    for (Json e : j) {
+        if (!read_float(e, out[i], error)) return error = "entry " + std::to_string(i) + ": " + error, false;
+        ++i;
+    }
     return true;
 }
 
@@ -196,7 +72,7 @@ public:
     DocumentReader(std::string label, const LoadLimits& limits, Report& report)
         : label_(std::move(label)), limits_(limits), report_(report) {}
 
-    std::shared_ptr<SceneDocument> read(const Json& root, ExpectedDocument expected) {
+    std::shared_ptr<SceneDocument> read(Json root, ExpectedDocument expected) {
         auto doc = std::make_shared<SceneDocument>();
         doc->label = label_;
         if (!root.is_object()) {
@@ -222,36 +98,35 @@ private:
         report_.error(label_, path, std::move(field), std::move(message));
     }
 
-    void read_scene(const Json& root, SceneDocument& doc) {
+    void read_scene(Json root, SceneDocument& doc) {
         doc.kind = DocumentKind::scene;
         std::string bad;
         if (!only_keys(root, {"objects", "comment"}, bad))
             file_error("unknown key " + in_quotes(bad) + " (a scene file holds \"objects\")");
-        auto it = root.find("objects");
-        if (it == root.end() || !it->is_array()) {
+        Json it = root.find("objects");
+        if (!it.is_array()) {
             file_error("a scene file holds an \"objects\" list");
             return;
         }
-        doc.roots.reserve(it->size());
-        for (const Json& entry : *it) {
+        doc.roots.reserve(it.size());
+        for (Json entry : it) {
             if (failed_) return;
             read_object(entry, "", doc.roots.emplace_back());
         }
     }
 
-    void read_template(const Json& root, SceneDocument& doc) {
+    void read_template(Json root, SceneDocument& doc) {
         doc.kind = DocumentKind::template_tree;
-        auto name = root.find("name");
-        doc.template_name = name != root.end() && name->is_string()
-                                ? name->get<std::string>()
-                                : std::filesystem::path(label_).stem().string();
+        Json name = root.find("name");
+        doc.template_name = name.is_string() ? std::string(name.string())
+                                             : std::filesystem::path(label_).stem().string();
         if (doc.template_name.empty()) file_error("a template needs a name");
         read_object(root, "", doc.roots.emplace_back());
         // The template's root takes the template's name, so a copy is called after it.
         doc.roots.front().name = doc.template_name;
     }
 
-    void read_object(const Json& j, const std::string& parent_path, FileObject& out) {
+    void read_object(Json j, const std::string& parent_path, FileObject& out) {
         if (!j.is_object()) {
             error(parent_path, "", "an object entry must be a JSON object, found " + json_kind(j));
             return;
@@ -270,15 +145,15 @@ private:
                        bad))
             error(path, "", "unknown key " + in_quotes(bad));
         read_settings(j, path, out);
-        if (auto it = j.find("pose"); it != j.end()) read_pose(*it, path, out);
-        if (auto it = j.find("components"); it != j.end()) read_components(*it, path, out);
-        if (auto it = j.find("children"); it != j.end()) {
-            if (!it->is_array()) {
-                error(path, "", "\"children\" must be a list, found " + json_kind(*it));
+        if (Json it = j.find("pose")) read_pose(it, path, out);
+        if (Json it = j.find("components")) read_components(it, path, out);
+        if (Json it = j.find("children")) {
+            if (!it.is_array()) {
+                error(path, "", "\"children\" must be a list, found " + json_kind(it));
                 return;
             }
-            out.children.reserve(it->size());
-            for (const Json& child : *it) {
+            out.children.reserve(it.size());
+            for (Json child : it) {
                 if (failed_) return;
                 read_object(child, path, out.children.emplace_back());
             }
@@ -286,39 +161,38 @@ private:
     }
 
     /// The keys that make up the object's name in messages come first.
-    void read_identity(const Json& j, const std::string& parent_path, FileObject& out) {
-        if (auto it = j.find("name"); it != j.end()) {
-            if (it->is_string()) out.name = it->get<std::string>();
-            else error(parent_path, "", "\"name\" must be text, found " + json_kind(*it));
+    void read_identity(Json j, const std::string& parent_path, FileObject& out) {
+        if (Json it = j.find("name")) {
+            if (it.is_string()) out.name = std::string(it.string());
+            else error(parent_path, "", "\"name\" must be text, found " + json_kind(it));
         }
-        if (auto it = j.find("template"); it != j.end()) {
-            if (it->is_string() && !it->get_ref<const std::string&>().empty())
-                out.template_name = it->get<std::string>();
+        if (Json it = j.find("template")) {
+            if (it.is_string() && !it.string().empty()) out.template_name = std::string(it.string());
             else error(parent_path, "", "\"template\" must be a template's name");
         }
     }
 
-    void read_settings(const Json& j, const std::string& path, FileObject& out) {
-        if (auto it = j.find("id"); it != j.end()) {
-            if (auto id = read_int64(*it)) out.id = *id;
-            else error(path, "", "\"id\" must be an integer, found " + json_kind(*it));
+    void read_settings(Json j, const std::string& path, FileObject& out) {
+        if (Json it = j.find("id")) {
+            if (auto id = read_int64(it)) out.id = *id;
+            else error(path, "", "\"id\" must be an integer, found " + json_kind(it));
         }
-        if (auto it = j.find("tag"); it != j.end()) {
-            if (it->is_string()) out.tag = it->get<std::string>();
-            else error(path, "", "\"tag\" must be text, found " + json_kind(*it));
+        if (Json it = j.find("tag")) {
+            if (it.is_string()) out.tag = std::string(it.string());
+            else error(path, "", "\"tag\" must be text, found " + json_kind(it));
         }
-        if (auto it = j.find("layer"); it != j.end()) {
-            auto layer = read_int64(*it);
+        if (Json it = j.find("layer")) {
+            auto layer = read_int64(it);
             if (layer && *layer >= 0 && *layer <= 31) out.layer = int(*layer);
             else error(path, "", "\"layer\" must be an integer from 0 to 31");
         }
-        if (auto it = j.find("active"); it != j.end()) {
-            if (it->is_boolean()) out.active = it->get<bool>();
-            else error(path, "", "\"active\" must be true or false, found " + json_kind(*it));
+        if (Json it = j.find("active")) {
+            if (it.is_boolean()) out.active = it.boolean();
+            else error(path, "", "\"active\" must be true or false, found " + json_kind(it));
         }
     }
 
-    void read_pose(const Json& j, const std::string& path, FileObject& out) {
+    void read_pose(Json j, const std::string& path, FileObject& out) {
         if (!j.is_object()) {
             error(path, "", "\"pose\" must be an object, found " + json_kind(j));
             return;
@@ -327,11 +201,11 @@ private:
         if (!only_keys(j, {"position", "rotation", "scale"}, bad))
             error(path, "", "unknown key " + in_quotes(bad) + " in \"pose\"");
         auto vec = [&](const char* key, std::optional<Vec3>& target) {
-            auto it = j.find(key);
-            if (it == j.end()) return;
+            Json it = j.find(key);
+            if (!it) return;
             Vec3 v{};
             std::string e;
-            if (read_numbers(*it, 3, 3, &v.x, e)) target = v;
+            if (read_numbers(it, 3, 3, &v.x, e)) target = v;
             else error(path, "", std::string("pose ") + key + ": " + e);
         };
         vec("position", out.position);
@@ -339,22 +213,22 @@ private:
         vec("scale", out.scale);
     }
 
-    void read_components(const Json& j, const std::string& path, FileObject& out) {
+    void read_components(Json j, const std::string& path, FileObject& out) {
         if (!j.is_array()) {
             error(path, "", "\"components\" must be a list, found " + json_kind(j));
             return;
         }
         out.components.reserve(j.size());
-        for (const Json& entry : j) read_component(entry, path, out);
+        for (Json entry : j) read_component(entry, path, out);
     }
 
-    void read_component(const Json& j, const std::string& path, FileObject& out) {
-        auto type_key = j.is_object() ? j.find("type") : j.end();
-        if (!j.is_object() || type_key == j.end() || !type_key->is_string()) {
+    void read_component(Json j, const std::string& path, FileObject& out) {
+        Json type_key = j.find("type");
+        if (!type_key.is_string()) {
             error(path, "", "a component entry must be an object with a \"type\"");
             return;
         }
-        const auto& type_name = type_key->get_ref<const std::string&>();
+        const std::string type_name(type_key.string());
         const TypeInfo* type = TypeRegistry::instance().find(type_name);
         if (!type) {
             error(path, type_name, "unknown component type " + in_quotes(type_name));
@@ -365,18 +239,19 @@ private:
         std::string bad;
         if (!only_keys(j, {"type", "enabled", "fields", "comment"}, bad))
             error(path, type_name, "unknown key " + in_quotes(bad) + " (field values go in \"fields\")");
-        if (auto it = j.find("enabled"); it != j.end()) {
-            if (it->is_boolean()) component.enabled = it->get<bool>();
+        if (Json it = j.find("enabled")) {
+            if (it.is_boolean()) component.enabled = it.boolean();
             else error(path, type_name, "\"enabled\" must be true or false");
         }
-        auto fields = j.find("fields");
-        if (fields == j.end()) return;
-        if (!fields->is_object()) {
-            error(path, type_name, "\"fields\" must be an object, found " + json_kind(*fields));
+        Json fields = j.find("fields");
+        if (!fields) return;
+        if (!fields.is_object()) {
+            error(path, type_name, "\"fields\" must be an object, found " + json_kind(fields));
             return;
         }
-        component.fields.reserve(fields->size());
-        for (const auto& [name, value] : fields->items()) {
+        component.fields.reserve(fields.size());
+        for (Json value : fields) {
+            const std::string name(value.key());
             const FieldInfo* field = type->field(name);
             const std::string where = type_name + "." + name;
             if (!field) {
@@ -390,7 +265,7 @@ private:
         }
     }
 
-    std::optional<FileValue> read_value(const Json& j, const ValueShape& shape, std::string& error) {
+    std::optional<FileValue> read_value(Json j, const ValueShape& shape, std::string& error) {
         auto wrong = [&](const std::string& wanted) -> std::optional<FileValue> {
             error = "expected " + wanted + ", found " + json_kind(j);
             return std::nullopt;
@@ -398,9 +273,9 @@ private:
         switch (shape.kind) {
             case FieldKind::boolean:
                 if (!j.is_boolean()) return wrong("boolean");
-                return FileValue{j.get<bool>()};
+                return FileValue{j.boolean()};
             case FieldKind::integer: {
-                if (!j.is_number_integer()) return wrong("integer");
+                if (!j.is_integer()) return wrong("integer");
                 auto v = read_int64(j);
                 if (!v || *v < std::numeric_limits<int32_t>::min() ||
                     *v > std::numeric_limits<int32_t>::max()) {
@@ -416,7 +291,7 @@ private:
             }
             case FieldKind::text:
                 if (!j.is_string()) return wrong("text");
-                return FileValue{j.get<std::string>()};
+                return FileValue{std::string(j.string())};
             case FieldKind::vec2: {
                 Vec2 v{};
                 if (!read_numbers(j, 2, 2, &v.x, error)) return std::nullopt;
@@ -443,62 +318,62 @@ private:
             case FieldKind::asset:
                 if (j.is_null()) return FileValue{};
                 if (!j.is_string()) return wrong("an asset name");
-                return FileValue{j.get<std::string>()};
+                return FileValue{std::string(j.string())};
             case FieldKind::list: return read_list(j, shape, error);
             case FieldKind::record: return read_record(j, shape, error);
         }
         return wrong("a value");
     }
 
-    std::optional<FileValue> read_object_ref(const Json& j, std::string& error) {
+    std::optional<FileValue> read_object_ref(Json j, std::string& error) {
         if (j.is_null()) return FileValue{};
         std::string bad;
         if (j.is_object() && j.size() == 1 && j.contains("template")) {
-            const Json& name = j["template"];
-            if (!name.is_string() || name.get_ref<const std::string&>().empty())
+            Json name = j.find("template");
+            if (!name.is_string() || name.string().empty())
                 return error = "\"template\" must be a template's name", std::nullopt;
-            return FileValue{FileTemplate{name.get<std::string>()}};
+            return FileValue{FileTemplate{std::string(name.string())}};
         }
         if (!j.is_object() || !j.contains("ref") || !only_keys(j, {"ref"}, bad))
             return error = "expected {\"ref\": id}, {\"template\": name} or null, found " + json_kind(j),
                    std::nullopt;
-        auto id = read_int64(j["ref"]);
+        auto id = read_int64(j.find("ref"));
         if (!id) return error = "\"ref\" must be an object's id", std::nullopt;
         return FileValue{FileRef{*id, {}}};
     }
 
-    std::optional<FileValue> read_component_ref(const Json& j, std::string& error) {
+    std::optional<FileValue> read_component_ref(Json j, std::string& error) {
         if (j.is_null()) return FileValue{};
         std::string bad;
         if (!j.is_object() || !j.contains("ref") || !only_keys(j, {"ref", "component"}, bad))
             return error = "expected {\"ref\": id, \"component\": type} or null, found " + json_kind(j),
                    std::nullopt;
-        auto id = read_int64(j["ref"]);
+        auto id = read_int64(j.find("ref"));
         if (!id) return error = "\"ref\" must be an object's id", std::nullopt;
         FileRef ref{*id, {}};
-        if (auto it = j.find("component"); it != j.end()) {
-            if (!it->is_string()) return error = "\"component\" must be a type name", std::nullopt;
-            ref.component = it->get<std::string>();
+        if (Json it = j.find("component")) {
+            if (!it.is_string()) return error = "\"component\" must be a type name", std::nullopt;
+            ref.component = std::string(it.string());
             if (!TypeRegistry::instance().find(ref.component))
                 return error = "unknown component type " + in_quotes(ref.component), std::nullopt;
         }
         return FileValue{std::move(ref)};
     }
 
-    std::optional<FileValue> read_list(const Json& j, const ValueShape& shape, std::string& error) {
+    std::optional<FileValue> read_list(Json j, const ValueShape& shape, std::string& error) {
         if (!j.is_array()) return error = "expected list, found " + json_kind(j), std::nullopt;
         if (!shape.element) return error = "this list field has no element kind", std::nullopt;
         FileList list;
         list.reserve(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            auto v = read_value(j[i], *shape.element, error);
-            if (!v) return error = "element " + std::to_string(i) + ": " + error, std::nullopt;
+        for (Json e : j) {
+            auto v = read_value(e, *shape.element, error);
+            if (!v) return error = "element " + std::to_string(list.size()) + ": " + error, std::nullopt;
             list.push_back(std::move(*v));
         }
         return FileValue{std::move(list)};
     }
 
-    std::optional<FileValue> read_record(const Json& j, const ValueShape& shape, std::string& error) {
+    std::optional<FileValue> read_record(Json j, const ValueShape& shape, std::string& error) {
         const RecordInfo* record = shape.record_info();
         if (!record) return error = detail::undeclared_record_error(), std::nullopt;
         if (!j.is_object())
@@ -506,7 +381,8 @@ private:
                    std::nullopt;
         FileRecord out;
         out.entries.reserve(j.size());
-        for (const auto& [name, value] : j.items()) {
+        for (Json value : j) {
+            const std::string name(value.key());
             const RecordFieldInfo* field = record->field(name);
             if (!field)
                 return error = "record " + record->name() + " has no field " + in_quotes(name), std::nullopt;
@@ -559,23 +435,10 @@ std::optional<std::string> read_data_file(const std::filesystem::path& file,
 std::shared_ptr<const SceneDocument> parse_document(std::string_view text, std::string label,
                                                     const LoadLimits& limits, Report& report,
                                                     ExpectedDocument expected) {
-    Json root;
-    if (!parse_within_limits(text, limits, label, report, root)) return nullptr;
+    FlatJson tree;
+    if (!tree.read(text, limits, label, report)) return nullptr;
     DocumentReader reader(std::move(label), limits, report);
-    return reader.read(root, expected);
-}
-
-bool check_json_limits(std::string_view text, const LoadLimits& limits, const std::string& label,
-                       Report& report) {
-    if (text.size() > limits.max_file_bytes) {
-        report.error(label, "", "",
-                     "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
-        return false;
-    }
-    LimitScan scan(limits);
-    if (Json::sax_parse(text.begin(), text.end(), &scan)) return true;
-    report.error(label, "", "", scan.error.empty() ? "invalid JSON" : scan.error);
-    return false;
+    return reader.read(tree.root(), expected);
 }
 
 std::shared_ptr<const SceneDocument> read_document(const std::filesystem::path& file,

@@ -1,10 +1,8 @@
 #include "engine/data/validator.hpp"
 
-#include "engine/data/json_limits.hpp"
+#include "engine/data/flat_json.hpp"
 #include "engine/data/scene_catalog.hpp"
 #include "engine/data/scene_files.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>
@@ -17,9 +15,9 @@ using Documents = std::vector<std::shared_ptr<const SceneDocument>>;
 /// A catalog holds a "scenes" list; scene and template files never use that key.
 bool is_catalog(std::string_view text, const ValidateOptions& options) {
     Report ignored;  // a broken file is reported when it is parsed as a scene or template
-    if (!check_json_limits(text, options.limits, "", ignored)) return false;
-    const auto root = nlohmann::json::parse(text, nullptr, false);
-    return root.is_object() && root.contains("scenes") && !root.contains("objects");
+    FlatJson tree;
+    if (!tree.read(text, options.limits, "", ignored)) return false;
+    return tree.root().contains("scenes") && !tree.root().contains("objects");
 }
 
 void check_catalog(const std::filesystem::path& file, std::string_view text,
