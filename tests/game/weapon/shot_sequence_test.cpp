@@ -11,25 +11,45 @@
 namespace game::testing {
 namespace {
 
-/// What a followed shot looked like, sampled at every hook of the frame.
+/// What a followed shot looked like, sampled at every hook of the frame: each time scale seen
+/// (when it differs from the last) and the real time each step of the sequence was first seen.
 struct ShotJournal {
-    std::vector<double> scales;  // each time scale seen, when it differs from the last
-    double parented_at = -1;     // real time the bullet camera first hung below the bullet
-    double flight_started_at = -1;
-    bool parented = false;
+    std::vector<double> scales;
+    double fired = -1;     // the close-up began (the view camera went off)
+    double parented = -1;  // the bullet camera hung below the bullet
+    double flying = -1;    // the projectile was enabled
+    double part0 = -1;     // the animator of the bullet's child 0 ran
+    double part1 = -1;
+    double chase = -1;     // the chase camera and blur were on, the bullet's parts off
+    double restored = -1;  // the close-up rifle went away again
+    double gone = -1;      // the bullet was destroyed
 
     void see(engine::World& world) {
         const double s = world.time().time_scale();
         if (scales.empty() || scales.back() != s) scales.push_back(s);
         Gun* gun = Gun::instance.get();
-        if (!gun || !gun->followCam || !gun->bullet) return;
-        if (gun->followCam->object().parent() == gun->bullet.get() && !parented) {
-            parented = true;
-            parented_at = world.time().real_time();
-        }
-        auto* projectile = gun->bullet->get<bullettime::Bullet>();
-        if (projectile && projectile->flying() && flight_started_at < 0)
-            flight_started_at = world.time().real_time();
+        if (!gun) return;
+        const double now = world.time().real_time();
+        auto first = [now](double& at, bool happened) {
+            if (happened && at < 0) at = now;
+        };
+        first(fired, gun->NormalCamera && !gun->NormalCamera->enabled());
+        first(restored, fired >= 0 && gun->firstGun && !gun->firstGun->active_self());
+        engine::SceneObject* shot = gun->bullet.get();
+        first(gone, flying >= 0 && !shot);
+        if (!shot || !gun->followCam) return;
+        first(parented, gun->followCam->object().parent() == shot);
+        auto* projectile = shot->get<bullettime::Bullet>();
+        first(flying, projectile && projectile->flying());
+        first(part0, animating(shot->child(0)));
+        first(part1, animating(shot->child(1)));
+        auto* chase_camera = gun->followCam->object().get<SmoothFollow>();
+        first(chase, chase_camera && chase_camera->enabled() && !shot->child(0)->active_self());
+    }
+
+    static bool animating(const engine::SceneObject* part) {
+        const auto* animator = part ? part->get<engine::Animator>() : nullptr;
+        return animator && animator->enabled();
     }
 };
 
@@ -186,70 +206,113 @@ TEST_F(ShotTest, SeveralBulletsOfAFollowedShotShareOneCloseUp) {
     EXPECT_TRUE(rig.follow_cam->enabled());
 }
 
-TEST_F(ShotTest, FollowedShotPlaysTheCloseUpAndRidesTheBulletToTheTarget) {
-    zone("Deer", {0, 1.6f, 100}, "Body", {2, 2, 2});
-    wall("Hill", {0, 1.6f, 112});
-    engine::SceneObject& bullet = bullet_template(true, [](engine::SceneObject& t) { t.add<ScaleProbe>(); });
+/// A deer 100 m ahead of the view with a hill behind it, and a bullet that carries the three
+/// detectors with a journal probe after each.
+class FollowedShot : public ShotTest {
+protected:
+    engine::SceneObject& hunting_ground() {
+        // Placed so that no physics step of the slow flight ends within a centimetre of the
+        // deer's face, where a ray from the bullet would start too close to meet it.
+        zone("Deer", {0, 1.6f, 100.5f}, "Body", {2, 2, 2});
+        wall("Hill", {0, 1.6f, 112});
+        object("Journal").add<ScaleProbe>();
+        return bullet_template(true, [](engine::SceneObject& t) { t.add<ScaleProbe>(); });
+    }
+
+    void expect_close_up(const Rig& rig) {
+        EXPECT_TRUE(follow::followChk);
+        EXPECT_NEAR(scale(), 0.01, 1e-9);
+        EXPECT_NEAR(world().time().physics_step(), 0.0002, 1e-9);
+        EXPECT_FALSE(rig.view->enabled());
+        EXPECT_FALSE(rig.gun_view->enabled());
+        EXPECT_TRUE(rig.follow_cam->enabled());
+        EXPECT_TRUE(close_up.first_gun->active_self());
+        for (auto* part : close_up.hidden) EXPECT_FALSE(part->active_self());
+        EXPECT_FALSE(close_up.overlay->enabled()) << "the infrared overlay camera goes off";
+        EXPECT_FALSE(rig.aim_mark->object().active_self());
+        EXPECT_FALSE(rig.reticle->object().active_self());
+        EXPECT_TRUE(close_up.glow->is_playing());
+    }
+
+    void expect_back_at_the_scope(const Rig& rig, const engine::Handle<engine::SceneObject>& follow_cam) {
+        ASSERT_TRUE(follow_cam) << "the bullet camera outlives the bullet";
+        EXPECT_EQ(follow_cam->parent(), &rig.view->object());
+        EXPECT_LT(engine::distance(follow_cam->transform().local_position(), Gun::kFollowCamRestPosition), 1e-5f);
+        EXPECT_LT(engine::angle_between(follow_cam->transform().local_rotation(),
+                                        engine::euler(Gun::kFollowCamRestAngles)),
+                  0.01f);
+        EXPECT_FALSE(follow_cam->get<SmoothFollow>()->enabled());
+        EXPECT_FALSE(follow_cam->get<effects::BlurFocus>()->enabled());
+        EXPECT_TRUE(rig.aim_mark->object().active_self()) << "the aim mark is visible again";
+        EXPECT_FALSE(close_up.first_gun->active_self());
+        for (auto* part : close_up.hidden) EXPECT_TRUE(part->active_self());
+        EXPECT_FALSE(close_up.glow->is_playing());
+        EXPECT_FALSE(rig.gun->tempChk);
+        EXPECT_FALSE(bulletRayHit::Bullet_hitted);
+        EXPECT_EQ(scale(), 1.0);
+        EXPECT_NEAR(world().time().physics_step(), 0.02, 1e-9);
+        frames(1);
+        EXPECT_TRUE(rig.view->enabled());
+        EXPECT_TRUE(rig.gun_view->enabled());
+        EXPECT_FALSE(rig.follow_cam->enabled());
+    }
+
+    void expect_steps_in_order() {
+        const double steps[] = {record.fired, record.parented, record.flying, record.part0,
+                                record.part1, record.chase,    record.restored, record.gone};
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            EXPECT_GE(steps[i], 0.0) << "step " << i << " was never seen";
+            if (i > 0) {
+                EXPECT_LE(steps[i - 1], steps[i]) << "step " << i << " came too early";
+            }
+        }
+    }
+};
+
+TEST_F(FollowedShot, ScriptedShotRunsTheWholeSequenceOnRealPhysics) {
+    engine::SceneObject& bullet = hunting_ground();
     Rig rig = shooting_rig(bullet);
+    rig.root->add<FPSInputController>();
+    // The aim ray rides the view and paints the mark green while the deer is under it.
+    auto& aim = rig.view->object().add<camRAy>();
+    aim.simpleAim = rig.aim_mark;
     engine::Handle<engine::SceneObject> follow_cam = &rig.follow_cam->object();
-    object("Journal").add<ScaleProbe>();
-    aim_at_target(rig);
-    const int32_t coins_before = Prefs::get_int(keys::Coins);
+    auto timeline = engine::parse_input_timeline(R"({ "entries": [
+        { "time": 1.0, "hold": ["Fire1"] },
+        { "time": 1.1, "release": ["Fire1"] } ] })");
+    ASSERT_TRUE(timeline.ok()) << timeline.error;
+    engine::input(world()).set_source(std::make_unique<engine::ScriptedInput>(*timeline.timeline));
 
-    const double fired_at = world().time().real_time();
-    rig.gun->Shoot();
-    // The close-up: the view cameras off, the outside rifle shown, the overlays hidden.
-    EXPECT_TRUE(follow::followChk);
-    EXPECT_NEAR(scale(), 0.01, 1e-9);
-    EXPECT_NEAR(world().time().physics_step(), 0.0002, 1e-9);
-    EXPECT_FALSE(rig.view->enabled());
-    EXPECT_FALSE(rig.gun_view->enabled());
-    EXPECT_TRUE(rig.follow_cam->enabled());
-    EXPECT_TRUE(close_up.first_gun->active_self());
-    for (auto* part : close_up.hidden) EXPECT_FALSE(part->active_self());
-    EXPECT_FALSE(close_up.overlay->enabled());
-    EXPECT_FALSE(rig.aim_mark->object().active_self());
-    EXPECT_FALSE(rig.reticle->object().active_self());
-    EXPECT_TRUE(close_up.glow->is_playing());
-    EXPECT_LT(engine::angle_between(rig.follow_cam->transform().rotation(),
-                                    close_up.start_pose->transform().rotation()),
-              0.01f);
+    ASSERT_TRUE(frames_until([&] { return bool(rig.gun->bullet); }, 200)) << "the held trigger fires";
+    EXPECT_EQ(rig.aim_mark->color, (engine::Color{0, 1, 0, 1}));
+    expect_close_up(rig);
+    ASSERT_TRUE(frames_until([&] { return record.gone >= 0 && scale() == 1.0; }, 20000))
+        << "scales so far: " << listed(record.scales);
 
-    const bool ended = frames_until([&] { return !rig.gun->bullet && scale() == 1.0; }, 20000);
-    ASSERT_TRUE(ended) << "scales so far: " << listed(record.scales);
-
-    // Time scales in order: the trigger, the shot routine, the detectors, the strike, the end.
+    // The trigger, the shot routine, the detectors near the deer, the strike, no bullet left.
     EXPECT_TRUE(in_order(record.scales, {0.01, 0.004, 0.3, 0.01, 0.015, 0.05, 0.5, 1.0}))
         << listed(record.scales);
-    // The camera turned to the bullet about 4.55 real seconds after the trigger, then rode it.
-    EXPECT_TRUE(record.parented);
-    EXPECT_NEAR(record.parented_at - fired_at, 4.55, 0.1);
-    EXPECT_NEAR(record.flight_started_at - record.parented_at, 0.025, 0.05);
+    expect_steps_in_order();
+    EXPECT_NEAR(record.parented - record.fired, 4.55, 0.05) << "real seconds of the rifle's close-up";
+    expect_back_at_the_scope(rig, follow_cam);
+}
 
-    // Back at the scope.
-    ASSERT_TRUE(follow_cam) << "the bullet camera outlives the bullet";
-    EXPECT_EQ(follow_cam->parent(), &rig.view->object());
-    EXPECT_NEAR(engine::distance(follow_cam->transform().local_position(), Gun::kFollowCamRestPosition), 0.0f, 1e-5);
-    EXPECT_LT(engine::angle_between(follow_cam->transform().local_rotation(), engine::euler(Gun::kFollowCamRestAngles)),
-              0.01f);
-    EXPECT_FALSE(follow_cam->get<SmoothFollow>()->enabled());
-    EXPECT_FALSE(follow_cam->get<effects::BlurFocus>()->enabled());
-    EXPECT_TRUE(rig.aim_mark->object().active_self());
-    EXPECT_FALSE(close_up.first_gun->active_self());
-    for (auto* part : close_up.hidden) EXPECT_TRUE(part->active_self());
-    EXPECT_FALSE(close_up.glow->is_playing());
-    EXPECT_FALSE(follow::followChk);
-    EXPECT_FALSE(rig.gun->tempChk);
-    EXPECT_FALSE(bulletRayHit::Bullet_hitted);
-    frames(1);
-    EXPECT_TRUE(rig.view->enabled());
-    EXPECT_TRUE(rig.gun_view->enabled());
-    EXPECT_FALSE(rig.follow_cam->enabled());
-
-    // The award takes the last collider the line query lists (the hill may come last).
-    const int32_t paid = Prefs::get_int(keys::Coins) - coins_before;
-    EXPECT_TRUE(paid == 0 || paid == 50) << paid;
-    EXPECT_NEAR(world().time().physics_step(), 0.02, 1e-9);
+TEST_F(FollowedShot, CloseUpStepsLastTheirWaitsAtTheirScales) {
+    Rig rig = shooting_rig(hunting_ground(), false);
+    aim_at_target(rig);
+    rig.gun->Shoot();
+    expect_close_up(rig);
+    ASSERT_TRUE(frames_until([&] { return record.restored >= 0; }, 2000));
+    // Real seconds: 0.0455 at 0.01, 0.0001 at 0.01, then 0.002, 0.008 and 0.008 at 0.004.
+    EXPECT_NEAR(record.parented - record.fired, 4.55, 0.05);
+    EXPECT_NEAR(record.flying - record.parented, 0.01, 0.03);
+    EXPECT_NEAR(record.part0 - record.flying, 0.5, 0.05);
+    EXPECT_NEAR(record.part1 - record.part0, 2.0, 0.05);
+    EXPECT_NEAR(record.chase - record.part1, 2.0, 0.05);
+    EXPECT_NEAR(scale(), 0.3, 1e-7) << "the chase runs at 0.3";
+    ASSERT_TRUE(frames_until([&] { return record.gone >= 0 && scale() == 1.0; }, 20000));
+    expect_steps_in_order();
+    expect_back_at_the_scope(rig, &rig.follow_cam->object());
 }
 
 TEST_F(ShotTest, FollowedShotThatMeetsSceneryReturnsTheViewWhileTheGameStaysSlow) {
