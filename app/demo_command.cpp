@@ -46,7 +46,7 @@ struct Shooter : engine::Component {
 }  // namespace
 
 int run_demo() {
-    engine::World world({.seed = 7});
+    engine::World world({.seed = 7, .time = {}});
     auto& target = world.create_object("Target");
     target.add<Drifter>();
     auto& shooter = world.create_object("Player").add<Shooter>();
