@@ -1,0 +1,233 @@
+#pragma once
+// The OpenGL drawing of the presentation model: uploads, the frame's render targets, the scene
+// of each camera, its screen effects and the interface on top. Internal to engine/platform;
+// every function here needs the desktop's GL context to be current.
+
+#include "engine/platform/gl.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render.hpp"
+#include "engine/ui/ui.hpp"
+
+#include <stb_truetype.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::draw {
+
+/// A mesh on the GPU: positions, normals and texture coordinates interleaved, and indices.
+struct GpuMesh {
+    gl::VertexArrayName vertex_array;
+    gl::BufferName vertices;
+    gl::BufferName indices;
+    GLsizei index_count = 0;
+};
+
+/// Meshes and textures uploaded once and kept while their owners live. An upload whose owner is
+/// gone (or a texture whose revision changed) is made again when asked for.
+class GpuCache {
+public:
+    const GpuMesh* mesh(const std::shared_ptr<const Mesh>& mesh);
+    /// The GL texture of `texture`, or 0 for none (or an empty one).
+    GLuint texture(const std::shared_ptr<const Texture>& texture);
+    /// Forgets uploads whose owners are gone.
+    void prune();
+
+private:
+    struct MeshEntry {
+        std::weak_ptr<const Mesh> owner;
+        GpuMesh gpu;
+    };
+    struct TextureEntry {
+        std::weak_ptr<const Texture> owner;
+        uint64_t revision = 0;
+        gl::TextureName name;
+    };
+    std::unordered_map<const Mesh*, MeshEntry> meshes_;
+    std::unordered_map<const Texture*, TextureEntry> textures_;
+};
+
+/// Vertices written anew for each draw (sprites, particles, trails, interface quads), in one
+/// layout of float attributes.
+class StreamBuffer {
+public:
+    /// `layout` lists the float count of each attribute, in location order.
+    explicit StreamBuffer(std::vector<int> layout);
+    /// Uploads `floats` and draws them as triangles.
+    void draw(const std::vector<float>& floats);
+    int floats_per_vertex() const { return stride_; }
+
+private:
+    gl::VertexArrayName vertex_array_;
+    gl::BufferName buffer_;
+    int stride_ = 0;
+};
+
+/// The frame's pictures: two colour targets sharing one depth target, so a screen effect reads
+/// one and writes the other. The interface draws into the current one, which the window shows.
+class FrameTarget {
+public:
+    /// Makes the targets `width` x `height` (again, when the size changed).
+    std::string ensure(int width, int height);
+    void bind_current() const;
+    /// Binds the other colour target alone for writing (so the depth can be read meanwhile);
+    /// `swap` makes it the current one.
+    void bind_other_color() const;
+    void swap() { current_ ^= 1; }
+    GLuint current_color() const { return color_[current_].get(); }
+    GLuint depth() const { return depth_.get(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Copies the current picture onto the window's framebuffer of `window_width` x
+    /// `window_height` pixels.
+    void show(int window_width, int window_height) const;
+    /// The current picture, RGBA8 rows top to bottom, fully opaque.
+    Image read() const;
+
+private:
+    int width_ = 0, height_ = 0;
+    int current_ = 0;
+    gl::TextureName color_[2];
+    gl::TextureName depth_;
+    gl::FramebufferName framebuffer_[2];
+    gl::FramebufferName color_only_[2];
+};
+
+/// What one camera sees of the scene: its clear, the sky, lit meshes, sprites, particles and
+/// trails, with fog.
+class SceneDrawing {
+public:
+    std::string init();
+    void draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2 screen_size);
+
+private:
+    struct Lights;
+    struct Fog;
+    struct Transparent;
+    void clear(World& world, const Camera& camera, GpuCache& cache);
+    void set_scene_uniforms(const gl::ProgramName& program, const Lights& lights, const Fog& fog,
+                            Vec3 camera_position);
+    void draw_meshes(World& world, const Camera& camera, GpuCache& cache, const Mat4& view_projection,
+                     std::vector<Transparent>& transparent);
+    void draw_mesh(const Renderer& renderer, const Mesh& mesh, const GpuMesh& gpu, GpuCache& cache);
+    void add_sprites(World& world, const Camera& camera, GpuCache& cache, std::vector<Transparent>& out);
+    void add_particles(World& world, const Camera& camera, std::vector<Transparent>& out);
+    void add_trails(World& world, const Camera& camera, std::vector<Transparent>& out);
+
+    gl::ProgramName lit_, sky_, unlit_;
+    gl::VertexArrayName empty_vertex_array_;
+    std::unique_ptr<StreamBuffer> stream_;
+    gl::TextureName soft_dot_;
+    // Game time a stopped particle system was first seen stopped, so its last particles age on
+    // screen.
+    std::vector<std::pair<Handle<ParticleSystem>, double>> stopped_at_;
+};
+
+/// The colour filter and blur-focus of a camera, applied to the picture it drew.
+class ScreenEffects {
+public:
+    std::string init();
+    /// Reads the current target and its depth, writes the other and makes it current.
+    void apply(const CameraLook& look, const Camera& camera, FrameTarget& target);
+
+private:
+    gl::ProgramName program_;
+    gl::VertexArrayName empty_vertex_array_;
+    gl::TextureName grade_;
+};
+
+/// Glyphs of one font at one pixel size, packed into one texture of coverage.
+struct FontAtlas {
+    int pixel_size = 0;
+    int texture_size = 0;
+    gl::TextureName texture;
+    std::vector<stbtt_packedchar> glyphs;
+    /// Codepoint ranges packed, first codepoint and count, in `glyphs` order.
+    std::vector<std::pair<uint32_t, int>> ranges;
+    float ascent = 0, descent = 0, line_gap = 0;  ///< pixels (descent negative)
+    /// The glyph index of `codepoint`, or of '?' when it was not packed.
+    int glyph_index(uint32_t codepoint) const;
+    /// Pixels the pen moves past `codepoint`.
+    float advance(uint32_t codepoint) const;
+    /// The picture of `codepoint` with the pen at (`pen_x`, 0) on the baseline: corners in
+    /// pixels with y down from the baseline, and texture coordinates.
+    stbtt_aligned_quad quad(uint32_t codepoint, float pen_x) const;
+};
+
+/// A TrueType font read from a file, baked on demand at the sizes asked for.
+class Font {
+public:
+    std::string load(const std::filesystem::path& file);
+    /// The atlas nearest `pixel_size` (sizes are baked up to a limit and scaled beyond it).
+    const FontAtlas& atlas(int pixel_size);
+    static constexpr int kMaxBakedSize = 96;
+
+private:
+    std::vector<unsigned char> bytes_;
+    stbtt_fontinfo info_{};
+    bool loaded_ = false;
+    std::map<int, FontAtlas> atlases_;
+};
+
+/// Decodes the UTF-8 character at `i` and moves past it; malformed bytes read as U+FFFD.
+uint32_t next_codepoint(std::string_view text, std::size_t& i);
+
+/// The interface over the cameras' picture: canvases in sort order with their images, labels,
+/// sliders and buttons (pressed and disabled looks), the touch fire zone, then the overlay's
+/// labels.
+class UiDrawing {
+public:
+    std::string init(const std::filesystem::path& font_file);
+    void draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size);
+
+private:
+    struct Quad;
+    struct Walk;
+    void walk(SceneObject& object, const Walk& parent, GpuCache& cache);
+    void draw_image(const UiImage& image, const Walk& at, GpuCache& cache);
+    void draw_slider(const Slider& slider, const Walk& at);
+    void draw_text_in(const std::string& text, bool rich, int size, Color color,
+                      TextAlignment alignment, const Walk& at, float scale);
+    void draw_quad(const Quad& quad);
+    void flush();
+
+    gl::ProgramName program_;
+    std::unique_ptr<StreamBuffer> stream_;
+    Font font_;
+    bool have_font_ = false;
+    Vec2 screen_{0, 0};
+    const DesktopControls* controls_ = nullptr;
+    // Quads of one look, drawn together.
+    std::vector<float> batch_;
+    GLuint batch_texture_ = 0;
+    int batch_mode_ = -1;
+};
+
+/// Everything drawn in one frame.
+class GlDrawer {
+public:
+    std::string init(const DesktopOptions& options);
+    /// Draws the world's cameras, effects and interface into the frame target.
+    void draw(World& world, const DesktopControls* controls, int width, int height);
+    FrameTarget& target() { return target_; }
+
+private:
+    FrameTarget target_;
+    GpuCache cache_;
+    SceneDrawing scene_;
+    ScreenEffects effects_;
+    UiDrawing ui_;
+    CameraLookSource camera_look_;
+    uint64_t frames_ = 0;
+};
+
+/// Float attributes of a model matrix's normals: the inverse transpose of its rotation part.
+glm::mat3 normal_matrix(const Mat4& model);
+/// The world matrix of an object: position, rotation, then scale.
+Mat4 model_matrix(const Transform& transform);
+
+}  // namespace engine::draw

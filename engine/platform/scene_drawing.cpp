@@ -1,0 +1,444 @@
+#include "engine/platform/drawing.hpp"
+#include "engine/platform/shaders.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::draw {
+
+struct SceneDrawing::Lights {
+    int count = 0;
+    Vec4 vector[shaders::kMaxLights];
+    Vec3 color[shaders::kMaxLights];
+    Vec4 cone[shaders::kMaxLights];
+    float range[shaders::kMaxLights];
+    Vec3 ambient{0.2f, 0.2f, 0.2f};
+};
+
+struct SceneDrawing::Fog {
+    int mode = 0;
+    Vec3 params{0, 0, 0};
+    Vec3 color{0, 0, 0};
+};
+
+/// Something drawn with blending after the opaque surfaces, farthest first: a lit mesh whose
+/// colour is not opaque, or vertices of the unlit stream.
+struct SceneDrawing::Transparent {
+    float distance = 0;
+    const Renderer* renderer = nullptr;
+    std::shared_ptr<const Mesh> mesh;
+    GLuint texture = 0;
+    std::vector<float> vertices;
+};
+
+namespace {
+
+constexpr int kUnlitFloats = 9;  // position 3, uv 2, colour 4
+constexpr int kParticlesPerCycle = 16;
+const Color kDefaultSurface{0.8f, 0.8f, 0.8f, 1.0f};
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+/// Shader names are designer data: anything that says unlit or sprite is drawn without light,
+/// anything transparent, sprite or fading with blending; everything else is lit.
+bool shader_is_unlit(std::string_view shader) {
+    const std::string s = lower(shader);
+    return s.find("unlit") != std::string::npos || s.find("sprite") != std::string::npos;
+}
+bool shader_blends(std::string_view shader) {
+    const std::string s = lower(shader);
+    return s.find("transparent") != std::string::npos || s.find("sprite") != std::string::npos ||
+           s.find("fade") != std::string::npos || s.find("particle") != std::string::npos;
+}
+
+bool on_camera_layers(const Camera& camera, const SceneObject& o) {
+    const int layer = o.layer();
+    return layer >= 0 && layer < 32 && ((camera.layer_mask() >> unsigned(layer)) & 1u) != 0;
+}
+
+const RenderSettings& settings_of(World& world) {
+    static const RenderSettings defaults;
+    const RenderSettings* s = world.subsystem<RenderSettings>();
+    return s ? *s : defaults;
+}
+
+void put_vertex(std::vector<float>& out, Vec3 p, Vec2 uv, Color c) {
+    out.insert(out.end(), {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+}
+
+/// Two triangles of the quad a b c d (corners in order round it).
+void put_quad(std::vector<float>& out, const Vec3 (&p)[4], const Vec2 (&uv)[4], Color c0, Color c1) {
+    put_vertex(out, p[0], uv[0], c0);
+    put_vertex(out, p[1], uv[1], c0);
+    put_vertex(out, p[2], uv[2], c1);
+    put_vertex(out, p[0], uv[0], c0);
+    put_vertex(out, p[2], uv[2], c1);
+    put_vertex(out, p[3], uv[3], c1);
+}
+
+/// A repeatable pseudo-random number in 0..1 for particle `i` of system `seed`.
+float hash01(uint64_t seed, uint64_t i) {
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull + i * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1ull << 24);
+}
+
+Color material_color(const Renderer* r, Color fallback) {
+    if (!r) return fallback;
+    const auto m = r->material();
+    return m ? m->color() : fallback;
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+std::string SceneDrawing::init() {
+    auto lit = gl::build_program("lit surface", shaders::kLitVertex, shaders::kLitFragment);
+    if (!lit.program) return lit.error;
+    auto sky = gl::build_program("sky", shaders::kFullScreenVertex, shaders::kSkyFragment);
+    if (!sky.program) return sky.error;
+    auto unlit = gl::build_program("unlit surface", shaders::kUnlitVertex, shaders::kUnlitFragment);
+    if (!unlit.program) return unlit.error;
+    lit_ = std::move(lit.program);
+    sky_ = std::move(sky.program);
+    unlit_ = std::move(unlit.program);
+    empty_vertex_array_ = gl::make_vertex_array();
+    stream_ = std::make_unique<StreamBuffer>(std::vector<int>{3, 2, 4});
+
+    // A soft round dot: the look of every particle.
+    constexpr int kDot = 32;
+    std::vector<uint8_t> dot(kDot * kDot * 4);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = (float(x) + 0.5f) / kDot * 2 - 1, dy = (float(y) + 0.5f) / kDot * 2 - 1;
+            const float a = clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            uint8_t* p = &dot[std::size_t(y * kDot + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(255.0f * a * a);
+        }
+    soft_dot_ = gl::make_texture();
+    gl::BindTexture(GL_TEXTURE_2D, soft_dot_.get());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDot, kDot, 0, GL_RGBA, GL_UNSIGNED_BYTE, dot.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return {};
+}
+
+void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
+    const Color bg = camera.background();
+    gl::ClearColor(bg.r, bg.g, bg.b, 1.0f);
+    gl::ClearDepth(1.0);
+    gl::DepthMask(GL_TRUE);
+    const RenderSettings& settings = settings_of(world);
+    switch (camera.clear_mode()) {
+    case ClearMode::keep:
+        return;
+    case ClearMode::depth_only:
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        return;
+    case ClearMode::solid:
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    case ClearMode::sky:
+        break;
+    }
+    const std::shared_ptr<Material>& sky = settings.sky();
+    if (!sky) {
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    // The sky turns with the view but never moves with it.
+    Mat4 rotation_only = camera.view_matrix();
+    rotation_only[3] = Vec4(0, 0, 0, 1);
+    const Mat4 inverse = glm::inverse(camera.projection_matrix() * rotation_only);
+    gl::UseProgram(sky_.get());
+    gl::UniformMatrix4fv(gl::uniform(sky_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    const Color zenith = sky->color();
+    gl::Uniform4f(gl::uniform(sky_, "u_zenith"), zenith.r, zenith.g, zenith.b, zenith.a);
+    const Vec3 horizon = settings.fog() ? rgb(settings.fog_color()) : glm::mix(rgb(zenith), Vec3(1.0f), 0.45f);
+    gl::Uniform3f(gl::uniform(sky_, "u_horizon"), horizon.x, horizon.y, horizon.z);
+    const GLuint texture = cache.texture(sky->texture());
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::Uniform1i(gl::uniform(sky_, "u_texture"), 0);
+    gl::Uniform1i(gl::uniform(sky_, "u_textured"), texture != 0);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::BindVertexArray(empty_vertex_array_.get());
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+}
+
+void SceneDrawing::set_scene_uniforms(const gl::ProgramName& program, const Lights& lights,
+                                      const Fog& fog, Vec3 camera_position) {
+    gl::UseProgram(program.get());
+    gl::Uniform1i(gl::uniform(program, "u_fog_mode"), fog.mode);
+    gl::Uniform3f(gl::uniform(program, "u_fog_params"), fog.params.x, fog.params.y, fog.params.z);
+    gl::Uniform3f(gl::uniform(program, "u_fog_color"), fog.color.x, fog.color.y, fog.color.z);
+    gl::Uniform3f(gl::uniform(program, "u_camera_position"), camera_position.x, camera_position.y,
+                  camera_position.z);
+    if (&program != &lit_) return;
+    gl::Uniform3f(gl::uniform(program, "u_ambient"), lights.ambient.x, lights.ambient.y, lights.ambient.z);
+    gl::Uniform1i(gl::uniform(program, "u_light_count"), lights.count);
+    if (lights.count == 0) return;
+    gl::Uniform4fv(gl::uniform(program, "u_light_vector"), lights.count, glm::value_ptr(lights.vector[0]));
+    gl::Uniform3fv(gl::uniform(program, "u_light_color"), lights.count, glm::value_ptr(lights.color[0]));
+    gl::Uniform4fv(gl::uniform(program, "u_light_cone"), lights.count, glm::value_ptr(lights.cone[0]));
+    gl::Uniform1fv(gl::uniform(program, "u_light_range"), lights.count, lights.range);
+}
+
+void SceneDrawing::draw_mesh(const Renderer& renderer, const Mesh& /*mesh*/, const GpuMesh& gpu,
+                             GpuCache& cache) {
+    const std::shared_ptr<Material> material = renderer.material();
+    const Color color = material ? material->color() : kDefaultSurface;
+    const GLuint texture = material ? cache.texture(material->texture()) : 0;
+    const Mat4 model = model_matrix(renderer.transform());
+    const glm::mat3 normals = normal_matrix(model);
+    gl::UniformMatrix4fv(gl::uniform(lit_, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
+    gl::UniformMatrix3fv(gl::uniform(lit_, "u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(normals));
+    gl::Uniform4f(gl::uniform(lit_, "u_color"), color.r, color.g, color.b, color.a);
+    gl::Uniform1i(gl::uniform(lit_, "u_lit"), material ? !shader_is_unlit(material->shader()) : 1);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::Uniform1i(gl::uniform(lit_, "u_texture"), 0);
+    gl::Uniform1i(gl::uniform(lit_, "u_textured"), texture != 0);
+    gl::BindVertexArray(gpu.vertex_array.get());
+    gl::DrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
+    gl::BindVertexArray(0);
+}
+
+void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cache,
+                               const Mat4& view_projection, std::vector<Transparent>& transparent) {
+    gl::UniformMatrix4fv(gl::uniform(lit_, "u_view_projection"), 1, GL_FALSE,
+                         glm::value_ptr(view_projection));
+    const Vec3 eye = camera.transform().position();
+    const auto consider = [&](const Renderer& r, const std::shared_ptr<const Mesh>& mesh) {
+        if (!r.visible() || !on_camera_layers(camera, r.object())) return;
+        const GpuMesh* gpu = cache.mesh(mesh);
+        if (!gpu) return;
+        const auto material = r.material();
+        if (material && (material->color().a < 0.999f || shader_blends(material->shader()))) {
+            transparent.push_back({distance(eye, r.transform().position()), &r, mesh, 0, {}});
+            return;
+        }
+        draw_mesh(r, *mesh, *gpu, cache);
+    };
+    for (const MeshRenderer* r : world.scene().find_components<MeshRenderer>()) consider(*r, r->mesh());
+    for (const SkinnedMeshRenderer* r : world.scene().find_components<SkinnedMeshRenderer>())
+        consider(*r, r->mesh());
+}
+
+void SceneDrawing::add_sprites(World& world, const Camera& camera, GpuCache& cache,
+                               std::vector<Transparent>& out) {
+    const Vec3 eye = camera.transform().position();
+    for (const SpriteRenderer* r : world.scene().find_components<SpriteRenderer>()) {
+        const std::shared_ptr<Sprite>& sprite = r->sprite();
+        if (!r->visible() || !sprite || !on_camera_layers(camera, r->object())) continue;
+        const GLuint texture = cache.texture(sprite->texture);
+        if (!texture) continue;
+        const Texture& t = *sprite->texture;
+        const Vec2 size = sprite->size_in_units();
+        const Vec2 lo = -sprite->pivot * size, hi = (Vec2(1.0f) - sprite->pivot) * size;
+        float u0 = sprite->rect_min.x / float(t.width), u1 = (sprite->rect_min.x + sprite->rect_size.x) / float(t.width);
+        float v1 = 1.0f - sprite->rect_min.y / float(t.height);
+        float v0 = 1.0f - (sprite->rect_min.y + sprite->rect_size.y) / float(t.height);
+        if (r->flip_x) std::swap(u0, u1);
+        if (r->flip_y) std::swap(v0, v1);
+        const Mat4 model = model_matrix(r->transform());
+        const auto at = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0, 1)); };
+        const Vec3 p[4] = {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
+        const Vec2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        const Color c = times(r->color, material_color(r, {1, 1, 1, 1}));
+        Transparent item{distance(eye, r->transform().position()), nullptr, nullptr, texture, {}};
+        put_quad(item.vertices, p, uv, c, c);
+        out.push_back(std::move(item));
+    }
+}
+
+void SceneDrawing::add_particles(World& world, const Camera& camera, std::vector<Transparent>& out) {
+    const double now = world.time().time();
+    const Vec3 eye = camera.transform().position();
+    const Vec3 right = camera.transform().right(), up = camera.transform().up();
+    for (ParticleSystem* ps : world.scene().find_components<ParticleSystem>()) {
+        const uint32_t slot = ps->slot_index();
+        const Handle<ParticleSystem> handle(ps);
+        const auto seen = std::find_if(stopped_at_.begin(), stopped_at_.end(),
+                                       [&](const auto& e) { return e.first == handle; });
+        if (ps->is_playing() && seen != stopped_at_.end()) stopped_at_.erase(seen);
+        if (!ps->is_active_and_enabled() || !ps->is_alive() || !on_camera_layers(camera, ps->object()))
+            continue;
+        // Particles keep ageing after emission stops; the model keeps no particles, so the
+        // drawing remembers when it first saw the system stopped.
+        double since_stop = 0.0;
+        if (!ps->is_playing()) {
+            auto it = std::find_if(stopped_at_.begin(), stopped_at_.end(),
+                                   [&](const auto& e) { return e.first == handle; });
+            if (it == stopped_at_.end()) it = stopped_at_.insert(stopped_at_.end(), {handle, now});
+            since_stop = now - it->second;
+        }
+        const double cycle = std::max(ps->duration, 0.05);
+        const double life = std::max(ps->particle_lifetime, 0.05);
+        const Vec3 origin = ps->transform().position();
+        const Vec3 axis = ps->transform().up();
+        const Color base = material_color(ps->object().get<Renderer>(), {0.85f, 0.85f, 0.8f, 1.0f});
+        Transparent item{distance(eye, origin), nullptr, nullptr, soft_dot_.get(), {}};
+        const int cycles = ps->loop ? 2 : 1;  // a looping system still shows the last cycle's tail
+        for (int back = 0; back < cycles; ++back)
+            for (int i = 0; i < kParticlesPerCycle; ++i) {
+                const double born = double(i) / kParticlesPerCycle * cycle - double(back) * cycle;
+                if (born > ps->elapsed()) continue;
+                const double age = ps->elapsed() - born + since_stop;
+                if (age < 0.0 || age >= life) continue;
+                const uint64_t seed = uint64_t(slot) * 131u + uint64_t(back ? 7 : 0);
+                const Vec3 spread{hash01(seed, uint64_t(i) * 3) * 2 - 1, 0, hash01(seed, uint64_t(i) * 3 + 1) * 2 - 1};
+                const Vec3 dir = normalized(axis + spread * 0.6f);
+                const float a = float(age), k = float(age / life);
+                const Vec3 centre = origin + dir * (1.2f * a) + axis * (0.3f * a * a);
+                const float half = 0.08f + 0.35f * k;
+                Color c = base;
+                c.a *= 0.85f * (1.0f - k) * (1.0f - k);
+                const Vec3 p[4] = {centre - (right + up) * half, centre + (up - right) * half,
+                                   centre + (right + up) * half, centre + (right - up) * half};
+                const Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                put_quad(item.vertices, p, uv, c, c);
+            }
+        if (!item.vertices.empty()) out.push_back(std::move(item));
+    }
+}
+
+void SceneDrawing::add_trails(World& world, const Camera& camera, std::vector<Transparent>& out) {
+    const double now = world.time().time();
+    const Vec3 eye = camera.transform().position();
+    for (const TrailRenderer* t : world.scene().find_components<TrailRenderer>()) {
+        if (!t->visible() || !on_camera_layers(camera, t->object())) continue;
+        // Newest first: the object itself, then the points it laid.
+        std::vector<std::pair<Vec3, double>> points{{t->transform().position(), now}};
+        for (auto it = t->points().rbegin(); it != t->points().rend(); ++it)
+            points.emplace_back(it->position, it->born);
+        if (points.size() < 2) continue;
+        const float lifetime = std::max(t->lifetime, 1e-3f);
+        const Color tint = material_color(t, {1, 1, 1, 1});
+        Transparent item{distance(eye, points.front().first), nullptr, nullptr, 0, {}};
+        const auto edge = [&](std::size_t i, Vec3 along, Vec3& left, Vec3& right, Color& c) {
+            const float k = clamp01(float(now - points[i].second) / lifetime);
+            const float half = 0.5f * lerp(t->head_width, t->tail_width, k);
+            const Vec3 side = normalized(cross(along, eye - points[i].first)) * half;
+            left = points[i].first - side;
+            right = points[i].first + side;
+            c = times(lerp(t->head_color, t->tail_color, k), tint);
+        };
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vec3 along = points[i + 1].first - points[i].first;
+            if (length(along) < 1e-5f) continue;
+            Vec3 l0, r0, l1, r1;
+            Color c0, c1;
+            edge(i, along, l0, r0, c0);
+            edge(i + 1, along, l1, r1, c1);
+            const Vec3 p[4] = {l0, r0, r1, l1};
+            const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            put_vertex(item.vertices, p[0], uv[0], c0);
+            put_vertex(item.vertices, p[1], uv[1], c0);
+            put_vertex(item.vertices, p[2], uv[2], c1);
+            put_vertex(item.vertices, p[0], uv[0], c0);
+            put_vertex(item.vertices, p[2], uv[2], c1);
+            put_vertex(item.vertices, p[3], uv[3], c1);
+        }
+        if (!item.vertices.empty()) out.push_back(std::move(item));
+    }
+}
+
+void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2) {
+    const Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
+    clear(world, camera, cache);
+
+    const RenderSettings& settings = settings_of(world);
+    Lights lights;
+    lights.ambient = rgb(settings.ambient_light());
+    std::vector<const Light*> all;
+    for (const Light* l : world.scene().find_components<Light>())
+        if (l->is_active_and_enabled() && on_camera_layers(camera, l->object())) all.push_back(l);
+    // The sun matters most: directional lights take the first places.
+    std::stable_partition(all.begin(), all.end(), [](const Light* l) { return l->type == LightType::directional; });
+    for (const Light* l : all) {
+        if (lights.count == shaders::kMaxLights) break;
+        const int i = lights.count++;
+        const float intensity = std::isfinite(l->intensity) ? std::max(l->intensity, 0.0f) : 0.0f;
+        lights.color[i] = rgb(l->color) * intensity;
+        lights.range[i] = l->range;
+        if (l->type == LightType::directional) {
+            lights.vector[i] = Vec4(-l->transform().forward(), 0.0f);
+            lights.cone[i] = Vec4(0, 0, 1, -2);
+        } else {
+            lights.vector[i] = Vec4(l->transform().position(), 1.0f);
+            const float half = 0.5f * l->cone_angle * kDegToRad;
+            lights.cone[i] = Vec4(l->transform().forward(), l->type == LightType::spot ? std::cos(half) : -2.0f);
+        }
+    }
+    Fog fog;
+    if (settings.fog()) {
+        fog.mode = settings.fog_mode() == FogMode::linear ? 1 : settings.fog_mode() == FogMode::exponential ? 2 : 3;
+        fog.params = {settings.fog_density(), settings.fog_start(), settings.fog_end()};
+        fog.color = rgb(settings.fog_color());
+    }
+    const Vec3 eye = camera.transform().position();
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    // Our meshes wind clockwise seen from the front, and the view keeps that on screen.
+    gl::Enable(GL_CULL_FACE);
+    gl::FrontFace(GL_CW);
+    gl::CullFace(GL_BACK);
+    set_scene_uniforms(lit_, lights, fog, eye);
+    std::vector<Transparent> transparent;
+    draw_meshes(world, camera, cache, view_projection, transparent);
+
+    add_sprites(world, camera, cache, transparent);
+    add_particles(world, camera, transparent);
+    add_trails(world, camera, transparent);
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    for (const Transparent& item : transparent) {
+        if (item.renderer) {
+            set_scene_uniforms(lit_, lights, fog, eye);
+            gl::UniformMatrix4fv(gl::uniform(lit_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+            if (const GpuMesh* gpu = cache.mesh(item.mesh)) draw_mesh(*item.renderer, *item.mesh, *gpu, cache);
+            continue;
+        }
+        gl::Disable(GL_CULL_FACE);
+        set_scene_uniforms(unlit_, lights, fog, eye);
+        gl::UniformMatrix4fv(gl::uniform(unlit_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, item.texture);
+        gl::Uniform1i(gl::uniform(unlit_, "u_texture"), 0);
+        gl::Uniform1i(gl::uniform(unlit_, "u_textured"), item.texture != 0);
+        stream_->draw(item.vertices);
+        gl::Enable(GL_CULL_FACE);
+    }
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    // Forget stopped systems that are gone.
+    std::erase_if(stopped_at_, [](const auto& e) { return !e.first; });
+}
+
+}  // namespace engine::draw

@@ -1,0 +1,378 @@
+#include "engine/platform/drawing.hpp"
+#include "engine/platform/shaders.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::draw {
+
+/// A quad of the interface: corners on screen (bottom-left, top-left, top-right, bottom-right),
+/// their texture coordinates, and its look.
+struct UiDrawing::Quad {
+    Vec2 corners[4];
+    Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    Color color{1, 1, 1, 1};
+    GLuint texture = 0;
+    int texture_mode = 0;  // as u_texture_mode
+    FillMethod fill = FillMethod::none;
+    float fill_amount = 1.0f;
+    int fill_origin = 0;
+    bool fill_clockwise = true;
+    bool disc = false;
+};
+
+/// Where the walk down a canvas stands: the canvas's scale, the placement of the object's
+/// unrotated rectangle on screen (its own and its parents' rotation and scale), the tint of
+/// button states, and the object's rectangle in screen pixels.
+struct UiDrawing::Walk {
+    float scale = 1.0f;
+    glm::mat3 to_screen{1.0f};
+    Color tint{1, 1, 1, 1};
+    Rect rect;
+};
+
+namespace {
+
+constexpr int kUiFloats = 10;  // position 2, uv 2, local 2, colour 4
+const Color kPressedTint{0.72f, 0.72f, 0.72f, 1.0f};
+const Color kDisabledTint{0.62f, 0.62f, 0.62f, 0.55f};
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Vec2 apply(const glm::mat3& m, Vec2 p) {
+    const Vec3 r = m * Vec3(p, 1.0f);
+    return {r.x, r.y};
+}
+
+/// Turns and scales about `pivot`, counter-clockwise for positive degrees.
+glm::mat3 about(Vec2 pivot, float degrees, Vec2 scale) {
+    const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+    glm::mat3 to_pivot(1.0f), back(1.0f), turn(1.0f), grow(1.0f);
+    to_pivot[2] = Vec3(pivot, 1.0f);
+    back[2] = Vec3(-pivot, 1.0f);
+    turn[0] = Vec3(c, s, 0);
+    turn[1] = Vec3(-s, c, 0);
+    grow[0][0] = scale.x;
+    grow[1][1] = scale.y;
+    return to_pivot * turn * grow * back;
+}
+
+bool is_left(TextAlignment a) {
+    return a == TextAlignment::top_left || a == TextAlignment::middle_left || a == TextAlignment::bottom_left;
+}
+bool is_right(TextAlignment a) {
+    return a == TextAlignment::top_right || a == TextAlignment::middle_right || a == TextAlignment::bottom_right;
+}
+bool is_top(TextAlignment a) {
+    return a == TextAlignment::top_left || a == TextAlignment::top_center || a == TextAlignment::top_right;
+}
+bool is_bottom(TextAlignment a) {
+    return a == TextAlignment::bottom_left || a == TextAlignment::bottom_center || a == TextAlignment::bottom_right;
+}
+
+/// One character placed by the layout.
+struct Placed {
+    uint32_t codepoint;
+    std::size_t run;
+    float x;  // pen position from the line's start, pixels
+};
+
+struct Line {
+    std::vector<Placed> glyphs;
+    float width = 0, ascent = 0, descent = 0, gap = 0;
+};
+
+}  // namespace
+
+std::string UiDrawing::init(const std::filesystem::path& font_file) {
+    auto built = gl::build_program("interface", shaders::kUiVertex, shaders::kUiFragment);
+    if (!built.program) return built.error;
+    program_ = std::move(built.program);
+    stream_ = std::make_unique<StreamBuffer>(std::vector<int>{2, 2, 2, 4});
+    // Without a font the interface still draws; only its labels are missing.
+    if (const std::string error = font_.load(font_file); !error.empty())
+        log::warn(error + ": labels are not drawn");
+    else
+        have_font_ = true;
+    return {};
+}
+
+void UiDrawing::flush() {
+    if (batch_.empty()) return;
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, batch_texture_);
+    gl::Uniform1i(gl::uniform(program_, "u_texture_mode"), batch_mode_);
+    gl::Uniform1i(gl::uniform(program_, "u_fill_method"), 0);
+    gl::Uniform1i(gl::uniform(program_, "u_shape"), 0);
+    stream_->draw(batch_);
+    batch_.clear();
+}
+
+void UiDrawing::draw_quad(const Quad& q) {
+    const bool special = q.fill != FillMethod::none || q.disc;
+    if (special || q.texture != batch_texture_ || q.texture_mode != batch_mode_) flush();
+    batch_texture_ = q.texture;
+    batch_mode_ = q.texture_mode;
+    static const Vec2 local[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        const Vec2 p = q.corners[i], uv = q.uv[i], l = local[i];
+        batch_.insert(batch_.end(), {p.x, p.y, uv.x, uv.y, l.x, l.y, q.color.r, q.color.g, q.color.b, q.color.a});
+    }
+    if (!special) return;
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, q.texture);
+    gl::Uniform1i(gl::uniform(program_, "u_texture_mode"), q.texture_mode);
+    gl::Uniform1i(gl::uniform(program_, "u_fill_method"), int(q.fill));
+    gl::Uniform1f(gl::uniform(program_, "u_fill_amount"), q.fill_amount);
+    gl::Uniform1i(gl::uniform(program_, "u_fill_origin"), q.fill_origin);
+    gl::Uniform1i(gl::uniform(program_, "u_fill_clockwise"), q.fill_clockwise);
+    gl::Uniform1i(gl::uniform(program_, "u_shape"), q.disc ? 1 : 0);
+    stream_->draw(batch_);
+    batch_.clear();
+}
+
+void UiDrawing::draw_image(const UiImage& image, const Walk& at, GpuCache& cache) {
+    Quad q;
+    const Rect r = at.rect;
+    const Vec2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i) q.corners[i] = apply(at.to_screen, corners[i]);
+    q.color = times(image.color, at.tint);
+    if (const std::shared_ptr<Sprite>& sprite = image.sprite(); sprite && sprite->texture) {
+        q.texture = cache.texture(sprite->texture);
+        if (q.texture) {
+            const Texture& t = *sprite->texture;
+            const float u0 = sprite->rect_min.x / float(t.width);
+            const float u1 = (sprite->rect_min.x + sprite->rect_size.x) / float(t.width);
+            const float v1 = 1.0f - sprite->rect_min.y / float(t.height);
+            const float v0 = 1.0f - (sprite->rect_min.y + sprite->rect_size.y) / float(t.height);
+            q.uv[0] = {u0, v0}, q.uv[1] = {u0, v1}, q.uv[2] = {u1, v1}, q.uv[3] = {u1, v0};
+            q.texture_mode = 1;
+        }
+    }
+    q.fill = image.fill_method;
+    q.fill_amount = image.fill_amount();
+    q.fill_origin = image.fill_origin;
+    q.fill_clockwise = image.fill_clockwise;
+    draw_quad(q);
+}
+
+void UiDrawing::draw_slider(const Slider& slider, const Walk& at) {
+    const Rect r = at.rect;
+    const float t = clamp01(slider.fraction());
+    const bool held = controls_ && controls_->pressed_control() == &slider;
+    const auto box = [&](Rect b, Color c, bool disc) {
+        Quad q;
+        const Vec2 corners[4] = {{b.x, b.y}, {b.x, b.y + b.height}, {b.x + b.width, b.y + b.height}, {b.x + b.width, b.y}};
+        for (int i = 0; i < 4; ++i) q.corners[i] = apply(at.to_screen, corners[i]);
+        q.color = times(c, at.tint);
+        q.disc = disc;
+        draw_quad(q);
+    };
+    const float track_h = std::max(2.0f, r.height * 0.3f);
+    const float track_y = r.y + (r.height - track_h) * 0.5f;
+    box({r.x, track_y, r.width, track_h}, {0.12f, 0.12f, 0.12f, 0.75f}, false);
+    box({r.x, track_y, r.width * t, track_h}, {0.86f, 0.86f, 0.86f, 0.9f}, false);
+    const float knob = std::min(r.height, std::max(r.width, 1.0f));
+    const Color knob_color = held ? Color{0.75f, 0.75f, 0.75f, 1} : Color{1, 1, 1, 1};
+    box({r.x + r.width * t - knob * 0.5f, r.y + (r.height - knob) * 0.5f, knob, knob}, knob_color, true);
+}
+
+void UiDrawing::draw_text_in(const std::string& text, bool rich, int size, Color color,
+                             TextAlignment alignment, const Walk& at, float scale) {
+    if (!have_font_ || text.empty()) return;
+    const std::vector<TextRun> runs =
+        rich ? parse_rich_text(text, size, color) : std::vector<TextRun>{TextRun{text, size, color, false, false}};
+    // Each run's atlas and how much its glyphs are scaled beyond the baked size.
+    std::vector<const FontAtlas*> atlases;
+    std::vector<float> stretch;
+    for (const TextRun& run : runs) {
+        const float px = std::max(1.0f, float(run.size) * scale);
+        const FontAtlas& a = font_.atlas(int(std::lround(px)));
+        atlases.push_back(&a);
+        stretch.push_back(a.pixel_size > 0 ? px / float(a.pixel_size) : 1.0f);
+    }
+
+    // Lines, wrapped at the last space that fits the rectangle's width.
+    std::vector<Line> lines(1);
+    const float max_width = at.rect.width;
+    const auto metrics = [&](Line& line, std::size_t run) {
+        const FontAtlas& a = *atlases[run];
+        line.ascent = std::max(line.ascent, a.ascent * stretch[run]);
+        line.descent = std::min(line.descent, a.descent * stretch[run]);
+        line.gap = std::max(line.gap, a.line_gap * stretch[run]);
+    };
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const std::string& s = runs[run].text;
+        if (atlases[run]->texture_size == 0) continue;
+        for (std::size_t i = 0; i < s.size();) {
+            uint32_t cp = next_codepoint(s, i);
+            if (cp == '\r') continue;
+            if (cp == '\n') {
+                metrics(lines.back(), run);
+                lines.emplace_back();
+                continue;
+            }
+            if (cp == '\t') cp = ' ';
+            Line& line = lines.back();
+            metrics(line, run);
+            const float advance = atlases[run]->advance(cp) * stretch[run];
+            if (cp != ' ' && line.width + advance > max_width + 0.5f && !line.glyphs.empty()) {
+                // Break after the last space, carrying the word over; or here, mid-word.
+                auto space = std::find_if(line.glyphs.rbegin(), line.glyphs.rend(),
+                                          [](const Placed& p) { return p.codepoint == ' '; });
+                Line next;
+                if (space != line.glyphs.rend()) {
+                    auto cut = space.base();  // first glyph after the space
+                    const float shift = cut != line.glyphs.end() ? cut->x : line.width;
+                    for (auto it = cut; it != line.glyphs.end(); ++it) {
+                        next.glyphs.push_back({it->codepoint, it->run, it->x - shift});
+                        metrics(next, it->run);
+                    }
+                    next.width = line.width - shift;
+                    line.width = (space.base() - 1)->x;
+                    line.glyphs.erase(space.base() - 1, line.glyphs.end());
+                }
+                lines.push_back(std::move(next));
+                metrics(lines.back(), run);
+            }
+            Line& current = lines.back();
+            current.glyphs.push_back({cp, run, current.width});
+            current.width += advance;
+        }
+    }
+
+    float total = 0;
+    for (const Line& l : lines) total += l.ascent - l.descent + l.gap;
+    const Rect r = at.rect;
+    float y = r.y + r.height;  // top of the next line, pixels up
+    if (!is_top(alignment)) y -= is_bottom(alignment) ? r.height - total : (r.height - total) * 0.5f;
+    for (const Line& line : lines) {
+        const float baseline = y - line.ascent;
+        float x = r.x;
+        if (is_right(alignment)) x = r.x + r.width - line.width;
+        else if (!is_left(alignment)) x = r.x + (r.width - line.width) * 0.5f;
+        for (const Placed& g : line.glyphs) {
+            if (g.codepoint == ' ') continue;
+            const FontAtlas& a = *atlases[g.run];
+            const float k = stretch[g.run];
+            const stbtt_aligned_quad gq = a.quad(g.codepoint, 0.0f);
+            Quad q;
+            const float x0 = x + g.x + gq.x0 * k, x1 = x + g.x + gq.x1 * k;
+            const float y0 = baseline - gq.y1 * k, y1 = baseline - gq.y0 * k;
+            const Vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+            for (int i = 0; i < 4; ++i) q.corners[i] = apply(at.to_screen, corners[i]);
+            q.uv[0] = {gq.s0, gq.t1}, q.uv[1] = {gq.s0, gq.t0}, q.uv[2] = {gq.s1, gq.t0}, q.uv[3] = {gq.s1, gq.t1};
+            q.color = times(runs[g.run].color, at.tint);
+            q.texture = a.texture.get();
+            q.texture_mode = 2;
+            draw_quad(q);
+        }
+        y -= line.ascent - line.descent + line.gap;
+    }
+}
+
+void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
+    if (!object.active_in_hierarchy()) return;
+    if (const Canvas* c = object.get<Canvas>(); c && !c->enabled()) return;
+    Walk at = parent;
+    const UiTransform* ui = object.get<UiTransform>();
+    if (ui) {
+        at.rect = ui->screen_rect();
+        const float turn = object.transform().local_euler_angles().z;
+        const Vec3 s = object.transform().local_scale();
+        if (turn != 0.0f || s.x != 1.0f || s.y != 1.0f)
+            at.to_screen = parent.to_screen * about(at.rect.min() + at.rect.size() * ui->pivot, turn, {s.x, s.y});
+    }
+    const Button* button = object.get<Button>();
+    if (button && button->is_active_and_enabled()) {
+        if (!button->interactable()) at.tint = times(at.tint, kDisabledTint);
+        else if (controls_ && controls_->pressed_control() == button) at.tint = times(at.tint, kPressedTint);
+    }
+    if (ui) {
+        bool has_visual = false;
+        for (const auto& component : object.components()) {
+            if (!component->is_active_and_enabled()) continue;
+            if (const auto* image = dynamic_cast<const UiImage*>(component.get())) {
+                draw_image(*image, at, cache);
+                has_visual = true;
+            } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+                draw_text_in(text->text(), text->rich_text, text->font_size(), text->color, text->alignment, at, at.scale);
+                has_visual = true;
+            } else if (const auto* slider = dynamic_cast<const Slider*>(component.get())) {
+                draw_slider(*slider, at);
+                has_visual = true;
+            }
+        }
+        // A bare button still shows where it is.
+        if (button && button->is_active_and_enabled() && !has_visual) {
+            Quad q;
+            const Rect r = at.rect;
+            const Vec2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+            for (int i = 0; i < 4; ++i) q.corners[i] = apply(at.to_screen, corners[i]);
+            q.color = times({0.9f, 0.9f, 0.9f, 1.0f}, at.tint);
+            draw_quad(q);
+        }
+    }
+    for (SceneObject* child : object.children()) walk(*child, at, cache);
+}
+
+void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size) {
+    screen_ = screen_size;
+    controls_ = controls;
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(program_.get());
+    gl::Uniform2f(gl::uniform(program_, "u_screen"), screen_size.x, screen_size.y);
+    gl::Uniform1i(gl::uniform(program_, "u_texture"), 0);
+    batch_texture_ = 0;
+    batch_mode_ = -1;
+
+    // Root canvases in sort order; within one order, hierarchy order.
+    struct Root {
+        int order;
+        std::size_t index;
+        SceneObject* object;
+    };
+    std::vector<Root> roots;
+    const auto collect = [&](auto&& self, SceneObject& o) -> void {
+        if (!o.active_in_hierarchy()) return;
+        if (const Canvas* c = o.get<Canvas>()) {
+            if (c->enabled()) roots.push_back({c->sort_order, roots.size(), &o});
+            return;
+        }
+        for (SceneObject* child : o.children()) self(self, *child);
+    };
+    for (SceneObject* root : world.scene().roots()) collect(collect, *root);
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    for (const Root& root : roots) {
+        Walk start;
+        start.scale = root.object->get<Canvas>()->scale_factor();
+        start.rect = {0, 0, screen_size.x, screen_size.y};
+        walk(*root.object, start, cache);
+    }
+
+    if (controls && controls->touch_seen() && !world.scene().find(controls->settings().fire_button)) {
+        const Rect z = controls->fire_zone();
+        Quad q;
+        q.corners[0] = {z.x, z.y}, q.corners[1] = {z.x, z.y + z.height};
+        q.corners[2] = {z.x + z.width, z.y + z.height}, q.corners[3] = {z.x + z.width, z.y};
+        q.color = {1, 1, 1, 0.22f};
+        q.disc = true;
+        draw_quad(q);
+    }
+
+    if (const Overlay* overlay = world.subsystem<Overlay>()) {
+        for (const OverlayLabel& label : overlay->labels()) {
+            Walk at;
+            // Overlay rectangles count from the top-left corner, y down.
+            at.rect = {label.rect.x, screen_size.y - label.rect.y - label.rect.height, label.rect.width, label.rect.height};
+            draw_text_in(label.text, true, label.font_size, label.color, label.alignment, at, 1.0f);
+        }
+    }
+    flush();
+    gl::Disable(GL_BLEND);
+}
+
+}  // namespace engine::draw

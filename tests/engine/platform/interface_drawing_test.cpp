@@ -1,0 +1,214 @@
+#include "tests/engine/platform/desktop_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+using testing::near_color;
+using testing::Pixel;
+using testing::pixel_at;
+using testing::pixel_at_screen_point;
+
+const Color kBlue{0.1f, 0.2f, 0.9f, 1};
+const Color kWhite{1, 1, 1, 1};
+
+/// Widgets laid out in screen pixels on canvases over the scene.
+class InterfaceDrawingTest : public DesktopTest {
+protected:
+    SceneObject& canvas(int sort_order = 0) {
+        SceneObject& o = world.create_object("Canvas");
+        o.add<Canvas>().sort_order = sort_order;
+        return o;
+    }
+    SceneObject& widget(SceneObject& parent, Rect r, const std::string& name = "Widget") {
+        SceneObject& o = world.create_object(name, &parent);
+        o.add<UiTransform>().set_rect(r);
+        return o;
+    }
+    UiImage& image(SceneObject& parent, Rect r, Color color) {
+        auto& i = widget(parent, r, "Image").add<UiImage>();
+        i.color = color;
+        return i;
+    }
+    Text& label(SceneObject& parent, Rect r, std::string text, int size) {
+        auto& t = widget(parent, r, "Label").add<Text>();
+        t.set_text(std::move(text));
+        t.set_font_size(size);
+        t.color = kWhite;
+        return t;
+    }
+
+    /// Bright pixels within `r` (screen pixels from the bottom-left corner), and their mean x.
+    struct Ink {
+        int count = 0;
+        float mean_x = 0;
+        int lowest = 1 << 30, highest = -1;
+    };
+    static Ink ink_in(const Image& image, Rect r) {
+        Ink ink;
+        for (int y = int(r.y); y < int(r.y + r.height); ++y)
+            for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+                const Pixel p = pixel_at_screen_point(image, {float(x), float(y)});
+                if (p.r + p.g + p.b < 450) continue;
+                ++ink.count;
+                ink.mean_x += float(x);
+                ink.lowest = std::min(ink.lowest, y);
+                ink.highest = std::max(ink.highest, y);
+            }
+        if (ink.count) ink.mean_x /= float(ink.count);
+        return ink;
+    }
+};
+
+TEST_F(InterfaceDrawingTest, CanvasesDrawOverTheSceneInSortOrder) {
+    box({0, 0, 6}, flat(kRed), {4, 4, 1});
+    SceneObject& top = canvas(5);
+    SceneObject& bottom = canvas(0);
+    image(top, {160, 80, 100, 80}, kBlue);
+    image(bottom, {110, 80, 100, 80}, kGreen);
+    SceneObject& hidden = canvas(9);
+    image(hidden, {0, 0, 40, 40}, kWhite);
+    hidden.get<Canvas>()->set_drawing(false);
+    const Image image = frame("canvases.png");
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {130, 120}), kGreen));
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {180, 120}), kBlue));  // the later sort order wins
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {160, 60}), kRed));   // the scene below
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {10, 10}), kBackground));
+}
+
+TEST_F(InterfaceDrawingTest, FilledImagesShowOnlyTheirShare) {
+    struct Case {
+        const char* what;
+        FillMethod method;
+        int origin;
+        float amount;
+        Vec2 shown, hidden;  // points within the image, 0..1 from its bottom-left corner
+    };
+    const Case cases[] = {
+        {"a quarter clockwise from the top", FillMethod::radial, 2, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},
+        {"a quarter clockwise from the top, not below", FillMethod::radial, 2, 0.25f, {0.8f, 0.6f}, {0.75f, 0.25f}},
+        {"half clockwise from the bottom", FillMethod::radial, 0, 0.5f, {0.25f, 0.3f}, {0.75f, 0.3f}},
+        {"a third from the left", FillMethod::horizontal, 0, 0.3f, {0.1f, 0.5f}, {0.5f, 0.5f}},
+        {"a third from the right", FillMethod::horizontal, 1, 0.3f, {0.9f, 0.5f}, {0.5f, 0.5f}},
+        {"half from the top", FillMethod::vertical, 1, 0.5f, {0.5f, 0.8f}, {0.5f, 0.2f}},
+    };
+    SceneObject& c = canvas();
+    const Rect r{110, 70, 100, 100};
+    UiImage& gauge = image(c, r, kWhite);
+    for (const Case& k : cases) {
+        gauge.fill_method = k.method;
+        gauge.fill_origin = k.origin;
+        gauge.set_fill_amount(k.amount);
+        const Image image = frame();
+        const auto at = [&](Vec2 local) { return pixel_at_screen_point(image, r.min() + local * r.size()); };
+        EXPECT_TRUE(near_color(at(k.shown), kWhite)) << k.what << ": " << at(k.shown);
+        EXPECT_TRUE(near_color(at(k.hidden), kBackground)) << k.what << ": " << at(k.hidden);
+    }
+}
+
+TEST_F(InterfaceDrawingTest, LabelsWriteInsideTheirRectangleAsAligned) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& c = canvas();
+    const Rect left_rect{20, 150, 280, 40}, right_rect{20, 60, 280, 40};
+    label(c, left_rect, "HELLO", 28);
+    label(c, right_rect, "HELLO", 28).alignment = TextAlignment::top_right;
+    const Image image = frame("labels.png");
+    const Ink left = ink_in(image, left_rect), right = ink_in(image, right_rect);
+    EXPECT_GT(left.count, 40);
+    EXPECT_GT(right.count, 40);
+    EXPECT_GT(right.mean_x - left.mean_x, 100.0f);
+    // Nothing written between or around the two labels.
+    EXPECT_EQ(ink_in(image, {0, 110, float(kWidth), 30}).count, 0);
+    EXPECT_EQ(ink_in(image, {0, 200, float(kWidth), 40}).count, 0);
+}
+
+TEST_F(InterfaceDrawingTest, SizeMarkupWritesLargerGlyphs) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& c = canvas();
+    const Rect plain{20, 150, 280, 80}, marked{20, 20, 280, 80};
+    label(c, plain, "Big", 16);
+    label(c, marked, "<size=48>Big</size>", 16);
+    const Image image = frame("rich_text.png");
+    const Ink small = ink_in(image, plain), large = ink_in(image, marked);
+    ASSERT_GT(small.count, 0);
+    EXPECT_GT(large.highest - large.lowest, 2 * (small.highest - small.lowest));
+}
+
+TEST_F(InterfaceDrawingTest, OverlayLabelsDrawOnTopCountingFromTheTop) {
+    camera->set_background({0, 0, 0, 1});
+    struct Score : Component {
+        void on_overlay() override { overlay(world()).label({10, 10, 200, 40}, "Score 10", 24, {1, 1, 0.2f, 1}); }
+    };
+    world.create_object("Score").add<Score>();
+    const Image image = frame("overlay.png");
+    EXPECT_GT(ink_in(image, {0, float(kHeight) - 50, 220, 50}).count, 30);
+    EXPECT_EQ(ink_in(image, {0, 0, float(kWidth), float(kHeight) - 60}).count, 0);
+}
+
+TEST_F(InterfaceDrawingTest, ButtonsLookPressedWhileHeldAndGreyWhenDisabled) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& c = canvas();
+    SceneObject& b = widget(c, {110, 70, 100, 100}, "PauseButton");
+    b.add<UiImage>().color = kWhite;
+    auto& button = b.add<Button>();
+    int clicks = 0;
+    button.clicked.listen([&] { ++clicks; });
+    const Vec2 centre{160, 120};
+    const auto centre_red = [&] { return pixel_at_screen_point(frame(), centre).r; };
+    const int normal = centre_red();
+    desktop->controls().handle(DeviceEvent::mouse_down(MouseButton::left, {160, float(kHeight) - 120}));
+    world.step(1.0 / 60.0);  // the press is read and routed in this frame
+    const int pressed = centre_red();
+    desktop->controls().handle(DeviceEvent::mouse_up(MouseButton::left, {160, float(kHeight) - 120}));
+    const int released = centre_red();
+    button.set_interactable(false);
+    const int disabled = centre_red();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GT(normal, 245);
+    EXPECT_NEAR(pressed, 184, 8);
+    EXPECT_EQ(released, normal);
+    EXPECT_NEAR(disabled, int(255 * 0.62f * 0.55f), 8);
+}
+
+TEST_F(InterfaceDrawingTest, SlidersShowTheirValue) {
+    SceneObject& c = canvas();
+    const Rect r{40, 100, 240, 30};
+    auto& slider = widget(c, r, "ZoomSlider").add<Slider>();
+    const Vec2 halfway{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    slider.set_value(0.75f);
+    const Pixel filled = pixel_at_screen_point(frame("slider.png"), halfway);
+    slider.set_value(0.25f);
+    const Pixel empty = pixel_at_screen_point(frame(), halfway);
+    const Pixel knob = pixel_at_screen_point(frame(), {r.x + r.width * 0.25f, halfway.y});
+    EXPECT_GT(filled.r, 180) << filled;
+    EXPECT_LT(empty.r, 60) << empty;
+    EXPECT_GT(knob.r, 240) << knob;
+}
+
+TEST_F(InterfaceDrawingTest, TurnedWidgetsTurnAboutTheirPivot) {
+    SceneObject& c = canvas();
+    // A 200 x 40 bar centred at (160, 120), turned a quarter about its centre.
+    SceneObject& bar = world.create_object("Bar", &c);
+    auto& t = bar.add<UiTransform>();
+    t.anchor_min = t.anchor_max = {0, 0};
+    t.offset = {160, 120};
+    t.extra_size = {200, 40};
+    bar.add<UiImage>().color = kWhite;
+    bar.transform().set_local_euler_angles({0, 0, 90});
+    const Image image = frame("turned_widget.png");
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {160, 200}), kWhite));
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {240, 120}), kBackground));
+}
+
+TEST_F(InterfaceDrawingTest, TheTouchFireZoneShowsOnceAFingerTouched) {
+    const Rect zone = desktop->controls().fire_zone();
+    const Pixel before = pixel_at_screen_point(frame(), zone.center());
+    desktop->controls().handle(DeviceEvent::finger_down(1, {10, 10}));
+    const Pixel after = pixel_at_screen_point(frame("fire_zone.png"), zone.center());
+    EXPECT_TRUE(near_color(before, kBackground));
+    EXPECT_GT(after.r, before.r + 30);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/platform/platform.hpp"
+#include "engine/render/render.hpp"
+#include "engine/ui/ui.hpp"
+#include "kits/bullettime/bullettime.hpp"
+#include "tests/engine/platform/desktop_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+using testing::near_color;
+using testing::Pixel;
+using testing::pixel_at;
+using testing::pixel_at_screen_point;
+
+class SceneDrawingTest : public DesktopTest {};
+
+TEST_F(SceneDrawingTest, AnUnlitBoxShowsItsColourWhereTheCameraSeesIt) {
+    box({0, 0, 6}, flat(kRed));
+    box({2, 1, 8}, flat(kGreen), {0.6f, 0.6f, 0.6f});
+    const Image image = frame("unlit_boxes.png");
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    EXPECT_TRUE(near_color(pixel_at(image, kWidth / 2, kHeight / 2), kRed)) << pixel_at(image, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, seen_at({2, 1, 8})), kGreen));
+    EXPECT_TRUE(near_color(pixel_at(image, 2, 2), kBackground));
+    EXPECT_TRUE(near_color(pixel_at(image, kWidth - 3, kHeight - 3), kBackground));
+    // Nothing else: the left edge of the middle row is background.
+    EXPECT_TRUE(near_color(pixel_at(image, 5, kHeight / 2), kBackground));
+}
+
+TEST_F(SceneDrawingTest, TheSunLightsTheFacesTurnedToIt) {
+    // Turned 45 degrees, the box shows its -X face on the left and its +Z... faces; the sun
+    // shines along -X, so the face whose normal points to +X is the bright one.
+    SceneObject& b = box({0, 0, 5}, lit({1, 1, 1, 1}), {1.5f, 1.5f, 1.5f});
+    b.transform().set_euler_angles({0, 45, 0});
+    SceneObject& sun = world.create_object("Sun");
+    sun.transform().set_rotation(look_rotation(axis::left));
+    sun.add<Light>().intensity = 0.8f;
+    render_settings(world).set_ambient_light({0.2f, 0.2f, 0.2f, 1});
+    const Image image = frame("lit_box.png");
+    const Pixel left = pixel_at_screen_point(image, seen_at({-0.4f, 0, 4.6f}));
+    const Pixel right = pixel_at_screen_point(image, seen_at({0.4f, 0, 4.6f}));
+    // Right face normal (0.7, 0, -0.7): lit by about 0.8 * 0.7 over the ambient 0.2.
+    EXPECT_GT(right.r, left.r + 60) << "left " << left << " right " << right;
+    EXPECT_NEAR(left.r, 51, 8);  // the ambient light alone
+    EXPECT_NEAR(right.r, int(255 * (0.2f + 0.8f * std::sqrt(0.5f))), 10);
+}
+
+TEST_F(SceneDrawingTest, ANarrowerFieldOfViewZoomsIn) {
+    box({0, 0, 20}, flat(kRed), {2, 2, 0.1f});
+    camera->set_field_of_view(60);
+    const int wide = row_width_of(frame("zoom_wide.png"), kRed);
+    camera->set_field_of_view(15);
+    const int narrow = row_width_of(frame("zoom_narrow.png"), kRed);
+    ASSERT_GT(wide, 2);
+    const float expected = std::tan(30 * kDegToRad) / std::tan(7.5f * kDegToRad);
+    EXPECT_NEAR(float(narrow) / float(wide), expected, expected * 0.15f) << wide << " -> " << narrow;
+}
+
+TEST_F(SceneDrawingTest, TheKitCameraDrawsOverTheOthersWhileItHasTheView) {
+    box({0, 0, 6}, flat(kRed));
+    box({30, 0, 6}, flat(kGreen));
+    SceneObject& kit = world.create_object("ActionCamera");
+    kit.transform().set_position({30, 0, 0});
+    auto& action = kit.add<bullettime::ActionCamera>();
+    action.ActionDuration = 100.0f;
+    kit.get<Camera>()->set_clear_mode(ClearMode::solid);
+    const Pixel centre_before = pixel_at(frame(), kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near_color(centre_before, kRed)) << centre_before;
+
+    action.look_at_position({30, 0, 6});
+    action.take_over_view();
+    const Pixel centre_in_action = pixel_at(frame("kit_camera.png"), kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near_color(centre_in_action, kGreen)) << centre_in_action;
+
+    action.stop_action();
+    EXPECT_TRUE(near_color(pixel_at(frame(), kWidth / 2, kHeight / 2), kRed));
+}
+
+TEST_F(SceneDrawingTest, TheColourFilterGradesWhatItsCameraShows) {
+    box({0, 0, 6}, flat(kRed));
+    auto& filter = camera->object().add<effects::ColorFilter>();
+    filter.FilterColor = {1.0f, 0.55f, 0.15f, 1};
+    filter.Saturation = 0.4f;
+    filter.Contrast = 1.3f;
+    const Image graded = frame("colour_filter.png");
+    for (const auto& [where, original] : {std::pair{Vec2{kWidth / 2, kHeight / 2}, kRed},
+                                          std::pair{Vec2{3, 3}, kBackground}}) {
+        const Pixel p = pixel_at(graded, int(where.x), int(where.y));
+        EXPECT_TRUE(near_color(p, filter.apply(original), 8)) << p;
+        EXPECT_FALSE(near_color(p, original, 20)) << p;
+    }
+    filter.set_enabled(false);
+    EXPECT_TRUE(near_color(pixel_at(frame(), kWidth / 2, kHeight / 2), kRed));
+}
+
+TEST_F(SceneDrawingTest, BlurFocusSoftensWhatLiesOutsideTheFocus) {
+    // A white board whose right edge crosses the centre, on a black wall half a metre behind.
+    box({-1.5f, 0, 5}, flat({1, 1, 1, 1}), {3, 3, 1});
+    box({0, 0, 6}, flat({0, 0, 0, 1}), {20, 20, 1});
+    auto& blur = camera->object().add<effects::BlurFocus>();
+    blur.MaxBlur = 6;
+    blur.FocusRange = 2;
+    blur.Falloff = 2;
+    // Pixels of the middle row between dark and bright: how wide the edge is.
+    const auto edge_width = [&](const Image& image) {
+        int soft = 0;
+        for (int x = 0; x < image.width; ++x) {
+            const int v = pixel_at(image, x, image.height / 2).r;
+            soft += v > 25 && v < 230;
+        }
+        return soft;
+    };
+    blur.FocusDistance = 4.5f;
+    const int sharp = edge_width(frame("blur_in_focus.png"));
+    blur.FocusDistance = 40;
+    const int blurred = edge_width(frame("blur_out_of_focus.png"));
+    EXPECT_LE(sharp, 2);
+    EXPECT_GE(blurred, 5);
+}
+
+TEST_F(SceneDrawingTest, FogFadesFarSurfacesTowardItsColour) {
+    RenderSettings& s = render_settings(world);
+    const Color fog{0.7f, 0.7f, 0.7f, 1};
+    s.set_fog(true);
+    s.set_fog_mode(FogMode::linear);
+    s.set_fog_range(0, 100);
+    s.set_fog_color(fog);
+    box({0, 0, 80.5f}, flat(kRed), {20, 20, 1});
+    const Image image = frame("fog.png");
+    // The face nearest the camera lies 80 m away: a fifth of the colour is left.
+    const float keep = (100.0f - 80.0f) / 100.0f;
+    EXPECT_TRUE(near_color(pixel_at(image, kWidth / 2, kHeight / 2), lerp(fog, kRed, keep), 6))
+        << pixel_at(image, kWidth / 2, kHeight / 2);
+}
+
+TEST_F(SceneDrawingTest, TheSkyMaterialFillsWhatNoSurfaceCovers) {
+    camera->set_clear_mode(ClearMode::sky);
+    Material sky("Sky");
+    sky.set_color({0.2f, 0.4f, 0.9f, 1});
+    render_settings(world).set_sky(std::make_shared<Material>(sky));
+    camera->transform().set_euler_angles({-40, 0, 0});  // looking up, the zenith in view
+    const Image up = frame("sky_up.png");
+    camera->transform().set_euler_angles({0, 0, 0});
+    const Image level = frame("sky_level.png");
+    const Pixel high = pixel_at(up, kWidth / 2, 2), horizon = pixel_at(level, kWidth / 2, kHeight / 2);
+    EXPECT_GT(high.b, high.r + 80) << high;
+    // The horizon is paler than the sky above it.
+    EXPECT_GT(horizon.r, high.r + 20) << horizon << " vs " << high;
+    EXPECT_FALSE(near_color(horizon, kBackground, 20));
+}
+
+TEST_F(SceneDrawingTest, TexturesKeepTheirPictureTheRightWayUp) {
+    // A 2 x 2 picture, rows from the top: red green / blue white.
+    auto texture = std::make_shared<Texture>(2, 2);
+    texture->pixels = {230, 20, 20, 255, 20, 200, 40, 255, 20, 40, 220, 255, 255, 255, 255, 255};
+    ++texture->revision;
+    Material m("Picture", "Unlit/Texture");
+    m.set_texture(texture);
+    SceneObject& quad = world.create_object("Quad");
+    quad.transform().set_position({0, 0, 2});
+    quad.transform().set_local_scale({2, 2, 1});
+    auto& r = quad.add<MeshRenderer>();
+    r.set_mesh(Primitive::quad);
+    r.set_material(std::make_shared<Material>(m));
+    const Image image = frame("texture.png");
+    const auto at = [&](float x, float y) { return pixel_at_screen_point(image, seen_at({x, y, 2})); };
+    EXPECT_GT(at(-0.5f, 0.5f).r, 150);   // top left red
+    EXPECT_GT(at(0.5f, 0.5f).g, 120);    // top right green
+    EXPECT_GT(at(-0.5f, -0.5f).b, 150);  // bottom left blue
+    const Pixel white = at(0.5f, -0.5f);
+    EXPECT_GT(white.r + white.g + white.b, 600) << white;
+}
+
+TEST_F(SceneDrawingTest, ParticlesAndTrailsShowWhereTheyAre) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& puff = world.create_object("Puff");
+    puff.transform().set_position({-1.5f, 0, 6});
+    auto& particles = puff.add<ParticleSystem>();
+    particles.duration = 1.0;
+    particles.loop = true;
+    SceneObject& tracer = world.create_object("Tracer");
+    tracer.transform().set_position({0.5f, -1, 6});
+    auto& trail = tracer.add<TrailRenderer>();
+    trail.head_width = 0.3f;
+    trail.tail_color = {1, 1, 1, 1};
+    for (int i = 0; i < 30; ++i) {
+        tracer.transform().translate({0.06f, 0.07f, 0}, Space::world);
+        world.step(1.0 / 60.0);
+    }
+    const Image image = frame("particles_and_trail.png");
+    const auto lit_pixels_near = [&](Vec2 centre, int radius) {
+        int count = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const Pixel p = pixel_at_screen_point(image, centre + Vec2(dx, dy));
+                count += p.r + p.g + p.b > 60;
+            }
+        return count;
+    };
+    EXPECT_GT(lit_pixels_near(seen_at({-1.5f, 0.3f, 6}), 12), 20);
+    EXPECT_GT(lit_pixels_near(seen_at({1.4f, 0.05f, 6}), 4), 5);  // along the trail's path
+    EXPECT_EQ(lit_pixels_near(seen_at({1.5f, -1.5f, 6}), 6), 0);  // and not where it never went
+}
+
+}  // namespace
+}  // namespace engine
