@@ -38,7 +38,8 @@ void BulletFollower::ride(bullettime::ActionCamera& camera, engine::SceneObject&
     camera.request_slow_motion(kDetectedScale, kDetectedSeconds, true, false);
     camera.LengthMultiplier = kDetectedLength;
     const engine::Transform& b = bullet.transform();
-    camera.place_at(b.position() + b.right() * ZoomMulti - b.forward() * ZoomMulti, camera.HasDetected);
+    camera.place_at(b.position() + b.right() * ZoomMulti - b.forward() * ZoomMulti,
+                    camera.HasDetected);
     camera.CameraOffset = {1, 0, 0};
 }
 

@@ -29,7 +29,8 @@ public:
 
 private:
     /// The ride beside the bullet, looking at `look_at`.
-    void ride(bullettime::ActionCamera& camera, engine::SceneObject& bullet, engine::SceneObject& look_at);
+    void ride(bullettime::ActionCamera& camera, engine::SceneObject& bullet,
+              engine::SceneObject& look_at);
 };
 
 }  // namespace game

@@ -11,7 +11,7 @@ void CameraFollowRotate::on_late_frame() {
     const engine::Transform& t = followed->transform();
     engine::Transform& self = transform();
     self.set_position(offsetPositionSpace == OffsetSpace::local ? t.transform_point(offsetPosition)
-                                                                 : t.position() + offsetPosition);
+                                                                : t.position() + offsetPosition);
     if (lookAt)
         self.look_at(t.position());
     else

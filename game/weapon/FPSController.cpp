@@ -97,13 +97,15 @@ void FPSController::advance_noise() {
 
 void FPSController::advance_angles() {
     const float ts = float(time().time_scale());
-    rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
+    rotationYtemp +=
+        mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
     // Yaw input counts only when it leads away from a limit or stays inside; without horizontal
     // input the yaw wander is not applied either.
     const bool turning = (rotationXtemp < maximumX && mouseDirection.x > 0.0f) ||
                          (rotationXtemp > minimumX && mouseDirection.x < 0.0f);
     if (turning)
-        rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
+        rotationXtemp +=
+            mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
 
     // A zero delay would divide by zero: the view then follows at once.
     const float delay = delayMouse != 0.0f ? delayMouse : 1.0f;
@@ -129,13 +131,15 @@ void FPSController::on_physics_step() {
     bob_of(speed, frequency, amplitude);
 
     const float ease = h * kCameraEaseRate;
-    localCameraRotationOffset = engine::lerp(localCameraRotationOffset, engine::Vec3{0, 0, 0}, ease);
+    localCameraRotationOffset =
+        engine::lerp(localCameraRotationOffset, engine::Vec3{0, 0, 0}, ease);
     engine::Camera* camera = FPSCamera.get();
     if (!camera) return;
     engine::Transform& view = camera->transform();
     const engine::Vec3 bob{amplitude * 0.2f * std::sin(frequency * t * 5.0f),
                            amplitude * 0.3f * std::cos(frequency * t * 10.0f), 0.0f};
-    view.set_local_position(engine::lerp(view.local_position(), localCameraPositionTemp + bob, ease));
+    view.set_local_position(
+        engine::lerp(view.local_position(), localCameraPositionTemp + bob, ease));
     const engine::Quat jolted =
         engine::euler(engine::euler_angles(localCameraRotationTemp) + localCameraRotationOffset);
     view.set_local_rotation(engine::slerp(view.local_rotation(), jolted, ease));
@@ -172,8 +176,8 @@ void FPSController::CameraForceRotation(engine::Vec3 axis) { localCameraRotation
 
 void FPSController::HideGun(bool visible) {
     engine::Camera* view = GunView.get();
-    if (view)
-        if (auto* animator = view->object().get<engine::Animator>()) animator->set_bool("zoom", !visible);
+    auto* animator = view ? view->object().get<engine::Animator>() : nullptr;
+    if (animator) animator->set_bool("zoom", !visible);
     if (visible) {
         // A switch to the scope still pending from the raised sight would turn the rifle view
         // off again after it is back.
@@ -187,8 +191,10 @@ void FPSController::HideGun(bool visible) {
     }
     // Called every frame while the sight is raised: a call is scheduled on each of them until
     // the rifle view is off.
-    if (view && view->enabled())
-        schedule(kGunViewZoomDelay, [this] { gunViewZoom(); }, engine::Clock::game, "gunViewZoom");
+    if (view && view->enabled()) {
+        const auto later = [this] { gunViewZoom(); };
+        schedule(kGunViewZoomDelay, later, engine::Clock::game, "gunViewZoom");
+    }
 }
 
 void FPSController::gunViewZoom() {

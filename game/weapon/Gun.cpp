@@ -22,18 +22,18 @@ namespace {
     Gun::camDetachChk = false;
 });
 
-constexpr double kClipFade = 0.5;        // game seconds of the cross-fades into bolt and reload
-constexpr double kBoltDone = 0.9;        // normalised time at which the bolt has chambered
-constexpr double kReloadDone = 0.8;      // normalised time at which the magazine is in
-constexpr float kFovEase = 10.0f;        // a tenth of the gap per rendered frame
+constexpr double kClipFade = 0.5;    // game seconds of the cross-fades into bolt and reload
+constexpr double kBoltDone = 0.9;    // normalised time at which the bolt has chambered
+constexpr double kReloadDone = 0.8;  // normalised time at which the magazine is in
+constexpr float kFovEase = 10.0f;    // a tenth of the gap per rendered frame
 constexpr float kMinAudioPitch = 0.5f;
 constexpr float kZoomSensitivity = 0.16f / 10.0f;  // per degree of the zoom step's field of view
 constexpr float kSwayPositionRate = 4.0f;
 constexpr float kSwayRotationRate = 3.0f;
-constexpr float kStrafeRoll = 7.0f;     // degrees of roll at full strafe
+constexpr float kStrafeRoll = 7.0f;  // degrees of roll at full strafe
 constexpr float kCasePush = 2.0f;
 constexpr float kCaseSpin = 10.0f;
-constexpr double kCaseLife = 5.0;       // game seconds
+constexpr double kCaseLife = 5.0;  // game seconds
 
 /// Frequency and amplitude of the rifle's sway at a speed (half the player's m/s).
 void sway_of(float s, float& frequency, float& amplitude) {
@@ -120,7 +120,8 @@ void Gun::sliderValue() {
     engine::Slider* slider = mainSlider.get();
     if (!slider) return;
     const float value = slider->value();
-    // The slider's range keeps the step whole and small; the clamp only keeps the conversion defined.
+    // The slider's range keeps the step whole and small; the clamp only keeps the conversion
+    // defined.
     if (IndexZoom <= int32_t(ZoomFOVLists.size()) - 1)
         IndexZoom = int32_t(std::clamp(std::trunc(value), -1.0e9f, 1.0e9f));
     if (value > 0.0f && !Zooming) Zooming = true;
@@ -147,7 +148,8 @@ void Gun::on_frame() {
     if (!Zooming)
         if (engine::Slider* slider = mainSlider.get()) slider->set_value(0.0f);
     FPSController* look = FPSmotor.get();
-    if (HideGunWhileZooming && look && NormalCamera && NormalCamera->enabled()) look->HideGun(!Zooming);
+    if (HideGunWhileZooming && look && NormalCamera && NormalCamera->enabled())
+        look->HideGun(!Zooming);
 
     engine::AnimationPlayer* anim = animation();
     if (!anim || !Active) return;
@@ -198,11 +200,18 @@ void Gun::advance_state(engine::AnimationPlayer& anim) {
                 start_bolt(anim);
             return;
         case Cooldown:
-            if (world().time().time() >= double(cooldowntime) + double(CooldownTime)) gunState = Ready;
+            if (world().time().time() >= double(cooldowntime) + double(CooldownTime))
+                gunState = Ready;
             return;
-        case Bolting: advance_bolt(anim); return;
-        case ReloadRequested: request_reload_clip(anim); return;
-        case Reloading: advance_reload(anim); return;
+        case Bolting:
+            advance_bolt(anim);
+            return;
+        case ReloadRequested:
+            request_reload_clip(anim);
+            return;
+        case Reloading:
+            advance_reload(anim);
+            return;
         default:
             engine::log::warn(engine::log::str("Gun on '", object().name(), "': unknown gunState ",
                                                gunState, "; back to Ready"));
@@ -311,12 +320,14 @@ void Gun::on_physics_step() {
     const engine::Vec3 bob{amplitude * 0.2f * std::sin(frequency * t * 5.0f),
                            amplitude * 0.3f * std::cos(frequency * t * 10.0f), 0.0f};
     engine::Transform& self = transform();
-    self.set_local_position(engine::lerp(self.local_position(), positionTemp + bob, h * kSwayPositionRate));
+    self.set_local_position(
+        engine::lerp(self.local_position(), positionTemp + bob, h * kSwayPositionRate));
 
     const engine::Vec3 rest = engine::euler_angles(rotationTemp);
     const engine::Vec3 lagged{rest.x + look->rotationDif.x, rest.y + look->rotationDif.y,
                               rest.z + look->direction.x * kStrafeRoll};
-    self.set_local_rotation(engine::slerp(self.local_rotation(), engine::euler(lagged), h * kSwayRotationRate));
+    self.set_local_rotation(
+        engine::slerp(self.local_rotation(), engine::euler(lagged), h * kSwayRotationRate));
 }
 
 }  // namespace game

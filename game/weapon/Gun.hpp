@@ -202,6 +202,7 @@ private:
     void bulletOn();
     engine::Routine GunParts();
     void restore_gun_parts();
+    void animate_bullet_part(engine::SceneObject& shot, std::size_t index);
     void enable_bullet_parts(engine::SceneObject& shot);
 
     bool gun_parts_pending_ = false;

@@ -19,13 +19,13 @@ namespace game {
 namespace {
 const engine::Color kPureGreen{0, 1, 0, 1};
 
-constexpr double kBulletOnDelay = 0.01;    // game seconds from an unfollowed shot to its flight
-constexpr float kCloseUpScale = 0.01f;     // the rifle's firing close-up
+constexpr double kBulletOnDelay = 0.01;  // game seconds from an unfollowed shot to its flight
+constexpr float kCloseUpScale = 0.01f;   // the rifle's firing close-up
 constexpr float kCloseUpDuration = 300.0f;
-constexpr double kCloseUpTravel = 0.045;   // game seconds of the camera's move to its end point
-constexpr float kLaunchScale = 0.004f;     // the camera turns onto the bullet and it leaves
-constexpr float kChaseScale = 0.3f;        // the chase behind the bullet
-constexpr double kPoint2Pull = 0.1;        // game seconds of each pull toward "point2"
+constexpr double kCloseUpTravel = 0.045;  // game seconds of the camera's move to its end point
+constexpr float kLaunchScale = 0.004f;    // the camera turns onto the bullet and it leaves
+constexpr float kChaseScale = 0.3f;       // the chase behind the bullet
+constexpr double kPoint2Pull = 0.1;       // game seconds of each pull toward "point2"
 
 void set_active(const engine::Handle<engine::SceneObject>& object, bool active) {
     if (engine::SceneObject* o = object.get()) o->set_active(active);
@@ -39,8 +39,11 @@ void set_widget_active(engine::Component* widget, bool active) {
     if (widget) widget->object().set_active(active);
 }
 
-/// A random offset in -spread .. spread - 1 thousandths (0 for no spread).
-int spread_draw(engine::Random& random, int32_t spread) { return random.range(-spread, spread); }
+/// A random offset in -spread .. spread - 1 thousandths; 0 for no spread (or a negative one,
+/// which has no range).
+int spread_draw(engine::Random& random, int32_t spread) {
+    return spread > 0 ? random.range(-spread, spread) : 0;
+}
 
 void slow_motion(float scale) {
     if (bulletDetector* relay = bulletDetector::instance.get())
@@ -89,30 +92,36 @@ void Gun::fire_bullet() {
     }
     engine::SceneObject* shot = spawn_bullet(*view);
     bullet = shot;
-    if (follow::followChk)
+    if (follow::followChk) {
         start_followed_shot();
-    else
-        schedule(kBulletOnDelay, [this] { bulletOn(); }, engine::Clock::game, "bulletOn");
+        return;
+    }
+    // Whichever bullet is the most recent when the call comes is the one that flies.
+    const auto fly = [this] { bulletOn(); };
+    schedule(kBulletOnDelay, fly, engine::Clock::game, "bulletOn");
 }
 
 engine::SceneObject* Gun::spawn_bullet(engine::Camera& view) {
     // The screen centre at depth 0 is the camera's own position.
     const engine::Vec3 centre{float(view.pixel_width() / 2), float(view.pixel_height() / 2), 0.0f};
     const engine::Vec3 from = view.world_point_at(centre);
-    engine::SceneObject& shot = world().instantiate(*Bullets.get(), from, view.transform().rotation());
+    engine::SceneObject& shot =
+        world().instantiate(*Bullets.get(), from, view.transform().rotation());
     engine::Random& rng = random();
     const int r1 = spread_draw(rng, Spread);
     const int r2 = spread_draw(rng, Spread);
     const int r3 = spread_draw(rng, Spread);
-    const engine::Vec3 aim = view.transform().forward() +
-                             engine::Vec3{Offset.x + float(r1), Offset.y + float(r2), float(r3)} * 0.001f;
+    const engine::Vec3 aim =
+        view.transform().forward() +
+        engine::Vec3{Offset.x + float(r1), Offset.y + float(r2), float(r3)} * 0.001f;
     shot.transform().set_rotation(engine::look_rotation(aim));
     return &shot;
 }
 
 void Gun::start_followed_shot() {
     if (engine::Camera* cam = followCam.get()) {
-        if (followInitialPosition) cam->transform().set_rotation(followInitialPosition->transform().rotation());
+        if (followInitialPosition)
+            cam->transform().set_rotation(followInitialPosition->transform().rotation());
         cam->set_enabled(true);
     }
     if (engine::ParticleSystem* glow = fireGlow.get()) glow->play();
@@ -127,7 +136,8 @@ void Gun::start_followed_shot() {
         switch_component(overlay->get<engine::Camera>(), false);
     if (TimeManager* manager = time.get()) manager->DoSlowotion(kCloseUpScale, kCloseUpDuration);
     if (followCam && followCamEndPosition)
-        engine::tween::move_to(followCam->object(), followCamEndPosition->transform().position(), kCloseUpTravel);
+        engine::tween::move_to(followCam->object(), followCamEndPosition->transform().position(),
+                               kCloseUpTravel);
     set_widget_active(crossHairOwnUse.get(), false);
     set_widget_active(simpleAim.get(), false);
     gun_parts_pending_ = true;
@@ -153,9 +163,9 @@ engine::Routine Gun::GunParts() {
         slow_motion(kLaunchScale);
     }
     co_await engine::seconds(0.002);
-    if (has_live_bullet()) switch_component(bullet->child(0) ? bullet->child(0)->get<engine::Animator>() : nullptr, true);
+    if (has_live_bullet()) animate_bullet_part(*bullet, 0);
     co_await engine::seconds(0.008);
-    if (has_live_bullet()) switch_component(bullet->child(1) ? bullet->child(1)->get<engine::Animator>() : nullptr, true);
+    if (has_live_bullet()) animate_bullet_part(*bullet, 1);
     co_await engine::seconds(0.008);
     if (has_live_bullet()) {
         enable_bullet_parts(*bullet);
@@ -163,6 +173,11 @@ engine::Routine Gun::GunParts() {
     }
     co_await engine::seconds(0.004);
     restore_gun_parts();
+}
+
+void Gun::animate_bullet_part(engine::SceneObject& shot, std::size_t index) {
+    if (engine::SceneObject* part = shot.child(index))
+        switch_component(part->get<engine::Animator>(), true);
 }
 
 void Gun::enable_bullet_parts(engine::SceneObject& shot) {

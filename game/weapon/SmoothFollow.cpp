@@ -14,10 +14,11 @@ void SmoothFollow::on_late_frame() {
     engine::Transform& self = transform();
     const engine::Vec3 goal = followed->transform().position();
 
-    const float heading = engine::lerp_angle(self.euler_angles().y, followed->transform().euler_angles().y,
-                                             rotationDamping * dt);
+    const float heading = engine::lerp_angle(
+        self.euler_angles().y, followed->transform().euler_angles().y, rotationDamping * dt);
     const float eased_height = engine::lerp(self.position().y, goal.y + height, heightDamping * dt);
-    engine::Vec3 place = goal - engine::euler(0.0f, heading, 0.0f) * engine::axis::forward * distance;
+    engine::Vec3 place =
+        goal - engine::euler(0.0f, heading, 0.0f) * engine::axis::forward * distance;
     place.y = eased_height;
     self.set_position(place);
     if (engine::SceneObject* top = bullet_Top.get()) self.look_at(top->transform().position());

@@ -15,11 +15,12 @@ namespace game {
 bool bulletRayHit::Bullet_hitted = false;
 
 namespace {
-[[maybe_unused]] const bool reset_added = add_static_reset([] { bulletRayHit::Bullet_hitted = false; });
+[[maybe_unused]] const bool reset_added =
+    add_static_reset([] { bulletRayHit::Bullet_hitted = false; });
 
 // Tested in this order against the same collider, so at most one reward applies.
-constexpr std::array<std::pair<std::string_view, int32_t>, 5> kRewards{{
-    {"Head", 100}, {"Brain", 200}, {"Heart", 150}, {"Lungs", 150}, {"Body", 50}}};
+constexpr std::array<std::pair<std::string_view, int32_t>, 5> kRewards{
+    {{"Head", 100}, {"Brain", 200}, {"Heart", 150}, {"Lungs", 150}, {"Body", 50}}};
 
 void end_follow(bool detach_camera) {
     if (detach_camera) Gun::camDetachChk = true;
@@ -46,17 +47,27 @@ void bulletRayHit::on_physics_step() {
 
 void bulletRayHit::FirstDetected() {
     switch (detail::look_ahead(*this, kFirstDetectRange)) {
-        case detail::Ahead::hit_zone: firstDetecte = true; break;
-        case detail::Ahead::obstacle: end_follow(false); break;
-        case detail::Ahead::nothing: break;  // tried again next step
+        case detail::Ahead::hit_zone:
+            firstDetecte = true;
+            break;
+        case detail::Ahead::obstacle:
+            end_follow(false);
+            break;
+        case detail::Ahead::nothing:
+            break;  // tried again next step
     }
 }
 
 void bulletRayHit::RunningDetected() {
     switch (detail::look_ahead(*this, kRunningDetectRange)) {
-        case detail::Ahead::hit_zone: runningDetect = true; break;
-        case detail::Ahead::obstacle: end_follow(true); break;
-        case detail::Ahead::nothing: break;
+        case detail::Ahead::hit_zone:
+            runningDetect = true;
+            break;
+        case detail::Ahead::obstacle:
+            end_follow(true);
+            break;
+        case detail::Ahead::nothing:
+            break;
     }
 }
 
@@ -68,8 +79,11 @@ void bulletRayHit::HittingDetect() {
                 relay->slowMotionNow(kSlowMotionScale, bulletDetector::kHoldDuration);
             hitTarget = true;
             break;
-        case detail::Ahead::obstacle: end_follow(true); break;
-        case detail::Ahead::nothing: break;
+        case detail::Ahead::obstacle:
+            end_follow(true);
+            break;
+        case detail::Ahead::nothing:
+            break;
     }
 }
 
@@ -78,7 +92,8 @@ void bulletRayHit::award_coins() {
     auto* physics = world().subsystem<engine::Physics>();
     if (!physics || Bullet_hitted) return;
     // The last entry in the query's own order (not the farthest): the zone the shot pays for.
-    const auto along = physics->raycast_all(transform().position(), transform().forward(), kTagRange);
+    const auto along =
+        physics->raycast_all(transform().position(), transform().forward(), kTagRange);
     if (along.empty()) return;
     const int32_t reward = reward_of(along.back().collider->tag());
     if (reward == 0) return;

@@ -17,8 +17,11 @@ void bulletRayHit1::RunningDetected() {
                 relay->slowMotionNow(kSlowMotionScale, bulletDetector::kHoldDuration);
             runningDetect = true;
             break;
-        case detail::Ahead::obstacle: follow::followChk = false; break;
-        case detail::Ahead::nothing: break;
+        case detail::Ahead::obstacle:
+            follow::followChk = false;
+            break;
+        case detail::Ahead::nothing:
+            break;
     }
 }
 

@@ -17,8 +17,11 @@ void bulletRayHit2::HittingDetect() {
                 relay->slowMotionNow(kSlowMotionScale, bulletDetector::kHoldDuration);
             hitTarget = true;
             break;
-        case detail::Ahead::obstacle: follow::followChk = false; break;
-        case detail::Ahead::nothing: break;
+        case detail::Ahead::obstacle:
+            follow::followChk = false;
+            break;
+        case detail::Ahead::nothing:
+            break;
     }
 }
 

@@ -3,7 +3,8 @@
 namespace game {
 
 void bulletRotate::on_frame() {
-    transform().rotate(engine::axis::forward, kDegreesPerSecond * float(time().delta()), engine::Space::self);
+    transform().rotate(engine::axis::forward, kDegreesPerSecond * float(time().delta()),
+                       engine::Space::self);
 }
 
 }  // namespace game

@@ -24,7 +24,8 @@ void camRAy::on_frame() {
     engine::RaycastHit hit;
     const auto mask = static_cast<uint32_t>(ignoreWalkThru);
     switch (detail::look_ahead(*this, kRange, hit, mask)) {
-        case detail::Ahead::nothing: return;  // the sky: the mark keeps its last state
+        case detail::Ahead::nothing:
+            return;  // the sky: the mark keeps its last state
         case detail::Ahead::hit_zone:
             if (followed_tag(*hit.collider)) {
                 paint(kGreen, true);

@@ -3,7 +3,8 @@
 namespace game {
 
 void camoff::on_start() {
-    schedule(kDelay, [this] { Off(); }, engine::Clock::game, "Off");
+    const auto off = [this] { Off(); };
+    schedule(kDelay, off, engine::Clock::game, "Off");
 }
 
 void camoff::Off() { object().set_active(false); }

@@ -13,7 +13,8 @@ Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastH
     engine::Physics* physics = from.world().subsystem<engine::Physics>();
     if (!physics) return Ahead::nothing;
     const engine::Transform& t = from.transform();
-    if (!physics->raycast(t.position(), t.forward(), distance, hit, layer_mask)) return Ahead::nothing;
+    if (!physics->raycast(t.position(), t.forward(), distance, hit, layer_mask))
+        return Ahead::nothing;
     return is_hit_zone(hit) ? Ahead::hit_zone : Ahead::obstacle;
 }
 

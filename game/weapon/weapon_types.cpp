@@ -149,7 +149,8 @@ void declare_bullet_camera() {
         .field("simpleAim", &camRAy::simpleAim)
         .field("showDistance", &camRAy::showDistance)
         .field("BodyDetectiontext", &camRAy::BodyDetectiontext);
-    engine::declare_type<BulletFollower>("BulletFollower").field("ZoomMulti", &BulletFollower::ZoomMulti);
+    engine::declare_type<BulletFollower>("BulletFollower")
+        .field("ZoomMulti", &BulletFollower::ZoomMulti);
     engine::declare_type<SmoothFollow>("SmoothFollow")
         .field("target", &SmoothFollow::target)
         .field("distance", &SmoothFollow::distance)
@@ -163,7 +164,9 @@ void declare_bullet_camera() {
         .field("offsetPositionSpace", &CameraFollowRotate::offsetPositionSpace)
         .field("lookAt", &CameraFollowRotate::lookAt);
     engine::declare_type<bulletRotate>("bulletRotate");
-    engine::declare_type<fireOn>("fireOn").field("bullet", &fireOn::bullet).op("fire", &fireOn::fire);
+    engine::declare_type<fireOn>("fireOn")
+        .field("bullet", &fireOn::bullet)
+        .op("fire", &fireOn::fire);
     engine::declare_type<camoff>("camoff").op("Off", &camoff::Off);
 }
 

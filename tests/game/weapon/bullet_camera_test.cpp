@@ -65,8 +65,8 @@ TEST_F(BulletCameraTest, AimRayPaintsTheMarkAndRaisesTheFollowForTargetZones) {
 }
 
 TEST_F(BulletCameraTest, AimRayMarksHeadsAndEnemiesButOnlyShowsTheDistanceForOtherZones) {
-    const std::pair<const char*, bool> cases[] = {{"Head", true}, {"Enemy", true}, {"Body", true},
-                                                  {"Civilian", false}, {"Heart", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {"Head", true}, {"Enemy", true}, {"Body", true}, {"Civilian", false}, {"Heart", false}};
     Aim aim = aim_ray();
     engine::SceneObject& target = zone("Target", {0, 0, 50}, "Untagged");
     for (const auto& [tag, marks] : cases) {
@@ -85,7 +85,8 @@ TEST_F(BulletCameraTest, AimRayMarksHeadsAndEnemiesButOnlyShowsTheDistanceForOth
 TEST_F(BulletCameraTest, AimRaySkipsLayersOutsideItsMask) {
     Aim aim = aim_ray();
     for (int layer : {2, 4, 26, 27, 29}) {
-        engine::SceneObject& glass = wall("Glass" + std::to_string(layer), {0, 0, 10.0f + float(layer)}, {4, 4, 0.1f});
+        engine::SceneObject& glass =
+            wall("Glass" + std::to_string(layer), {0, 0, 10.0f + float(layer)}, {4, 4, 0.1f});
         glass.set_layer(layer);
     }
     zone("Deer", {0, 0, 80}, "Body");
@@ -217,7 +218,8 @@ TEST_F(BulletCameraTest, ChaseSettlesBehindAndAboveTheBulletLookingAtItsTop) {
     EXPECT_NEAR(offset.z, -10.0f, 0.05f);
     EXPECT_NEAR(offset.y, 5.0f, 0.05f);
     EXPECT_NEAR(offset.x, 0.0f, 0.05f);
-    const engine::Vec3 to_top = engine::normalized(top.transform().position() - cam.transform().position());
+    const engine::Vec3 to_top =
+        engine::normalized(top.transform().position() - cam.transform().position());
     EXPECT_GT(engine::dot(cam.transform().forward(), to_top), 0.9999f);
 
     // The next bullet brings new markers; the chase finds them once the old ones are gone.
@@ -241,15 +243,17 @@ TEST_F(BulletCameraTest, FollowRotateKeepsItsOffsetOrSaysTheTargetIsMissing) {
     // In the target's frame: 4 behind a target facing +X is 4 toward -X.
     EXPECT_NEAR(rider.transform().position().x, 6.0f, 1e-4);
     EXPECT_NEAR(rider.transform().position().y, 2.0f, 1e-4);
-    EXPECT_GT(engine::dot(rider.transform().forward(),
-                          engine::normalized(target.transform().position() - rider.transform().position())),
+    EXPECT_GT(engine::dot(
+                  rider.transform().forward(),
+                  engine::normalized(target.transform().position() - rider.transform().position())),
               0.9999f);
 
     follower.offsetPositionSpace = CameraFollowRotate::OffsetSpace::world;
     follower.lookAt = false;
     frames(1);
     EXPECT_NEAR(rider.transform().position().z, -4.0f, 1e-4);
-    EXPECT_LT(engine::angle_between(rider.transform().rotation(), target.transform().rotation()), 0.01f);
+    EXPECT_LT(engine::angle_between(rider.transform().rotation(), target.transform().rotation()),
+              0.01f);
 
     engine::log::Capture log;
     follower.target = nullptr;
@@ -303,7 +307,9 @@ TEST_F(BulletCameraTest, ZoomGaugeFillsHalfTheArcAtOneHundred) {
         frames(1);
         EXPECT_NEAR(bar.fill_amount(), fill, 1e-6) << value;
         const float roll = knob.transform().local_euler_angles().z;
-        EXPECT_NEAR(std::fmod(roll + 360.0f, 360.0f), std::fmod(360.0f - fill * 360.0f, 360.0f), 1e-2) << value;
+        EXPECT_NEAR(std::fmod(roll + 360.0f, 360.0f), std::fmod(360.0f - fill * 360.0f, 360.0f),
+                    1e-2)
+            << value;
     }
 }
 

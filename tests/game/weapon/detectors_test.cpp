@@ -177,7 +177,8 @@ TEST_F(DetectorTest, RewardTagIsTheLastEntryOfTheQueryNotTheNearest) {
     zone("Far", {0, 0, 50}, "Brain");
     physics_steps(1);
     ASSERT_FALSE(order.last_tag.empty());
-    EXPECT_EQ(coins(), bulletRayHit::reward_of(order.last_tag)) << "last listed: " << order.last_tag;
+    EXPECT_EQ(coins(), bulletRayHit::reward_of(order.last_tag))
+        << "last listed: " << order.last_tag;
 }
 
 struct SlowCase {
@@ -202,7 +203,8 @@ TEST_P(SlowMotion, ZoneInRangeSetsTheDetectorsScale) {
     zone("Deer", {0, 0, c.distance + 1.0f}, "Body");
     physics_steps(1);
     EXPECT_NEAR(scale(), c.scale, 1e-7);
-    EXPECT_NEAR(world().time().physics_step(), c.scale * 0.02, 1e-9) << "through the slow-motion controller";
+    EXPECT_NEAR(world().time().physics_step(), c.scale * 0.02, 1e-9)
+        << "through the slow-motion controller";
     EXPECT_EQ(manager->slowDownLength, 400.0f);
 }
 
@@ -236,8 +238,9 @@ TEST_F(DetectorTest, OuterDetectorsEndTheFollowAtScenery) {
         SCOPED_TRACE(which);
         follow::followChk = true;
         Gun::camDetachChk = false;
-        engine::Component& d = which == 1 ? static_cast<engine::Component&>(detector<bulletRayHit1>())
-                                          : detector<bulletRayHit2>();
+        engine::Component& d = which == 1
+                                   ? static_cast<engine::Component&>(detector<bulletRayHit1>())
+                                   : detector<bulletRayHit2>();
         engine::SceneObject& rock = wall("Rock", {0, 0, 8}, {2, 2, 1});
         physics_steps(1);
         EXPECT_FALSE(follow::followChk);

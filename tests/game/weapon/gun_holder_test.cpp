@@ -13,7 +13,8 @@ class HolderTest : public WeaponFixture {
 protected:
     /// A second rifle beside the first, under the view camera.
     static Gun& add_rifle(Rig& rig, std::string name, std::vector<float> zoom_steps) {
-        engine::SceneObject& rifle = rig.view->object().world().create_object(std::move(name), &rig.view->object());
+        engine::SceneObject& rifle =
+            rig.view->object().world().create_object(std::move(name), &rig.view->object());
         rifle.add<engine::AnimationPlayer>();
         Gun& gun = rifle.add<Gun>();
         gun.ZoomFOVLists = std::move(zoom_steps);
@@ -67,7 +68,8 @@ TEST_F(HolderTest, SelectionWaitsForTheViewCamera) {
 }
 
 TEST_F(HolderTest, ZoomSliderRangeFollowsTheRifleAndNeverGoesNegative) {
-    const std::pair<std::vector<float>, float> cases[] = {{{}, 0.0f}, {{30}, 0.0f}, {{40, 20, 10}, 2.0f}};
+    const std::pair<std::vector<float>, float> cases[] = {
+        {{}, 0.0f}, {{30}, 0.0f}, {{40, 20, 10}, 2.0f}};
     for (const auto& [steps, max] : cases) {
         reset_statics();
         Rig rig = make_rig({.zoom_steps = steps});
@@ -126,9 +128,17 @@ struct ControlCase {
 class Controls : public HolderTest, public ::testing::WithParamInterface<ControlCase> {};
 
 const ControlCase kControlCases[] = {
-    {"MouseAxesAim", [](auto& in) { in.set_axis("Mouse X", 0.5f); in.set_axis("Mouse Y", -0.25f); },
+    {"MouseAxesAim",
+     [](auto& in) {
+         in.set_axis("Mouse X", 0.5f);
+         in.set_axis("Mouse Y", -0.25f);
+     },
      [](Rig& r) { EXPECT_EQ(r.look->mouseDirection, engine::Vec2(0.5f, -0.25f)); }},
-    {"StickAxesMove", [](auto& in) { in.set_axis("Horizontal", 1.0f); in.set_axis("Vertical", 0.5f); },
+    {"StickAxesMove",
+     [](auto& in) {
+         in.set_axis("Horizontal", 1.0f);
+         in.set_axis("Vertical", 0.5f);
+     },
      [](Rig& r) { EXPECT_EQ(r.look->direction, engine::Vec3(1, 0, 0.5f)); }},
     {"JumpHeldAsksTheMotorToJump", [](auto& in) { in.hold("Jump"); },
      [](Rig& r) { EXPECT_TRUE(r.root->get<engine::CharacterMotor>()->jump); }},
@@ -162,8 +172,9 @@ const ControlCase kControlCases[] = {
 
 TEST_P(Controls, DriveTheRig) {
     const ControlCase& c = GetParam();
-    Rig rig = make_rig({.with_input = true, .with_motor = true,
-                        .before_start = [](Rig& r) { add_rifle(r, "Rifle2", {30}); }});
+    Rig rig = make_rig({.with_input = true, .with_motor = true, .before_start = [](Rig& r) {
+                            add_rifle(r, "Rifle2", {30});
+                        }});
     game_seconds(0.3);  // past the rifle's first fire-rate window
     c.press(controls());
     frames(1);

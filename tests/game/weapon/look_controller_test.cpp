@@ -24,8 +24,8 @@ struct ClampCase {
 
 TEST_F(LookTest, ClampAngleWrapsOnceThenClamps) {
     const ClampCase cases[] = {
-        {-400, -60, 60, -40},  {370, -360, 360, 10}, {30, -60, 60, 30},   {-70, -60, 60, -60},
-        {75, -60, 60, 60},     {-360, -360, 360, -360}, {725, -360, 360, 360},
+        {-400, -60, 60, -40}, {370, -360, 360, 10},    {30, -60, 60, 30},     {-70, -60, 60, -60},
+        {75, -60, 60, 60},    {-360, -360, 360, -360}, {725, -360, 360, 360},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(FPSController::ClampAngle(c.angle, c.min, c.max), c.expected)
@@ -70,7 +70,8 @@ TEST_F(LookTest, RecoilKickSettlesByAFifthInTwentyFrames) {
     const float before = elevation(rig.root->transform());
     rig.look->Stun(10.0f);
     frames(1);
-    EXPECT_NEAR(elevation(rig.root->transform()) - before, 9.5f, 0.05f) << "the kick adds to the pitch";
+    EXPECT_NEAR(elevation(rig.root->transform()) - before, 9.5f, 0.05f)
+        << "the kick adds to the pitch";
     frames(19);
     EXPECT_NEAR(rig.look->stunY, 10.0f * std::pow(0.95f, 20.0f), 1e-3);
     EXPECT_NEAR(rig.look->stunY, 3.6f, 0.05f);
@@ -119,7 +120,7 @@ struct MoveCase {
 TEST_F(LookTest, MoveRespondsSoftlyNearTheCentreOfTheStick) {
     Rig rig = make_rig({.with_motor = true});
     const MoveCase cases[] = {
-        {{0.5f, 0, 0}, 0.25f}, {{2, 0, 0}, 1.0f}, {{0, 0, 0}, 0.0f},
+        {{0.5f, 0, 0}, 0.25f},  {{2, 0, 0}, 1.0f},       {{0, 0, 0}, 0.0f},
         {{0, 0, -0.8f}, 0.64f}, {{0.6f, 0, 0.8f}, 1.0f},
     };
     auto* motor = rig.root->get<engine::CharacterMotor>();
@@ -175,7 +176,9 @@ TEST_F(LookTest, RaisedSightSwapsTheRifleViewForTheScopeAfterItsAnimation) {
 }
 
 TEST_F(LookTest, LookControllerAppliesOnTopOfItsStartingRotation) {
-    Rig rig = make_rig({.before_start = [](Rig& r) { r.root->transform().set_local_rotation(engine::euler(0, 30, 0)); }});
+    Rig rig = make_rig({.before_start = [](Rig& r) {
+        r.root->transform().set_local_rotation(engine::euler(0, 30, 0));
+    }});
     rig.look->Aim({2, 0});
     frames(1);
     rig.look->Aim({0, 0});

@@ -63,7 +63,8 @@ TEST_P(FireRate, SecondTapIsGuardedByFireRateAndCycle) {
     EXPECT_EQ(fire(*rig.gun), c.second_fires);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taps, FireRate, ::testing::ValuesIn(kFireRateCases), case_id<FireRateCase>);
+INSTANTIATE_TEST_SUITE_P(Taps, FireRate, ::testing::ValuesIn(kFireRateCases),
+                         case_id<FireRateCase>);
 
 TEST_F(RifleTest, BoltActionShotCoolsDownThenCyclesTheBoltAndEjectsTheCaseAtBoltTime) {
     engine::SceneObject& shell = world().templates().create_object("Shell");
@@ -206,14 +207,16 @@ TEST_P(Magazine, FullMagazineEmptiesIntoAReloadRequest) {
     EXPECT_EQ(rig.gun->gunState, Gun::ReloadRequested);
 }
 
-INSTANTIATE_TEST_SUITE_P(Magazines, Magazine, ::testing::ValuesIn(kMagazineCases), case_id<MagazineCase>);
+INSTANTIATE_TEST_SUITE_P(Magazines, Magazine, ::testing::ValuesIn(kMagazineCases),
+                         case_id<MagazineCase>);
 
 TEST_F(RifleTest, EmptyMagazineShotsRequestAReload) {
     Rig rig = make_rig();
     ready_to_fire();
     rig.gun->Clip = 0;
     EXPECT_TRUE(fire(*rig.gun)) << "the chambered cartridge still fires";
-    EXPECT_EQ(rig.gun->gunState, Gun::ReloadRequested) << "and the reload is asked in the same call";
+    EXPECT_EQ(rig.gun->gunState, Gun::ReloadRequested)
+        << "and the reload is asked in the same call";
 
     rig.gun->gunState = Gun::Ready;
     rig.gun->AmmoIn = 0;
@@ -387,7 +390,8 @@ TEST_F(RifleTest, SelectedRifleStartsLowAndRisesBackIntoPlace) {
     Rig rig = make_rig();
     const engine::Vec3 rest = rig.gun->positionTemp;
     rig.gun->SetActive(true);
-    EXPECT_NEAR(rig.gun->transform().position().y, rig.view->transform().transform_point(rest).y - 1.0f, 1e-4);
+    EXPECT_NEAR(rig.gun->transform().position().y,
+                rig.view->transform().transform_point(rest).y - 1.0f, 1e-4);
     rig.view->set_field_of_view(30.0f);
     rig.gun->SetActive(true);
     EXPECT_EQ(rig.view->field_of_view(), rig.gun->fovTemp);

@@ -154,9 +154,11 @@ TEST_F(ShotTest, UnfollowedShotSpawnsAtTheViewAndFliesAHundredthOfASecondLater) 
     ASSERT_TRUE(rig.gun->bullet);
     engine::SceneObject& shot = *rig.gun->bullet;
     EXPECT_FALSE(follow::followChk);
-    EXPECT_LT(engine::distance(shot.transform().position(), rig.view->transform().position()), 1e-4);
+    EXPECT_LT(engine::distance(shot.transform().position(), rig.view->transform().position()),
+              1e-4);
     // Without spread the bullet flies exactly along the view plus the offset, in thousandths.
-    const engine::Vec3 aim = engine::normalized(rig.view->transform().forward() + engine::Vec3{3, -2, 0} * 0.001f);
+    const engine::Vec3 aim =
+        engine::normalized(rig.view->transform().forward() + engine::Vec3{3, -2, 0} * 0.001f);
     EXPECT_GT(engine::dot(shot.transform().forward(), aim), 0.9999999f);
     auto* projectile = shot.get<bullettime::Bullet>();
     EXPECT_FALSE(projectile->enabled());
@@ -178,7 +180,8 @@ TEST_F(ShotTest, SpreadScattersWithinItsThousandths) {
         rig.gun->Shoot();
         const engine::Vec3 d = rig.gun->bullet->transform().forward();
         const engine::Vec3 f = rig.view->transform().forward();
-        EXPECT_LT(engine::angle_between(d, f), std::atan(0.02f * std::sqrt(3.0f)) * engine::kRadToDeg + 0.01f);
+        EXPECT_LT(engine::angle_between(d, f),
+                  std::atan(0.02f * std::sqrt(3.0f)) * engine::kRadToDeg + 0.01f);
     }
 }
 
@@ -186,7 +189,8 @@ TEST_F(ShotTest, SeveralBulletsOfAnUnfollowedShotFlyOnlyTheLastOne) {
     Rig rig = shooting_rig(bullet_template());
     rig.gun->BulletNum = 3;
     rig.gun->Shoot();
-    std::vector<bullettime::Bullet*> bullets = world().scene().find_components<bullettime::Bullet>();
+    std::vector<bullettime::Bullet*> bullets =
+        world().scene().find_components<bullettime::Bullet>();
     ASSERT_EQ(bullets.size(), 3u);
     game_seconds(0.011);
     // Each scheduled start enables the most recent bullet, three times over.
@@ -234,10 +238,13 @@ protected:
         EXPECT_TRUE(close_up.glow->is_playing());
     }
 
-    void expect_back_at_the_scope(const Rig& rig, const engine::Handle<engine::SceneObject>& follow_cam) {
+    void expect_back_at_the_scope(const Rig& rig,
+                                  const engine::Handle<engine::SceneObject>& follow_cam) {
         ASSERT_TRUE(follow_cam) << "the bullet camera outlives the bullet";
         EXPECT_EQ(follow_cam->parent(), &rig.view->object());
-        EXPECT_LT(engine::distance(follow_cam->transform().local_position(), Gun::kFollowCamRestPosition), 1e-5f);
+        EXPECT_LT(
+            engine::distance(follow_cam->transform().local_position(), Gun::kFollowCamRestPosition),
+            1e-5f);
         EXPECT_LT(engine::angle_between(follow_cam->transform().local_rotation(),
                                         engine::euler(Gun::kFollowCamRestAngles)),
                   0.01f);
@@ -258,7 +265,7 @@ protected:
     }
 
     void expect_steps_in_order() {
-        const double steps[] = {record.fired, record.parented, record.flying, record.part0,
+        const double steps[] = {record.fired, record.parented, record.flying,   record.part0,
                                 record.part1, record.chase,    record.restored, record.gone};
         for (std::size_t i = 0; i < std::size(steps); ++i) {
             EXPECT_GE(steps[i], 0.0) << "step " << i << " was never seen";
@@ -283,7 +290,8 @@ TEST_F(FollowedShot, ScriptedShotRunsTheWholeSequenceOnRealPhysics) {
     ASSERT_TRUE(timeline.ok()) << timeline.error;
     engine::input(world()).set_source(std::make_unique<engine::ScriptedInput>(*timeline.timeline));
 
-    ASSERT_TRUE(frames_until([&] { return bool(rig.gun->bullet); }, 200)) << "the held trigger fires";
+    ASSERT_TRUE(frames_until([&] { return bool(rig.gun->bullet); }, 200))
+        << "the held trigger fires";
     EXPECT_EQ(rig.aim_mark->color, (engine::Color{0, 1, 0, 1}));
     expect_close_up(rig);
     ASSERT_TRUE(frames_until([&] { return record.gone >= 0 && scale() == 1.0; }, 20000))
@@ -293,7 +301,8 @@ TEST_F(FollowedShot, ScriptedShotRunsTheWholeSequenceOnRealPhysics) {
     EXPECT_TRUE(in_order(record.scales, {0.01, 0.004, 0.3, 0.01, 0.015, 0.05, 0.5, 1.0}))
         << listed(record.scales);
     expect_steps_in_order();
-    EXPECT_NEAR(record.parented - record.fired, 4.55, 0.05) << "real seconds of the rifle's close-up";
+    EXPECT_NEAR(record.parented - record.fired, 4.55, 0.05)
+        << "real seconds of the rifle's close-up";
     expect_back_at_the_scope(rig, follow_cam);
 }
 
@@ -414,7 +423,8 @@ TEST_F(ShotTest, EndOfShotResetsTheRifleForEveryBullet) {
 
 TEST_F(ShotTest, CameraPullsTowardTheBulletsMarkerWhileAsked) {
     Rig rig = shooting_rig(bullet_template(), false);
-    engine::SceneObject& shot = world().instantiate(*rig.gun->Bullets.get(), {0, 1.6f, 5}, engine::kIdentity);
+    engine::SceneObject& shot =
+        world().instantiate(*rig.gun->Bullets.get(), {0, 1.6f, 5}, engine::kIdentity);
     rig.gun->bullet = &shot;
     follow::followChk = true;
     rig.gun->tempChk = true;

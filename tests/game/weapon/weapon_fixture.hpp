@@ -83,8 +83,9 @@ protected:
     /// parts with disabled animators, the markers "point2", "Behind" and "TOPMesh", and a
     /// disabled sound source and trail.
     /// `after_each` runs after the projectile and after each detector is added.
-    engine::SceneObject& bullet_template(bool with_detectors = false,
-                                         const std::function<void(engine::SceneObject&)>& after_each = {}) {
+    engine::SceneObject& bullet_template(
+        bool with_detectors = false,
+        const std::function<void(engine::SceneObject&)>& after_each = {}) {
         engine::SceneObject& t = world().templates().create_object("Bullet");
         auto& projectile = t.add<bullettime::Bullet>();
         projectile.set_enabled(false);
@@ -106,14 +107,27 @@ protected:
         t.add<engine::TrailRenderer>().set_enabled(false);
         for (const char* part : {"Casing", "Flash"})
             world().templates().create_object(part, &t).add<engine::Animator>().set_enabled(false);
-        world().templates().create_object("point2", &t).transform().set_local_position({0.3f, 0.1f, -1.0f});
-        world().templates().create_object("Behind", &t).transform().set_local_position({0, 0, -0.5f});
-        world().templates().create_object("TOPMesh", &t).transform().set_local_position({0, 0.05f, 0});
+        world()
+            .templates()
+            .create_object("point2", &t)
+            .transform()
+            .set_local_position({0.3f, 0.1f, -1.0f});
+        world()
+            .templates()
+            .create_object("Behind", &t)
+            .transform()
+            .set_local_position({0, 0, -0.5f});
+        world()
+            .templates()
+            .create_object("TOPMesh", &t)
+            .transform()
+            .set_local_position({0, 0.05f, 0});
         return t;
     }
 
     /// A static box with a hit receiver (a hit zone) tagged `tag`.
-    engine::SceneObject& zone(std::string name, engine::Vec3 at, std::string tag, engine::Vec3 size = {2, 2, 2}) {
+    engine::SceneObject& zone(std::string name, engine::Vec3 at, std::string tag,
+                              engine::Vec3 size = {2, 2, 2}) {
         engine::SceneObject& o = object(std::move(name));
         o.transform().set_position(at);
         o.set_tag(std::move(tag));

@@ -30,9 +30,11 @@ TEST_F(WeaponTypesTest, FieldsAndOperationsWorkByName) {
     Rig rig = make_rig();
     const engine::TypeInfo* gun = engine::TypeRegistry::instance().find("Gun");
     std::string error;
-    ASSERT_TRUE(gun->field("ZoomFOVLists")->set(*rig.gun, engine::Value{engine::ValueList{
-                                                             engine::Value{50.0f}, engine::Value{25.0f}}},
-                                                 error))
+    ASSERT_TRUE(
+        gun->field("ZoomFOVLists")
+            ->set(*rig.gun,
+                  engine::Value{engine::ValueList{engine::Value{50.0f}, engine::Value{25.0f}}},
+                  error))
         << error;
     EXPECT_EQ(rig.gun->ZoomFOVLists, (std::vector<float>{50.0f, 25.0f}));
 
