@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <functional>
 #include <vector>
 
@@ -58,7 +59,37 @@ void BM_FunctionCalls(benchmark::State& state) {
     }
 }
 
+// The floor: bare coroutines resumed straight from a vector, with no scheduler at all.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Bare bare_loop() {
+    for (;;) {
+        ++g_sink;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_BareCoroutineResume(benchmark::State& state) {
+    std::vector<std::coroutine_handle<Bare::promise_type>> handles;
+    for (int64_t i = 0; i < state.range(0); ++i) handles.push_back(bare_loop().handle);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : handles) h.destroy();
+}
+
 BENCHMARK(BM_IdleWaiting);
+BENCHMARK(BM_BareCoroutineResume)->Arg(10000);
 BENCHMARK(BM_EmptyFrame);
 BENCHMARK(BM_RoutineResume)->Arg(0)->Arg(10000);
 BENCHMARK(BM_FunctionCalls)->Arg(10000);
@@ -70,6 +101,8 @@ BENCH_FIGURES([](const bench::Results& r) {
                               r.ns_per_iteration("BM_RoutineResume/0")) / 10000.0;
     const double call_ns = r.ns_per_iteration("BM_FunctionCalls/10000") / 10000.0;
     bench::figure("routine_resume_vs_function", resume_ns / call_ns, "x", "<= 2");
+    const double bare_ns = r.ns_per_iteration("BM_BareCoroutineResume/10000") / 10000.0;
+    bench::figure("bare_coroutine_resume_vs_function", bare_ns / call_ns, "x");
 });
 
 }  // namespace

@@ -48,9 +48,14 @@ void Component::stop_routine(RoutineId id) {
 }
 
 void Component::stop_all_routines() {
-    // Stopping edits `routines_`, so walk a copy.
-    auto ids = routines_;
-    for (RoutineId id : ids) world().routines().stop(id);
+    // Taken out first: each stop would otherwise search the list, quadratic in its length. A
+    // routine that is running right now stays listed until it suspends and goes.
+    auto ids = std::move(routines_);
+    routines_.clear();
+    for (RoutineId id : ids) {
+        world().routines().stop(id);
+        if (world().routines().is_running(id)) routines_.push_back(id);
+    }
 }
 
 }  // namespace engine

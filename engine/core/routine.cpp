@@ -35,10 +35,6 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void Routine::promise_type::FrameWait::await_suspend(CoHandle h) {
-    scheduler->wait_frame(h.promise().id);
-}
-
 void Routine::promise_type::TimeWait::await_suspend(CoHandle h) {
     scheduler->wait_time(h.promise().id, wait.seconds, wait.clock);
 }
@@ -159,8 +155,6 @@ void RoutineScheduler::stop_all() {
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].alive) stop({i, slots_[i].generation});
 }
-
-void RoutineScheduler::wait_frame(RoutineId id) { next_frame_.push_back({id, time_.frame_count()}); }
 
 void RoutineScheduler::wait_time(RoutineId id, double seconds, Clock clock) {
     const double now = clock == Clock::game ? time_.time() : time_.real_time();

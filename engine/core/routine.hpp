@@ -187,7 +187,6 @@ private:
     void release(RoutineId id);
     void drain_ready();
     void resume_timers(TimerHeap& heap, double now);
-    void wait_frame(RoutineId id);
     void wait_time(RoutineId id, double seconds, Clock clock);
     void wait_polled(RoutineId id, std::function<bool()> ready);
     void finished(RoutineId id);
@@ -206,5 +205,10 @@ private:
     uint64_t order_ = 0;
     std::size_t live_count_ = 0;
 };
+
+// The per-frame wait is the hot one: kept inline so a suspend is one push.
+inline void Routine::promise_type::FrameWait::await_suspend(CoHandle h) {
+    scheduler->next_frame_.push_back({h.promise().id, scheduler->time_.frame_count()});
+}
 
 }  // namespace engine
