@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
-cmake --preset release >/dev/null
+cmake --preset release -DLONGSHOT_TESTS=OFF -DLONGSHOT_BENCH=ON >/dev/null
 cmake --build --preset release
 filter="${1:-}"
 summary=$(mktemp)

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
-cmake --preset release -DLONGSHOT_TESTS=OFF -DLONGSHOT_BENCH=OFF >/dev/null
+cmake --preset release -DLONGSHOT_TESTS=OFF >/dev/null
 cmake --build --preset release --target sniper
 exec build/release/app/sniper "$@"

@@ -6,7 +6,7 @@ target_compile_options(longshot_warnings INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     $<$<BOOL:${LONGSHOT_WERROR}>:-Werror>
     # gcc 12 reports a false overlap inside std::string at -O2 and above (its bug 105329).
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # longshot_module(NAME engine_core SOURCES a.cpp ... DEPS engine_math ... PRIVATE_DEPS Bullet ...)
 # A static library whose headers are included from the repository root ("engine/core/core.hpp").
