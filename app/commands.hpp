@@ -25,6 +25,9 @@ struct Verb {
 Verb add_validate_verb(CLI::App& cli);
 /// `sniper demo`: the headless frame-loop demo.
 Verb add_demo_verb(CLI::App& cli);
+/// `sniper` with no verb: the game in a window (its options sit on the top-level command, so
+/// main() asks about it after every other verb).
+Verb add_window_verb(CLI::App& cli);
 
 /// The headless demo (also what `sniper` with no verb runs for now).
 int run_demo();

@@ -123,6 +123,24 @@ private:
     double next_ = 3.0;
 };
 
+/// A white ring on transparency, for the radial gauge.
+std::shared_ptr<Sprite> ring_sprite() {
+    constexpr int kSide = 128;
+    auto texture = std::make_shared<Texture>(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float r = glm::length(Vec2(float(x) + 0.5f, float(y) + 0.5f) / float(kSide) * 2.0f - 1.0f);
+            // Fully opaque between 0.7 and 0.95 of the radius, with a pixel of soft edge.
+            const float edge = 1.5f / kSide;
+            const float a = clamp01((r - 0.7f) / edge + 0.5f) * clamp01((0.95f - r) / edge + 0.5f);
+            uint8_t* p = &texture->pixels[std::size_t(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(255.0f * a);
+        }
+    ++texture->revision;
+    return std::make_shared<Sprite>(Sprite::whole(texture, 100.0f));
+}
+
 SceneObject& widget(World& world, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 offset,
                     Vec2 size) {
     SceneObject& o = world.create_object(name, &parent);
@@ -222,7 +240,16 @@ PlatformDemo build_platform_demo(World& world, const std::filesystem::path& soun
     ring.color = {1.0f, 0.8f, 0.2f, 0.85f};
     ring.fill_method = FillMethod::radial;
     ring.fill_origin = 2;
+    ring.set_sprite(ring_sprite());
     gauge.add<DemoGauge>();
+
+    // A reticle in the middle of the view.
+    for (const Vec2 size : {Vec2{36, 2}, Vec2{2, 36}}) {
+        SceneObject& line = widget(world, "Reticle", hud, {0.5f, 0.5f}, {0, 0}, size);
+        auto& image = line.add<UiImage>();
+        image.color = {0.05f, 0.05f, 0.05f, 0.8f};
+        image.catches_taps = false;
+    }
 
     SceneObject& slider_object = widget(world, "ZoomSlider", hud, {0, 0}, {24, 24}, {360, 36});
     auto& slider = slider_object.add<Slider>();

@@ -100,6 +100,10 @@ struct Desktop::Impl {
 
 std::string Desktop::Impl::open() {
     if (!video.ok()) return "no display for a window: " + video.error();
+    // Without a display SDL falls back to drivers that show nothing: fine off screen only.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.window.headless && (driver == "offscreen" || driver == "dummy"))
+        return "no display for a window (only SDL's " + driver + " video driver)";
     // Touches arrive as fingers only, never doubled as mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -129,6 +133,9 @@ std::string Desktop::Impl::open() {
     if (std::string error = drawer->init(options); !error.empty()) return error;
     // A window on screen draws at its drawable size; an off-screen one at the size asked for.
     if (!w.headless) SDL_GL_GetDrawableSize(window.get(), &width, &height);
+    const GLubyte* renderer = gl::GetString(GL_RENDERER);
+    log::info(log::str("window ", width, " x ", height, " on ", SDL_GetCurrentVideoDriver(), ", drawn by ",
+                       renderer ? reinterpret_cast<const char*>(renderer) : "an unnamed renderer"));
     return {};
 }
 
@@ -251,7 +258,8 @@ Outcome<std::unique_ptr<Desktop>> Desktop::open(World& world, const DesktopOptio
     if (auto* presenter = world.subsystem<DesktopPresenter>()) presenter->link = impl->link;
     else world.add_subsystem<DesktopPresenter>(impl->link);
     impl->link->impl = impl.get();
-    if (options.sound) {
+    // Off screen is for pictures: it never plays on the sound device.
+    if (options.sound && !options.window.headless) {
         if (std::unique_ptr<AudioBackend> device = open_device_audio()) {
             impl->audio_backend = device.get();
             audio(world).set_backend(std::move(device));

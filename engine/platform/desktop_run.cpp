@@ -42,17 +42,19 @@ bool take_due_screenshots(Desktop& desktop, std::deque<ScreenshotRequest>& pendi
 
 DesktopRun run_desktop(World& world, const DesktopOptions& options) {
     DesktopRun run;
-    // Off screen on a machine without a display, the window gets a virtual one of its own.
+    auto opened = Desktop::open(world, options);
+    // Off screen on a machine without a display (and without SDL's own off-screen drawing),
+    // the window gets a virtual display of its own.
     std::unique_ptr<VirtualDisplay> display;
-    if (options.window.headless && !display_available()) {
+    if (!opened && options.window.headless && !display_available()) {
         auto started = VirtualDisplay::start(options.window.width, options.window.height);
         if (!started) {
-            run.error = "no display for the off-screen window: " + started.error();
+            run.error = opened.error() + "; no virtual display either: " + started.error();
             return run;
         }
         display = std::move(started.value());
+        opened = Desktop::open(world, options);
     }
-    auto opened = Desktop::open(world, options);
     if (!opened) {
         run.error = opened.error();
         return run;

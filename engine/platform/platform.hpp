@@ -268,7 +268,8 @@ struct WindowOptions {
     int width = 1280;   ///< pixels
     int height = 720;   ///< pixels
     bool fullscreen = false;
-    /// Off screen: an invisible window. Without a display, a virtual one is started.
+    /// Off screen: an invisible window. Without a display it is drawn by SDL's off-screen
+    /// video driver, or failing that on a virtual display started for it.
     bool headless = false;
     /// Each frame waits for the display's refresh.
     bool vsync = true;
@@ -293,7 +294,8 @@ struct DesktopOptions {
     ControlSettings controls;
     /// The TrueType font of every label.
     std::filesystem::path font = std::string(kDefaultFontPath);
-    /// Play sound on the sound device (the headless recorder stays when off or when none opens).
+    /// Play sound on the sound device, in a window on screen (the headless recorder stays off
+    /// screen, when off, or when no device opens).
     bool sound = true;
     /// The screen effects of each camera; empty for none.
     CameraLookSource camera_look;

@@ -1,0 +1,63 @@
+// Frame time of the desktop drawing under Mesa's software renderer at 1280 x 720: the platform
+// demo (terrain, trees, animals, a trail, fog, sky and the interface) drawn off screen, each
+// frame waited for until the picture is complete.
+#include "bench/support/figures.hpp"
+#include "engine/platform/platform.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+/// The display the off-screen window needs: the one there, else a virtual one of our own.
+bool have_display() {
+    static std::unique_ptr<engine::VirtualDisplay> own;
+    static const bool ready = [] {
+        if (engine::display_available()) return true;
+        auto started = engine::VirtualDisplay::start(1280, 720);
+        if (!started) return false;
+        own = std::move(started.value());
+        return true;
+    }();
+    return ready;
+}
+
+void BM_DemoFrame1280x720Software(benchmark::State& state) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!have_display()) {
+        state.SkipWithError("no display and no Xvfb");
+        return;
+    }
+    engine::World world;
+    engine::build_platform_demo(world);
+    engine::DesktopOptions options;
+    options.window.width = 1280;
+    options.window.height = 720;
+    options.window.headless = true;
+    options.sound = false;
+    auto opened = engine::Desktop::open(world, options);
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return;
+    }
+    engine::Desktop& desktop = *opened.value();
+    // The first frames upload meshes and bake glyphs.
+    for (int i = 0; i < 10; ++i) world.step(kFrame);
+    desktop.finish();
+    for (auto _ : state) {
+        world.step(kFrame);
+        desktop.finish();
+    }
+    state.SetLabel(desktop.renderer_name());
+}
+BENCHMARK(BM_DemoFrame1280x720Software)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+BENCH_FIGURES([](const bench::Results& r) {
+    bench::figure("frame_ms_1280x720_software", r.ns_per_iteration("BM_DemoFrame1280x720Software/min_time:2.000/real_time") / 1e6, "ms");
+});
+
+}  // namespace
