@@ -140,10 +140,15 @@ void Bullet::strike(const engine::RaycastHit& hit, HitReceiver& receiver) {
 void Bullet::end_flight() {
     if (ended_) return;
     ended_ = true;
+    // Before the destroy, which takes the bullet's children with it: the action takes a camera
+    // riding the bullet off it first.
+    run_end_of_shot();
     world().destroy(object());
 }
 
-void Bullet::on_destroy() {
+void Bullet::on_destroy() { run_end_of_shot(); }
+
+void Bullet::run_end_of_shot() {
     if (end_of_shot_ran_) return;
     end_of_shot_ran_ = true;
     // Copied, so an action that replaces the hook still finishes.

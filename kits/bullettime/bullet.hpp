@@ -23,11 +23,11 @@ class HitReceiver;
 /// - anything else (solid; trigger volumes without a receiver are passed): the bullet moves to
 ///   the hit point and its flight ends.
 ///
-/// A flight that ends, by a strike or when `LifeTime` runs out, destroys the bullet object; when
-/// the bullet is destroyed, for whatever reason, the end-of-shot action runs once. Look-aheads
-/// report the preset that the kit camera handed to the bullet at its creation: `Shoot` then,
-/// `FirstDetected` and `TargetDetected` once each when the far and the near look-ahead first
-/// find a hit zone, `TargetHited` at the first hit-zone strike.
+/// A flight that ends, by a strike or when `LifeTime` runs out, runs the end-of-shot action and
+/// then destroys the bullet object; a bullet destroyed otherwise runs it when destroyed. Either
+/// way it runs once per bullet. Look-aheads report the preset that the kit camera handed to the
+/// bullet at its creation: `Shoot` then, `FirstDetected` and `TargetDetected` once each when the
+/// far and the near look-ahead first find a hit zone, `TargetHited` at the first hit-zone strike.
 class Bullet : public engine::Component {
 public:
     int Damage = 10;
@@ -59,8 +59,10 @@ public:
     /// Game seconds flown so far.
     float flight_time() const { return flown_; }
 
-    /// The end-of-shot action of every bullet, run once when a bullet is destroyed (the game's
-    /// weapon sets it). Empty: nothing.
+    /// The end-of-shot action of every bullet, run once per bullet: when its flight ends, before
+    /// its object is destroyed (so the action can take children such as a riding camera off it),
+    /// or when it is destroyed without its flight ending (the game's weapon sets it). Empty:
+    /// nothing.
     using EndOfShot = std::function<void(Bullet&)>;
     static void set_end_of_shot(EndOfShot action);
 
@@ -81,6 +83,7 @@ private:
     void advance(float distance);
     void strike(const engine::RaycastHit& hit, HitReceiver& receiver);
     void end_flight();
+    void run_end_of_shot();
     engine::Physics* physics() const;
 
     engine::Handle<CameraPreset> preset_;

@@ -382,9 +382,9 @@ TEST_F(ShortRange, StrikeEndsTheCloseUpWithTheRifleRestored) {
     EXPECT_TRUE(rig.gun_view->enabled());
 }
 
-// Waits for the projectile to run its end-of-shot action before it destroys itself: until then
-// a camera riding the bullet is destroyed with it.
-TEST_F(ShortRange, DISABLED_CameraRidingTheBulletOutlivesIt) {
+// The projectile runs its end-of-shot action before it destroys itself, so the camera riding it
+// is back on the view before the bullet's children go.
+TEST_F(ShortRange, CameraRidingTheBulletOutlivesIt) {
     Rig rig = fire_at_post();
     engine::Handle<engine::SceneObject> follow_cam = &rig.follow_cam->object();
     ASSERT_TRUE(frames_until([&] { return !rig.gun->bullet; }, 5000));

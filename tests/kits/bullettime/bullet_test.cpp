@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace bullettime::testing {
 namespace {
 
@@ -137,6 +139,48 @@ TEST_F(BulletFlight, LifeTimeEndRunsTheEndOfShotOnce) {
     EXPECT_EQ(end_of_shot, 1);
     frames(60);
     EXPECT_EQ(end_of_shot, 1);
+}
+
+TEST_F(BulletFlight, EndOfShotRunsBeforeTheFlightsEndTakesTheBulletsChildren) {
+    // A camera riding the bullet, which the action takes off it, as the game's weapon does.
+    struct Case {
+        const char* ending;
+        std::function<void(Bullet&)> place;
+    };
+    const Case cases[] = {
+        {"scenery", [&](Bullet&) { box("Rock", {0, 0, 3}); }},
+        {"stopping receiver", [&](Bullet&) { zone("Post", {0, 0, 3}).StopsBullet = true; }},
+        {"last receiver",
+         [&](Bullet& b) {
+             zone("Head", {0, 0, 3});
+             b.MaxReceivers = 1;
+         }},
+        {"life time", [&](Bullet& b) { b.LifeTime = 0.1f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        Bullet& bullet = fire({0, 0, 0}, engine::axis::forward, 100, /*enable=*/false);
+        SceneObject& rider = world.create_object("Rider", &bullet.object());
+        engine::Handle<SceneObject> alive(rider);
+        bool rode_at_the_end = false;
+        Bullet::set_end_of_shot([&](Bullet& b) {
+            ++end_of_shot;
+            rode_at_the_end = alive && alive->parent() == &b.object();
+            if (alive) alive->set_parent(nullptr, true);
+        });
+        c.place(bullet);
+        bullet.set_enabled(true);
+        frames(30);
+        EXPECT_EQ(count_named("Bullet"), 0);
+        EXPECT_TRUE(rode_at_the_end);
+        EXPECT_TRUE(alive) << "the rider went with the bullet";
+        world.scene().for_each_object([&](SceneObject& o) {
+            if (o.name() != "Rider") world.destroy(o);
+        });
+        if (alive) world.destroy(*alive);
+        frames(1);
+    }
+    EXPECT_EQ(end_of_shot, 4);
 }
 
 TEST_F(BulletFlight, EveryWayOfDestroyingTheBulletRunsTheEndOfShotOnce) {
