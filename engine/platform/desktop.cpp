@@ -252,9 +252,7 @@ Outcome<std::unique_ptr<Desktop>> Desktop::open(World& world, const DesktopOptio
     screen(world).set_size(impl->width, impl->height);
     impl->controls = std::make_shared<DesktopControls>(world, options.controls);
     Input& in = install_presentation(world);
-    // A scripted source set before keeps the world's controls; the devices feed them otherwise.
-    if (in.programmatic()) in.set_source(std::make_unique<DesktopInput>(impl->controls));
-    else log::info("the window's devices do not feed the controls: a script does");
+    if (options.device_controls) in.set_source(std::make_unique<DesktopInput>(impl->controls));
     if (auto* presenter = world.subsystem<DesktopPresenter>()) presenter->link = impl->link;
     else world.add_subsystem<DesktopPresenter>(impl->link);
     impl->link->impl = impl.get();

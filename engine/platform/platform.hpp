@@ -299,6 +299,9 @@ struct DesktopOptions {
     bool sound = true;
     /// The screen effects of each camera; empty for none.
     CameraLookSource camera_look;
+    /// The window's mouse, keyboard and touch become the world's controls. Off for a run that a
+    /// bot or a script drives: its source stays, and the window only answers closing.
+    bool device_controls = true;
 
     // What `run_desktop` does with the window.
     std::vector<ScreenshotRequest> screenshots;

@@ -3,15 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
-extern char** environ;
 
 namespace engine {
 
@@ -46,6 +46,21 @@ std::optional<int> read_display_number(int fd, pid_t server) {
     return std::atoi(text.c_str());
 }
 
+/// The executable `name` in one of PATH's folders.
+std::optional<std::string> find_program(const char* name) {
+    const auto path = environment_value("PATH");
+    std::string_view rest = path ? std::string_view(*path) : std::string_view("/usr/bin:/bin");
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/') continue;  // relative entries are not trusted
+        const std::string candidate = std::string(folder) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool display_available() {
@@ -63,25 +78,38 @@ bool display_available() {
 
 Outcome<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int height) {
     using Result = Outcome<std::unique_ptr<VirtualDisplay>>;
+    const auto program = find_program("Xvfb");
+    if (!program) return Result::failure("Xvfb is not installed");
+    const std::string screen = std::to_string(std::clamp(width, 64, 16384)) + "x" +
+                               std::to_string(std::clamp(height, 64, 16384)) + "x24";
+    // Everything the child needs is made before it exists: between fork and exec it may only
+    // make calls that are safe in a copy of a threaded process.
+    const char* argv[] = {program->c_str(), "-displayfd", "3", "-screen", "0", screen.c_str(),
+                          "-nolisten", "tcp", "+extension", "GLX", nullptr};
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return Result::failure("cannot make a pipe for Xvfb");
-    // The server writes its display number to its copy of the write end, fd 3.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string screen = std::to_string(std::max(width, 64)) + "x" +
-                               std::to_string(std::max(height, 64)) + "x24";
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", "+extension", "GLX", nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The server goes when the thread that started it goes, even if that one crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+        // The server writes its display number to fd 3 once it accepts connections.
+        if (fds[1] == 3) ::fcntl(3, F_SETFD, 0);
+        else ::dup2(fds[1], 3);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
     ::close(fds[1]);
-    if (spawned != 0) {
+    if (quiet >= 0) ::close(quiet);
+    if (pid < 0) {
         ::close(fds[0]);
-        return Result::failure(std::string("cannot start Xvfb: ") + std::strerror(spawned));
+        return Result::failure(std::string("cannot start Xvfb: ") + std::strerror(errno));
     }
     const auto number = read_display_number(fds[0], pid);
     ::close(fds[0]);

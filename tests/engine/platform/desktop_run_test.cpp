@@ -91,6 +91,16 @@ TEST_F(DesktopRunTest, AScreenshotThatCannotBeWrittenFailsTheRunWithItsReason) {
     EXPECT_TRUE(run.written.empty());
 }
 
+TEST_F(DesktopRunTest, ARunDrivenByAScriptKeepsItsSource) {
+    install_presentation(world).programmatic()->hold("Fire1");
+    const InputSource* source = &input(world).source();
+    options.device_controls = false;
+    options.max_seconds = 0.1;
+    run_desktop(world, options);
+    EXPECT_EQ(&input(world).source(), source);
+    EXPECT_TRUE(input(world).button("Fire1"));
+}
+
 TEST(ScreenshotRequestTest, FilesAndTimesPairInOrder) {
     auto paired = pair_screenshots({"a.png", "dir/b.png"}, {2.5, 0});
     ASSERT_TRUE(paired) << paired.error();

@@ -210,5 +210,16 @@ TEST_F(InterfaceDrawingTest, TheTouchFireZoneShowsOnceAFingerTouched) {
     EXPECT_GT(after.r, before.r + 30);
 }
 
+TEST_F(InterfaceDrawingTest, LongLabelsWrapAtSpacesWithinTheirWidth) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& c = canvas();
+    const Rect narrow{40, 20, 80, 200};
+    label(c, narrow, "one two three four five six", 20);
+    const Image image = frame("wrapped_label.png");
+    const Ink ink = ink_in(image, narrow);
+    EXPECT_GT(ink.highest - ink.lowest, 45) << "three lines or more";
+    EXPECT_EQ(ink_in(image, {narrow.x + narrow.width + 2, 0, float(kWidth) - narrow.x - narrow.width - 2, float(kHeight)}).count, 0);
+}
+
 }  // namespace
 }  // namespace engine

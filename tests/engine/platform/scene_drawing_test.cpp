@@ -207,5 +207,42 @@ TEST_F(SceneDrawingTest, ParticlesAndTrailsShowWhereTheyAre) {
     EXPECT_EQ(lit_pixels_near(seen_at({1.5f, -1.5f, 6}), 6), 0);  // and not where it never went
 }
 
+TEST_F(SceneDrawingTest, SeeThroughSurfacesAndSpritesBlendWithWhatLiesBehind) {
+    // A half-see-through white box and a sprite of the right half of a red | green picture.
+    box({-1, 0, 5}, flat({1, 1, 1, 0.5f}));
+    auto texture = std::make_shared<Texture>(2, 1);
+    texture->pixels = {230, 20, 20, 255, 20, 200, 40, 128};
+    ++texture->revision;
+    auto sprite = std::make_shared<Sprite>(Sprite::whole(texture, 1.0f));
+    sprite->rect_min = {1, 0};
+    sprite->rect_size = {1, 1};
+    SceneObject& picture = world.create_object("Picture");
+    picture.transform().set_position({1, 0, 5});
+    picture.add<SpriteRenderer>().set_sprite(sprite);
+    const Image image = frame("blending.png");
+    const Pixel through_box = pixel_at_screen_point(image, seen_at({-1, 0, 4.5f}));
+    EXPECT_TRUE(near_color(through_box, lerp(kBackground, {1, 1, 1, 1}, 0.5f), 8)) << through_box;
+    const Pixel through_sprite = pixel_at_screen_point(image, seen_at({1, 0, 5}));
+    EXPECT_TRUE(near_color(through_sprite, lerp(kBackground, {20 / 255.0f, 200 / 255.0f, 40 / 255.0f, 1}, 0.5f), 10))
+        << through_sprite;
+    // The sprite is one unit wide: nothing beyond it.
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, seen_at({1.7f, 0, 5})), kBackground));
+}
+
+TEST_F(SceneDrawingTest, PointLightsReachOnlyTheirRange) {
+    box({0, 0, 5}, lit({1, 1, 1, 1}), {8, 8, 0.1f});
+    render_settings(world).set_ambient_light({0, 0, 0, 1});
+    SceneObject& lamp = world.create_object("Lamp");
+    lamp.transform().set_position({-1.5f, 0, 4});
+    auto& light = lamp.add<Light>();
+    light.type = LightType::point;
+    light.range = 2.0f;
+    const Image image = frame("point_light.png");
+    const Pixel near_lamp = pixel_at_screen_point(image, seen_at({-1.5f, 0, 4.95f}));
+    const Pixel far_away = pixel_at_screen_point(image, seen_at({1.5f, 0, 4.95f}));
+    EXPECT_GT(near_lamp.r, 40) << near_lamp;
+    EXPECT_EQ(far_away.r, 0) << far_away;
+}
+
 }  // namespace
 }  // namespace engine
