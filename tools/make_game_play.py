@@ -1,0 +1,1049 @@
+#!/usr/bin/env python3
+"""Writes the gameplay scene assets/scenes/Game_Play.json and its templates in assets/templates/.
+
+The written files are what the game loads; this script only keeps them consistent (one list of
+levels, one list of spawn points, one heightfield that spawn heights and sight lines are checked
+against). Run it from anywhere after changing the data below, then commit the script and the files:
+
+    python3 tools/make_game_play.py
+
+The valley: a heightfield 480 m wide and 700 m deep, a rock outcrop at its south end that is the
+vantage point of every hunting level, and the animals' spawn points spread 70 to 560 m north of it.
+Levels 10 to 15 are hunting levels; levels 0 to 9 (the designed missions) have placeholder content
+roots until their own content is built.
+"""
+
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENE_FILE = os.path.join(ROOT, "assets", "scenes", "Game_Play.json")
+TEMPLATE_DIR = os.path.join(ROOT, "assets", "templates")
+
+LEVEL_COUNT = 16
+RIFLE_COUNT = 10
+FIRST_HUNTING_LEVEL = 10
+EYE_HEIGHT = 1.6  # the view above the rig's feet
+ANIMAL_LAYER = 8  # what the infrared overlay camera draws
+PLAYER_LAYER = 2  # the rig, its rifle and its cases: ray casts pass through them
+
+# ---------------------------------------------------------------------------------------------
+# The terrain
+
+TERRAIN_ORIGIN = (-240.0, -60.0)  # x, z of sample (0, 0)
+TERRAIN_SIZE = (480.0, 700.0)
+TERRAIN_COLUMNS = 49  # 10 m between samples
+TERRAIN_ROWS = 71
+
+
+def smoothstep(edge0, edge1, x):
+    t = max(0.0, min(1.0, (x - edge0) / (edge1 - edge0)))
+    return t * t * (3 - 2 * t)
+
+
+def ground_height(x, z):
+    """The valley floor: long, low swells, rising into hills on the flanks, behind the outcrop
+    and along the far ridge, so the open ground reads as a valley from the vantage point."""
+    swell = 0.5 * math.sin(x / 61.0 + 0.7) * math.cos(z / 83.0) + 0.3 * math.sin(z / 47.0 + x / 131.0)
+    flanks = 38.0 * smoothstep(175.0, 235.0, abs(x))
+    far_ridge = 45.0 * smoothstep(585.0, 640.0, z)
+    behind = 16.0 * smoothstep(-15.0, -55.0, z)
+    return round(swell + flanks + far_ridge + behind, 2)
+
+
+def terrain_heights():
+    heights = []
+    for j in range(TERRAIN_ROWS):
+        for i in range(TERRAIN_COLUMNS):
+            x = TERRAIN_ORIGIN[0] + i * TERRAIN_SIZE[0] / (TERRAIN_COLUMNS - 1)
+            z = TERRAIN_ORIGIN[1] + j * TERRAIN_SIZE[1] / (TERRAIN_ROWS - 1)
+            heights.append(ground_height(x, z))
+    return heights
+
+
+HEIGHTS = terrain_heights()
+
+
+def sampled_height(x, z):
+    """The heightfield between its samples (bilinear; the collider's triangles differ by at most a
+    few centimetres on these gentle swells)."""
+    fx = (x - TERRAIN_ORIGIN[0]) / (TERRAIN_SIZE[0] / (TERRAIN_COLUMNS - 1))
+    fz = (z - TERRAIN_ORIGIN[1]) / (TERRAIN_SIZE[1] / (TERRAIN_ROWS - 1))
+    i = max(0, min(TERRAIN_COLUMNS - 2, int(math.floor(fx))))
+    j = max(0, min(TERRAIN_ROWS - 2, int(math.floor(fz))))
+    u, v = fx - i, fz - j
+
+    def h(a, b):
+        return HEIGHTS[b * TERRAIN_COLUMNS + a]
+
+    return (h(i, j) * (1 - u) * (1 - v) + h(i + 1, j) * u * (1 - v) +
+            h(i, j + 1) * (1 - u) * v + h(i + 1, j + 1) * u * v)
+
+
+# The outcrop the player stands on: a block of rock whose top is the vantage platform.
+ROCK_CENTRE = (0.0, 6.0, -6.0)
+ROCK_SIZE = (44.0, 12.0, 22.0)
+ROCK_TOP = ROCK_CENTRE[1] + ROCK_SIZE[1] / 2
+ROCK_FRONT = ROCK_CENTRE[2] + ROCK_SIZE[2] / 2
+
+# ---------------------------------------------------------------------------------------------
+# The levels
+
+# Where the rig stands on each level (feet), and its heading in degrees about +Y.
+HUNTING_VANTAGES = {
+    10: ((0.0, ROCK_TOP, ROCK_FRONT - 1.5), 0.0),
+    11: ((-10.0, ROCK_TOP, ROCK_FRONT - 1.5), 8.0),
+    12: ((10.0, ROCK_TOP, ROCK_FRONT - 1.5), -8.0),
+    13: ((-16.0, ROCK_TOP, ROCK_FRONT - 2.0), 12.0),
+    14: ((16.0, ROCK_TOP, ROCK_FRONT - 2.0), -12.0),
+    15: ((0.0, ROCK_TOP, ROCK_FRONT - 4.0), 0.0),
+}
+PLACEHOLDER_VANTAGE = ((0.0, ROCK_TOP, ROCK_FRONT - 3.0), 0.0)
+
+# Spawn points of the hunting levels (x, z), shared by every hunting level: the level controller
+# has one spawn root. Each faces across the line of fire, so animals start broadside.
+SPAWN_POINTS = [
+    (-32.0, 72.0), (38.0, 96.0), (-86.0, 138.0), (64.0, 176.0), (4.0, 214.0),
+    (-124.0, 250.0), (112.0, 276.0), (-42.0, 318.0), (74.0, 356.0), (-146.0, 396.0),
+    (22.0, 438.0), (128.0, 468.0), (-72.0, 516.0), (44.0, 556.0),
+]
+MIN_SHOT, MAX_SHOT = 50.0, 600.0
+
+# Scenery with colliders, kept off every sight line and away from where animals roam.
+ROCKS = [  # x, z, size x, size y, size z, yaw
+    (-196.0, 120.0, 14.0, 7.0, 10.0, 20.0), (188.0, 210.0, 12.0, 6.0, 16.0, -15.0),
+    (-190.0, 330.0, 18.0, 9.0, 12.0, 40.0), (186.0, 420.0, 10.0, 5.0, 10.0, 10.0),
+    (-160.0, 560.0, 16.0, 8.0, 14.0, -30.0), (170.0, 575.0, 20.0, 10.0, 12.0, 5.0),
+    (-40.0, 620.0, 24.0, 8.0, 12.0, 0.0), (90.0, 610.0, 18.0, 7.0, 10.0, 25.0),
+]
+TREES = [  # x, z, trunk height
+    (-178.0, 60.0, 9.0), (-205.0, 180.0, 11.0), (195.0, 80.0, 10.0), (205.0, 150.0, 8.0),
+    (-186.0, 260.0, 12.0), (200.0, 330.0, 10.0), (-200.0, 450.0, 9.0), (198.0, 520.0, 11.0),
+    (-110.0, 610.0, 10.0), (20.0, 625.0, 12.0), (140.0, 630.0, 9.0), (-228.0, 30.0, 8.0),
+]
+
+ANIMALS = {
+    # name: body sizes in metres and the game's values for it
+    "Deer": dict(length=1.7, height=1.0, width=0.45, leg=0.8, neck=0.6, head=0.35,
+                 hp=100, score=10, roam=18.0, roam_speed=1.4, run=9.0, flee=30.0, brain=3.0,
+                 heart=3.0, lungs=2.0, coat="DeerCoat"),
+    "Elephant": dict(length=5.0, height=2.6, width=2.0, leg=1.6, neck=0.8, head=1.3,
+                     hp=300, score=30, roam=16.0, roam_speed=1.0, run=5.0, flee=0.0, brain=6.0,
+                     heart=3.0, lungs=2.0, coat="ElephantHide"),
+    "Hippo": dict(length=3.8, height=1.4, width=1.6, leg=0.6, neck=0.5, head=0.9,
+                  hp=220, score=25, roam=12.0, roam_speed=0.8, run=6.0, flee=0.0, brain=4.0,
+                  heart=3.0, lungs=2.0, coat="HippoHide"),
+    "Lion": dict(length=2.2, height=0.8, width=0.55, leg=0.7, neck=0.45, head=0.45,
+                 hp=150, score=20, roam=20.0, roam_speed=1.2, run=11.0, flee=0.0, brain=3.0,
+                 heart=3.0, lungs=2.0, coat="LionFur"),
+    "Tiger": dict(length=2.5, height=0.85, width=0.6, leg=0.7, neck=0.45, head=0.45,
+                  hp=160, score=20, roam=20.0, roam_speed=1.1, run=11.0, flee=0.0, brain=3.0,
+                  heart=3.0, lungs=2.0, coat="TigerFur"),
+    "RedDeer": dict(length=2.0, height=1.15, width=0.5, leg=0.9, neck=0.7, head=0.4,
+                    hp=120, score=15, roam=22.0, roam_speed=1.6, run=10.0, flee=45.0, brain=3.0,
+                    heart=3.0, lungs=2.0, coat="RedDeerCoat"),
+}
+
+# Per hunting level: the animal template (child number = level of the template holder), how many
+# to spawn, the time limit in seconds and the objective text.
+HUNTING_LEVELS = {
+    10: ("Deer", 3, 150.0, "Three deer graze in the valley below. Bring one down with a clean shot."),
+    11: ("Elephant", 2, 180.0, "A bull elephant roams the plain. Aim for the head: its hide stops "
+                               "lesser shots."),
+    12: ("Hippo", 3, 180.0, "Hippos have left the river. Hunt one before they return to the "
+                            "water."),
+    13: ("Lion", 2, 150.0, "A pair of lions stalks the valley floor. Take one down before the "
+                           "light fades."),
+    14: ("Tiger", 2, 150.0, "A tiger moves through the long grass. It will not stand still for "
+                            "long."),
+    15: ("RedDeer", 6, 200.0, "A red deer herd crosses the far meadows. They are wary: one shot, "
+                              "one stag."),
+}
+
+# Designed levels keep their own briefings (typed by the briefing typist); these are the short
+# objective texts of the objective panel until those missions are built.
+DESIGNED_LEVEL_INFO = [
+    "Shoot the drug dealer before the deal is done. He carries a briefcase.",
+    "Kill the killer before he opens fire on the civilians.",
+    "Shoot the robber holding the girl hostage.",
+    "Kill the suicide bomber before he reaches the building.",
+    "Shoot the man selling the drugs.",
+    "Kill the mafia don before he leaves the city.",
+    "Kill the criminal in the yellow car.",
+    "Kill the pilot of the helicopter before he reaches the tower.",
+    "Kill the serial killer in blue clothes.",
+    "Find the sniper on the tower roof and kill him in 30 seconds.",
+]
+DESIGNED_TIME = [150.0] * 9 + [30.0]
+
+# ---------------------------------------------------------------------------------------------
+# Scene file building blocks
+
+
+class Ids:
+    """Hands out the object ids of one file."""
+
+    def __init__(self):
+        self.next = 1
+
+    def take(self):
+        i = self.next
+        self.next += 1
+        return i
+
+
+def ref(obj, component=None):
+    r = {"ref": obj["id"]}
+    if component:
+        r["component"] = component
+    return r
+
+
+def tmpl(name):
+    return {"template": name}
+
+
+def comp(type_name, enabled=True, **fields):
+    c = {"type": type_name}
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def pose(position=None, rotation=None, scale=None):
+    p = {}
+    if position is not None:
+        p["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        p["rotation"] = [round(v, 3) for v in rotation]
+    if scale is not None:
+        p["scale"] = [round(v, 3) for v in scale]
+    return p
+
+
+def obj(ids, name, *, position=None, rotation=None, scale=None, tag=None, layer=None,
+        active=True, components=None, children=None, template=None, comment=None):
+    o = {}
+    if ids is not None:
+        o["id"] = ids.take()
+    if template:
+        o["template"] = template
+    o["name"] = name
+    if comment:
+        o["comment"] = comment
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    p = pose(position, rotation, scale)
+    if p:
+        o["pose"] = p
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(ids, name, primitive, material, *, position=(0, 0, 0), rotation=None, scale=(1, 1, 1),
+         active=True, layer=None):
+    return obj(ids, name, position=position, rotation=rotation, scale=scale, active=active,
+               layer=layer, components=[comp("MeshRenderer", mesh=primitive, materials=[material])])
+
+
+def set_layer(tree, layer):
+    """Puts a whole tree on one layer (an object's layer is its own, not inherited)."""
+    tree["layer"] = layer
+    for child in tree.get("children", []):
+        set_layer(child, layer)
+    return tree
+
+
+def binding(target, component, operation, **arguments):
+    b = {"target": ref(target), "component": component, "operation": operation}
+    b.update(arguments)
+    return b
+
+
+# User-interface layout in canvas units of a 1280 x 720 screen, y up from the bottom-left.
+def rect(x, y, w, h):
+    """A fixed rectangle of the parent's rectangle, by its centre."""
+    return comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[x, y],
+                extra_size=[w, h], pivot=[0.5, 0.5])
+
+
+def stretch():
+    return comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 1], offset=[0, 0],
+                extra_size=[0, 0], pivot=[0.5, 0.5])
+
+
+def label(ids, name, text, x, y, w, h, *, size=28, align=4, color=(1, 1, 1, 1), active=True,
+          enabled=True):
+    return obj(ids, name, active=active, components=[
+        rect(x, y, w, h),
+        comp("Text", enabled=enabled, text=text, font_size=size, alignment=align,
+             color=list(color), catches_taps=False)])
+
+
+def image(ids, name, x, y, w, h, *, color=(1, 1, 1, 1), active=True, taps=False, extra=None,
+          children=None, fill_method=None, fill_amount=None):
+    fields = {"color": list(color), "catches_taps": taps}
+    if fill_method is not None:
+        fields["fill_method"] = fill_method
+    if fill_amount is not None:
+        fields["fill_amount"] = fill_amount
+    return obj(ids, name, active=active, children=children,
+               components=[rect(x, y, w, h), comp("UiImage", **fields)] + (extra or []))
+
+
+def button(ids, name, caption, x, y, w, h, bindings, *, active=True):
+    return obj(ids, name, active=active, components=[
+        rect(x, y, w, h),
+        comp("UiImage", color=[0.1, 0.1, 0.1, 0.75]),
+        comp("Button", clicked=bindings)], children=[
+        label(ids, name + "Label", caption, w / 2, h / 2, w, h, size=26)])
+
+
+# ---------------------------------------------------------------------------------------------
+# Templates
+
+def bullet_template():
+    ids = Ids()
+    case_part = mesh(ids, "BulletCase", "Cylinder", "Brass", position=(0, 0, -0.03),
+                     rotation=(90, 0, 0), scale=(0.012, 0.03, 0.012))
+    case_part["components"].append(comp("Animator", enabled=False, parameters=[
+        {"name": "Eject", "kind": 1}]))
+    tip_part = mesh(ids, "BulletTip", "Sphere", "Copper", position=(0, 0, 0.02),
+                    scale=(0.008, 0.008, 0.016))
+    tip_part["components"].append(comp("Animator", enabled=False, parameters=[
+        {"name": "Spin", "kind": 0, "value": 1}]))
+    return obj(ids, "Bullet", layer=PLAYER_LAYER, components=[
+        comp("Bullet", enabled=False, Damage=60, HitForce=100, Speed=450, LifeTime=3,
+             FirstDetectDistance=2000, TargetDetectDistance=30, MaxReceivers=10),
+        comp("bulletRayHit"),
+        comp("bulletRayHit1"),
+        comp("bulletRayHit2"),
+        comp("AudioSource", enabled=False, clip="shot", volume=0.4, loop=False),
+        comp("TrailRenderer", enabled=False, materials=["BulletTrail"], lifetime=0.4,
+             head_width=0.01, tail_width=0.0, point_spacing=0.5,
+             head_color=[1, 0.95, 0.8, 0.8], tail_color=[1, 1, 1, 0]),
+    ], children=[
+        case_part,  # child 0
+        tip_part,   # child 1
+        obj(ids, "point2", position=(0.3, 0.1, -1.0)),
+        obj(ids, "Behind", position=(0, 0, -0.5)),
+        obj(ids, "TOPMesh", position=(0, 0.05, 0), components=[
+            comp("MeshRenderer", mesh="Capsule", materials=["Copper"]),
+            comp("bulletRotate")], scale=(0.008, 0.012, 0.008)),
+    ])
+
+
+def rifle_case_template():
+    ids = Ids()
+    return obj(ids, "RifleCase", layer=PLAYER_LAYER, components=[
+        comp("Rigidbody", mass=0.02, use_gravity=True, drag=0.1, angular_drag=0.05),
+        comp("CapsuleCollider", radius=0.006, height=0.05, direction=2),
+        comp("AudioSource", clip="bolt_end", volume=0.2, play_on_enable=False),
+    ], children=[
+        mesh(ids, "CaseMesh", "Cylinder", "Brass", rotation=(90, 0, 0),
+             scale=(0.012, 0.025, 0.012)),
+    ])
+
+
+def blood_hit_template():
+    return obj(Ids(), "BloodHit", components=[
+        comp("ParticleSystem", duration=0.4, loop=False, particle_lifetime=0.8,
+             play_on_enable=True)])
+
+
+def zone(ids, name, tag, receiver, size, position, material, **receiver_fields):
+    """A hit zone: a box collider the size of its mesh, tagged with its zone, with its receiver."""
+    fields = {"ParticleHit": tmpl("BloodHit"), "Sounds": ["hit_body"]}
+    fields.update(receiver_fields)
+    return obj(ids, name, tag=tag, position=position, components=[
+        comp("BoxCollider", size=list(size)),
+        comp(receiver, **fields),
+    ], children=[mesh(ids, name + "Mesh", "Cube", material, scale=size)])
+
+
+def animal_template(name, a):
+    """A body of boxes sized like the animal, its bones named alike in the dead-body variants'
+    parent, zones tiled over its surface (so a shot meets the zone it aims at first): head and
+    cranium, neck, chest (lungs above, heart below) and hindquarters."""
+    ids = Ids()
+    L, H, W = a["length"], a["height"], a["width"]
+    leg, neck, head = a["leg"], a["neck"], a["head"]
+    coat = a["coat"]
+    chest_len = L * 0.38
+    rear_len = L - chest_len
+    spine_y = leg + H / 2
+    lungs_h = H * 0.55
+    heart_h = H - lungs_h
+    legs = []
+    for lx, lz, side in ((-1, 1, "FL"), (1, 1, "FR"), (-1, -1, "BL"), (1, -1, "BR")):
+        legs.append(mesh(ids, "Leg" + side, "Capsule", coat,
+                         position=(lx * W * 0.35, -(H / 2 + leg / 2) + 0.02, lz * L * 0.38),
+                         scale=(W * 0.28, leg / 2, W * 0.28)))
+    head_zone = zone(ids, "HeadZone", "Head", "Hit_Head", (head * 0.8, head * 0.7, head),
+                     (0, 0, head * 0.45), coat)
+    brain_zone = zone(ids, "BrainZone", "Brain", "Hit_Brain", (head * 0.8, head * 0.6, head * 0.4),
+                      (0, head * 0.1, -head * 0.25), coat, DamageMult=a["brain"])
+    head_bone = obj(ids, "Head", position=(0, neck * 0.45, neck * 0.4),
+                    children=[head_zone, brain_zone])
+    neck_bone = obj(ids, "Neck", position=(0, H * 0.35, L / 2), rotation=(-35, 0, 0), children=[
+        zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6), (0, neck / 2 - 0.05, 0),
+             coat),
+        head_bone])
+    chest = obj(ids, "Chest", position=(0, 0, L / 2 - chest_len / 2), children=[
+        zone(ids, "LungsZone", "Lungs", "Hit_Heart", (W, lungs_h, chest_len), (0, H / 2 - lungs_h / 2, 0),
+             coat, DamageMult=a["lungs"]),
+        zone(ids, "HeartZone", "Heart", "Hit_Heart", (W, heart_h, chest_len),
+             (0, -H / 2 + heart_h / 2, 0), coat, DamageMult=a["heart"]),
+    ])
+    rear = zone(ids, "Hindquarters", "Body", "Hit_Body", (W, H, rear_len),
+                (0, 0, -L / 2 + rear_len / 2), coat)
+    spine = obj(ids, "Spine", position=(0, spine_y, 0), children=[chest, rear, neck_bone] + legs)
+    return set_layer(obj(ids, name, components=[
+        comp("DamageManager", deadbody=[tmpl(f"{name}Dead{i}") for i in range(3)],
+             hp=a["hp"], Score=a["score"]),
+        comp("AnimalBehaviour", StartingHealth=float(a["hp"]), RoamRadius=a["roam"],
+             RoamSpeed=a["roam_speed"], RoamPause=4.0, RunSpeed=a["run"],
+             FleeDistance=a["flee"], FleeLength=40.0, ChaseDistance=0.0, AttackRange=0.0,
+             PlayerTag="Player"),
+        comp("NavAgent", speed=a["roam_speed"], angular_speed=120.0, acceleration=6.0,
+             stopping_distance=0.5, auto_braking=True, update_rotation=True),
+        comp("Animator", parameters=[
+            {"name": "Speed", "kind": 2, "value": 0},
+            {"name": "Attack", "kind": 1},
+            {"name": "Dead", "kind": 0}]),
+        comp("AudioSource", clip="hit_body", volume=0.8),
+    ], children=[spine]), ANIMAL_LAYER)
+
+
+def dead_body_template(name, a, variant):
+    """A carcass lying by the spot where the body fell. Its parts are named apart from the live
+    bones on purpose: these bodies have no joints, so copying the standing pose onto them would
+    stand the carcass up; only the root takes the live body's place and heading. Variant 0 falls
+    on its left side, 1 on its right, 2 (the vital-organ kill) collapses where it stood."""
+    ids = Ids()
+    L, H, W = a["length"], a["height"], a["width"]
+    coat = a["coat"]
+    roll = {0: 80.0, 1: -80.0, 2: 0.0}[variant]
+    lying_y = W / 2 if variant != 2 else H * 0.3
+    parts = [
+        mesh(ids, "CarcassTrunk", "Cube", coat, position=(0, 0, 0), scale=(W, H, L)),
+        mesh(ids, "CarcassHead", "Cube", coat, position=(0, H * 0.3, L / 2 + a["head"] * 0.5),
+             scale=(a["head"] * 0.8, a["head"] * 0.7, a["head"])),
+    ]
+    children = [obj(ids, "Carcass", position=(0, lying_y, 0), rotation=(0, 0, roll), children=parts)]
+    if variant == 2:
+        children.append(mesh(ids, "BloodPool", "Cylinder", "Blood", position=(0, 0.01, L * 0.3),
+                             scale=(W * 1.5, 0.005, W * 1.5)))
+    return set_layer(obj(ids, f"{name}Dead{variant}", children=children), ANIMAL_LAYER)
+
+
+# ---------------------------------------------------------------------------------------------
+# The scene
+
+def vantage(level):
+    return HUNTING_VANTAGES.get(level, PLACEHOLDER_VANTAGE)
+
+
+def eye(level):
+    (x, y, z), _ = vantage(level)
+    return (x, y + EYE_HEIGHT, z)
+
+
+def yaw_towards(frm, to):
+    return math.degrees(math.atan2(to[0] - frm[0], to[2] - frm[2]))
+
+
+def build_scene():
+    ids = Ids()
+    objects = []
+
+    # -- Lighting and the kill camera -----------------------------------------------------
+    objects.append(obj(ids, "Sun", rotation=(50, -30, 0), components=[
+        comp("Light", type=0, color=[1, 0.96, 0.88, 1], intensity=1.1, shadows=True)]))
+    cam_anim = obj(ids, "Cam_Anim", position=(6, ROCK_TOP + 6, ROCK_FRONT - 6),
+                   rotation=(12, -8, 0), components=[
+                       comp("Camera", enabled=False, field_of_view=35, depth=10, far_clip=2000)])
+    objects.append(cam_anim)
+
+    # -- Time: the level clock and the slow-motion controller -------------------------------
+    time_manager = obj(ids, "TimeManager", components=[
+        # Its per-frame recovery would hold every scale at 0.5 or below; the rifle restores
+        # normal speed itself, so the scene keeps the requested scales exactly.
+        comp("TimeManager", enabled=False, slowDownFactor=1.0, slowDownLength=400.0)])
+    objects.append(time_manager)
+
+    # -- The valley ---------------------------------------------------------------------------
+    terrain = obj(ids, "Terrain", position=(TERRAIN_ORIGIN[0], 0, TERRAIN_ORIGIN[1]), components=[
+        comp("HeightFieldCollider", columns=TERRAIN_COLUMNS, rows=TERRAIN_ROWS, heights=HEIGHTS,
+             size=list(TERRAIN_SIZE))], children=[
+        mesh(ids, "GroundMesh", "Plane", "Grassland",
+             position=(TERRAIN_SIZE[0] / 2, 0, TERRAIN_SIZE[1] / 2),
+             scale=(TERRAIN_SIZE[0] / 10, 1, TERRAIN_SIZE[1] / 10))])
+    rock = obj(ids, "VantageRock", position=ROCK_CENTRE, components=[
+        comp("BoxCollider", size=list(ROCK_SIZE))], children=[
+        mesh(ids, "VantageRockMesh", "Cube", "Granite", scale=ROCK_SIZE)])
+    scenery = []
+    for n, (x, z, sx, sy, sz, yaw) in enumerate(ROCKS):
+        base = sampled_height(x, z)
+        scenery.append(obj(ids, f"Boulder{n}", position=(x, base + sy / 2 - 0.5, z),
+                           rotation=(0, yaw, 0), components=[comp("BoxCollider", size=[sx, sy, sz])],
+                           children=[mesh(ids, f"Boulder{n}Mesh", "Cube", "Granite",
+                                          scale=(sx, sy, sz))]))
+    for n, (x, z, h) in enumerate(TREES):
+        base = sampled_height(x, z)
+        scenery.append(obj(ids, f"Tree{n}", position=(x, base, z), children=[
+            obj(ids, f"Tree{n}Trunk", position=(0, h / 2, 0), components=[
+                comp("CapsuleCollider", radius=0.5, height=h, direction=1),
+                comp("MeshRenderer", mesh="Cylinder", materials=["Bark"])],
+                scale=(1, 1, 1)),
+            mesh(ids, f"Tree{n}Crown", "Sphere", "Leaves", position=(0, h + 2.0, 0),
+                 scale=(7, 5, 7)),
+        ]))
+    objects.append(obj(ids, "Environment", children=[terrain, rock] + scenery))
+
+    # -- Markers: vantage points, opening camera poses, spawn points --------------------------
+    vantage_markers = []
+    camera_markers = []
+    for level in range(LEVEL_COUNT):
+        (x, y, z), yaw = vantage(level)
+        vantage_markers.append(obj(ids, f"Vantage{level}", position=(x, y, z), rotation=(0, yaw, 0)))
+        camera_markers.append(obj(ids, f"OpeningView{level}", position=(x, y + 14.0, z - 24.0),
+                                  rotation=(16, yaw, 0)))
+    objects.append(obj(ids, "PlayerPositions", children=vantage_markers))
+    objects.append(obj(ids, "CameraPositions", children=camera_markers))
+
+    spawn_markers = []
+    centre = eye(FIRST_HUNTING_LEVEL)
+    for n, (x, z) in enumerate(SPAWN_POINTS):
+        y = sampled_height(x, z)
+        # Broadside to the vantage point, alternating sides.
+        yaw = yaw_towards(centre, (x, y, z)) + (90.0 if n % 2 == 0 else -90.0)
+        spawn_markers.append(obj(ids, f"AnimalSpawn{n}", position=(x, round(y, 2), z),
+                                 rotation=(0, round(yaw, 1), 0)))
+    spawn_root = obj(ids, "AnimalSpawnPoints", children=spawn_markers)
+    objects.append(spawn_root)
+    player_spawn = obj(ids, "PlayerSpawn0", position=vantage(FIRST_HUNTING_LEVEL)[0])
+    player_root = obj(ids, "PlayerSpawnPoints", children=[player_spawn])
+    objects.append(player_root)
+
+    # -- Animal templates the level controller copies (child number = level) -----------------
+    holders = []
+    for level in range(LEVEL_COUNT):
+        if level in HUNTING_LEVELS:
+            animal = HUNTING_LEVELS[level][0]
+            holders.append(obj(ids, f"Level{level}{animal}", template=animal))
+        else:
+            holders.append(obj(ids, f"DesignedLevelTarget{level}",
+                               comment="placeholder: designed levels place their own targets"))
+    animal_templates = obj(ids, "AnimalTemplates", active=False, children=holders)
+    objects.append(animal_templates)
+
+    # -- Level content roots ------------------------------------------------------------------
+    level_roots = []
+    for level in range(LEVEL_COUNT):
+        level_roots.append(level_root(ids, level))
+    levels = obj(ids, "Levels", children=level_roots)
+    objects.append(levels)
+
+    # -- The HUD ------------------------------------------------------------------------------
+    hud = build_hud(ids)
+    objects.append(hud["root"])
+
+    # -- The player rig -----------------------------------------------------------------------
+    rig = build_rig(ids, hud, time_manager)
+    objects.append(rig["root"])
+
+    # -- The opening camera -------------------------------------------------------------------
+    start_camera = obj(ids, "StartCamera", position=camera_markers[FIRST_HUNTING_LEVEL]["pose"]["position"],
+                       components=[comp("Camera", field_of_view=50, depth=5, far_clip=2000)])
+    objects.append(start_camera)
+
+    # -- The bullet camera's kit camera, its preset and the slow-motion relay -----------------
+    preset = obj(ids, "BulletCameraPreset", components=[comp("BulletFollower", ZoomMulti=1.0)])
+    kit_camera = obj(ids, "ActionCamera", components=[
+        comp("Camera", enabled=False, field_of_view=45, depth=20, near_clip=0.05, far_clip=2000),
+        comp("ActionCamera", Preset=ref(preset, "BulletFollower"), ActionDuration=2.0, Length=3.0,
+             LengthMultiplier=1.0, GlideTime=0.25, NormalPhysicsStep=0.02)])
+    relay = obj(ids, "bulletDetector", components=[
+        comp("bulletDetector", ActionPresets=ref(preset, "BulletFollower"),
+             time=ref(time_manager, "TimeManager"), folowChkSecond=False)])
+    objects += [preset, kit_camera, relay]
+
+    # -- Score tally --------------------------------------------------------------------------
+    objects.append(obj(ids, "ScoreManager", components=[comp("ScoreManager")]))
+
+    # -- Controllers --------------------------------------------------------------------------
+    ui = hud["ui"]
+    controllers = obj(ids, "GameManagers", children=[
+        obj(ids, "LevelClock", components=[
+            comp("Timer", timerText=ref(ui["TimerText"], "Text"), Timeup=ref(ui["TimeUpText"]))]),
+        obj(ids, "LevelsContoller", components=[
+            comp("LevelsContoller", AllLevels=ref(levels), TimeCount=time_counts(),
+                 TargetCount=target_counts(), Targets_Root=ref(spawn_root),
+                 Player_Root=ref(player_root), PlayerPosNo=0, TargetsObject=ref(animal_templates),
+                 infraimg=ref(ui["InfraredButton"], "UiImage"), infraTime=5.0)]),
+        obj(ids, "ObjectiveHandler", components=[
+            comp("ObjectiveHandler", AllObjectives=objectives(),
+                 killedEnemies=ref(ui["KillCounter"], "Text"), toFade=ref(ui["Fader"], "UiImage"),
+                 lastcheckpointtext=ref(ui["MessageText"], "Text"), players=ref(rig["root"]),
+                 players1=ref(rig["root"]), Player=ref(rig["root"]))]),
+        obj(ids, "Game_Controller", components=[
+            comp("Game_Controller", _player=ref(rig["root"]), Started_Camera=ref(start_camera),
+                 PlayerPositions=[ref(m) for m in vantage_markers],
+                 Camera_Positions=[ref(m) for m in camera_markers],
+                 all_Levels=[ref(r) for r in level_roots],
+                 Skyboxes=["SkyClear", "SkyDusk", "SkyOvercast"])]),
+        obj(ids, "Typist", components=[
+            comp("TypingText", TimePause=0.03, DlgBar_Text=ref(ui["DialogueText"], "Text"))]),
+    ])
+    objects.append(controllers)
+
+    wire_hud(hud, rig, start_camera)
+    return {"comment": "The gameplay scene: the valley of the hunting levels 10 to 15, the player "
+                       "rig, the HUD and the level controllers. Written by tools/make_game_play.py.",
+            "objects": objects}
+
+
+def time_counts():
+    return [DESIGNED_TIME[lv] if lv < FIRST_HUNTING_LEVEL else HUNTING_LEVELS[lv][2]
+            for lv in range(LEVEL_COUNT)]
+
+
+def target_counts():
+    return [0 if lv < FIRST_HUNTING_LEVEL else HUNTING_LEVELS[lv][1] for lv in range(LEVEL_COUNT)]
+
+
+def level_info():
+    return [DESIGNED_LEVEL_INFO[lv] if lv < FIRST_HUNTING_LEVEL else HUNTING_LEVELS[lv][3]
+            for lv in range(LEVEL_COUNT)]
+
+
+def objectives():
+    out = []
+    for lv in range(LEVEL_COUNT):
+        if lv < FIRST_HUNTING_LEVEL:
+            out.append({"Name": f"Mission {lv + 1}", "All": [{"type": 1}]})
+        else:
+            animal = HUNTING_LEVELS[lv][0]
+            out.append({"Name": f"Hunt {lv - FIRST_HUNTING_LEVEL + 1}: {animal}", "All": [{"type": 1}]})
+    return out
+
+
+def level_root(ids, level):
+    """Each level's content, switched on when the level is chosen. Hunting levels add dressing
+    without colliders, so no sight line changes from one hunt to the next."""
+    name = f"Level{level}"
+    if level < FIRST_HUNTING_LEVEL:
+        return obj(ids, name, active=False,
+                   comment="placeholder: the designed mission's content is built with its level",
+                   children=[obj(ids, f"Level{level}Area")])
+    dressing = {
+        10: [mesh(ids, "MeadowFlowers", "Plane", "Flowers", position=(-60, 0.05, 150), scale=(6, 1, 4))],
+        11: [mesh(ids, "DryGrass", "Plane", "DryGrass", position=(0, 0.05, 300), scale=(20, 1, 12))],
+        12: [mesh(ids, "RiverPool", "Plane", "Water", position=(90, 0.1, 230), scale=(5, 1, 3)),
+             mesh(ids, "Reeds", "Plane", "Reeds", position=(-110, 0.08, 200), scale=(3, 1, 3))],
+        13: [mesh(ids, "SavannaGrass", "Plane", "DryGrass", position=(0, 0.05, 350), scale=(24, 1, 16))],
+        14: [mesh(ids, "LongGrass", "Plane", "LongGrass", position=(60, 0.06, 260), scale=(14, 1, 10))],
+        15: [mesh(ids, "FarMeadow", "Plane", "Flowers", position=(0, 0.05, 480), scale=(20, 1, 10))],
+    }[level]
+    return obj(ids, name, active=False, children=dressing)
+
+
+def build_hud(ids):
+    ui = {}
+
+    def keep(o):
+        ui[o["name"]] = o
+        return o
+
+    # The panels and pop-ups; their buttons are bound once the HUD's object exists.
+    objective_panel = keep(image(ids, "ObjectivePanel", 640, 380, 760, 420, color=(0, 0, 0, 0.7),
+                                 active=False, taps=True))
+    objective_panel["children"] = [
+        label(ids, "ObjectiveTitle", "OBJECTIVE", 380, 370, 700, 60, size=40),
+        keep(label(ids, "ObjectiveInfo", "", 380, 230, 700, 200, size=28)),
+        keep(button(ids, "ObjectiveOkButton", "OK", 380, 60, 220, 70, [])),
+    ]
+    success_panel = keep(image(ids, "SuccessPanel", 640, 360, 700, 420, color=(0, 0.2, 0, 0.8),
+                               active=False, taps=True))
+    success_panel["children"] = [
+        label(ids, "SuccessTitle", "LEVEL COMPLETE", 350, 350, 680, 80, size=44),
+        keep(button(ids, "SuccessNextButton", "NEXT", 350, 200, 240, 70, [])),
+        keep(button(ids, "SuccessRestartButton", "RESTART", 350, 115, 240, 70, [])),
+        keep(button(ids, "SuccessHomeButton", "HOME", 350, 30, 240, 50, [])),
+    ]
+    failed_text = keep(label(ids, "FailedText", "", 350, 260, 680, 60, size=30, active=False))
+    failed_panel = keep(image(ids, "FailedPanel", 640, 360, 700, 420, color=(0.25, 0, 0, 0.8),
+                              active=False, taps=True))
+    failed_panel["children"] = [
+        label(ids, "FailedTitle", "LEVEL FAILED", 350, 350, 680, 80, size=44),
+        failed_text,
+        keep(button(ids, "FailedRestartButton", "RESTART", 350, 150, 240, 70, [])),
+        keep(button(ids, "FailedHomeButton", "HOME", 350, 60, 240, 60, [])),
+    ]
+    paused_panel = keep(image(ids, "PausedPanel", 640, 360, 600, 400, color=(0, 0, 0, 0.75),
+                              active=False, taps=True))
+    paused_panel["children"] = [
+        label(ids, "PausedTitle", "PAUSED", 300, 340, 580, 80, size=44),
+        keep(button(ids, "PausedResumeButton", "RESUME", 300, 220, 240, 70, [])),
+        keep(button(ids, "PausedRestartButton", "RESTART", 300, 135, 240, 70, [])),
+        keep(button(ids, "PausedHomeButton", "HOME", 300, 50, 240, 60, [])),
+    ]
+    loading_bar = keep(image(ids, "LoadingBar", 400, 100, 700, 30, color=(1, 0.8, 0.2, 1),
+                             fill_method=1, fill_amount=0.0))
+    loading_panel = keep(obj(ids, "LoadingPanel", active=False, components=[
+        stretch(), comp("UiImage", color=[0, 0, 0, 1], catches_taps=True)], children=[
+        label(ids, "LoadingTitle", "LOADING", 640, 200, 600, 80, size=40),
+        image(ids, "LoadingFrame", 640, 100, 720, 40, color=(0.2, 0.2, 0.2, 1), children=[loading_bar]),
+    ]))
+    # Every rifle's model in the scope view, its bolt, and the close-up's dummy model live on
+    # the rig; the HUD shows the chosen rifle's.
+    hud_canvas = obj(ids, "HUDCanvas", components=[
+        comp("Canvas", sort_order=10, reference_resolution=[1280, 720], height_weight=0.5),
+        stretch()], children=[
+        keep(label(ids, "HitText", "PERFECT HIT!", 640, 520, 600, 70, size=48,
+                   color=(1, 0.85, 0.2, 1), active=False)),
+        keep(label(ids, "ScoreText", "+COINS", 640, 460, 400, 50, size=34,
+                   color=(1, 1, 0.4, 1), active=False)),
+        keep(label(ids, "TimeUpText", "TIME UP!", 640, 560, 600, 80, size=54,
+                   color=(1, 0.2, 0.2, 1), active=False)),
+        keep(image(ids, "BloodImage", 640, 360, 1280, 720, color=(0.6, 0, 0, 0.35), active=False)),
+        keep(label(ids, "DialogueText", "", 640, 120, 1100, 120, size=26, enabled=False)),
+        keep(obj(ids, "MessageBox", active=False, components=[rect(640, 620, 800, 80),
+                                                               comp("UiImage", color=[0, 0, 0, 0.6])],
+                 children=[keep(label(ids, "MessageText", "", 400, 40, 780, 70, size=28))])),
+        keep(image(ids, "Fader", 640, 360, 1280, 720, color=(0, 0, 0, 0), active=False)),
+        objective_panel, success_panel, failed_panel, paused_panel, loading_panel,
+    ])
+
+    # Play controls: the canvas draws once play begins (entry 0 of the play objects); the
+    # buttons and read-outs are entries 1 and up.
+    aim_mark = keep(image(ids, "AimMark", 640, 360, 24, 24, color=(1, 0, 0, 1), extra=[
+        comp("Animator", enabled=False, parameters=[{"name": "Pulse", "kind": 0, "value": 1}])]))
+    reticle = keep(image(ids, "ScopeReticle", 640, 360, 720, 720, color=(0, 0, 0, 1), active=False))
+    slider = keep(obj(ids, "ZoomSlider", active=False, components=[
+        rect(1180, 360, 60, 400), comp("UiImage", color=[1, 1, 1, 0.4]),
+        comp("Slider", min_value=0, max_value=3, whole_numbers=True, value=0)]))
+    gauge_bar = keep(image(ids, "ScopeGaugeBar", 60, 60, 120, 120, color=(1, 1, 1, 0.6),
+                           fill_method=3, fill_amount=0.0))
+    gauge_knob = keep(image(ids, "ScopeGaugeKnob", 60, 60, 16, 60, color=(1, 0.8, 0.2, 1)))
+    controls = keep(obj(ids, "Controls", components=[
+        comp("Canvas", enabled=False, sort_order=0, reference_resolution=[1280, 720],
+             height_weight=0.5),
+        stretch()], children=[
+        reticle,
+        aim_mark,
+        keep(label(ids, "DistanceText", "", 760, 330, 200, 40, size=22, align=3, enabled=False)),
+        keep(label(ids, "BodyDetectionText", "TARGET", 760, 300, 200, 40, size=22, align=3,
+                   enabled=False)),
+        slider,
+        keep(label(ids, "ZoomText", "0X", 1180, 590, 120, 40, size=26)),
+        keep(label(ids, "TimerText", "", 640, 680, 200, 50, size=36)),
+        keep(label(ids, "HuntedAnimal", "", 120, 680, 220, 50, size=30, align=3)),
+        keep(label(ids, "KillCounter", "", 120, 640, 220, 40, size=24, align=3)),
+        keep(button(ids, "FireButton", "FIRE", 1130, 120, 160, 160, [])),
+        keep(button(ids, "ZoomButton", "SCOPE", 950, 90, 140, 100, [])),
+        keep(button(ids, "ReloadButton", "RELOAD", 950, 210, 140, 80, [])),
+        keep(button(ids, "SwitchGunButton", "RIFLE", 800, 60, 120, 70, [])),
+        keep(button(ids, "PauseButton", "II", 1230, 670, 80, 80, [])),
+        keep(image(ids, "InfraredButton", 60, 560, 90, 90, color=(0.9, 0.3, 0.1, 1),
+                   fill_method=3, fill_amount=1.0, extra=[comp("Animator", enabled=False, parameters=[
+                       {"name": "Attention", "kind": 0, "value": 1}])])),
+        obj(ids, "ScopeGauge", components=[rect(100, 360, 120, 120),
+                                           comp("CurveSlider", _Bar=ref(gauge_bar, "UiImage"),
+                                                button=ref(gauge_knob, "UiTransform"),
+                                                _ScopeValue=0.0)],
+            children=[gauge_bar, gauge_knob]),
+    ]))
+    root = obj(ids, "GameController", tag="GameController", children=[hud_canvas, controls])
+    return {"root": root, "ui": ui}
+
+
+def build_rig(ids, hud, time_manager):
+    ui = hud["ui"]
+    rifle_models = []
+    bolts = []
+    for r in range(RIFLE_COUNT):
+        bolt = mesh(ids, f"RifleBolt{r}", "Cylinder", "GunMetal", position=(0.03, 0.02, -0.05),
+                    rotation=(90, 0, 0), scale=(0.015, 0.04, 0.015), active=False, layer=PLAYER_LAYER)
+        bolts.append(bolt)
+        model = obj(ids, f"RifleModel{r}", active=False, layer=PLAYER_LAYER, children=[
+            mesh(ids, f"RifleModel{r}Stock", "Cube", f"RifleStock{r}", position=(0, -0.02, -0.15),
+                 scale=(0.05, 0.09, 0.35), layer=PLAYER_LAYER),
+            mesh(ids, f"RifleModel{r}Barrel", "Cylinder", "GunMetal", position=(0, 0.01, 0.35),
+                 rotation=(90, 0, 0), scale=(0.025, 0.3 + 0.02 * r, 0.025), layer=PLAYER_LAYER),
+            mesh(ids, f"RifleModel{r}Scope", "Cylinder", "GunMetal", position=(0, 0.07, 0.05),
+                 rotation=(90, 0, 0), scale=(0.045, 0.16, 0.045), layer=PLAYER_LAYER),
+            bolt])
+        rifle_models.append(model)
+    shell_spawn = obj(ids, "ShellSpawn", position=(0.03, 0.03, 0.0), rotation=(0, 90, 0))
+    rifle_models_root = obj(ids, "RifleModels", layer=PLAYER_LAYER, children=rifle_models)
+    rifle = obj(ids, "Rifle", position=(0.12, -0.14, 0.32), layer=PLAYER_LAYER, children=[rifle_models_root,
+                                                                                 shell_spawn])
+    gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=[rifle])
+    follow_cam = obj(ids, "BulletCamera", position=(-0.545, 0.06999969, -0.982),
+                     rotation=(0, 27.055, 0))
+    animal_cam = obj(ids, "AnimalCamera", components=[
+        comp("Camera", enabled=False, field_of_view=60, depth=2, clear_mode=2,
+             layer_mask=1 << ANIMAL_LAYER)])
+    muzzle_flash = obj(ids, "MuzzleFlash", position=(0.6, -0.05, 1.4), components=[
+        comp("ParticleSystem", duration=0.08, loop=False, particle_lifetime=0.1,
+             play_on_enable=False)])
+    follow_end = obj(ids, "FollowEnd", position=(0.8, 0.15, 1.2))
+    follow_start = obj(ids, "FollowStart", rotation=(0, -120, 0), position=(0.9, 0.1, 1.6))
+    dummies = [mesh(ids, f"DummyGun{r}", "Cube", f"RifleStock{r}", position=(0, 0, 0.1),
+                    scale=(0.06, 0.1, 0.9 + 0.03 * r), active=False) for r in range(RIFLE_COUNT)]
+    first_gun = obj(ids, "FirstGun", active=False, position=(0.25, -0.1, 0.9), children=dummies)
+    view = obj(ids, "FPSCamera", children=[gun_view, follow_cam, animal_cam, muzzle_flash,
+                                           follow_end, follow_start, first_gun])
+    look = obj(ids, "Look", position=(0, EYE_HEIGHT, 0), children=[view])
+    body = obj(ids, "PlayerBody", position=(0, 0.9, 0), layer=PLAYER_LAYER, components=[
+        comp("SkinnedMeshRenderer", mesh="Capsule", materials=["Camouflage"])],
+        children=[obj(ids, "PlayerBodyShadow")])
+    shadow = obj(ids, "ThirdPersonView", layer=PLAYER_LAYER, components=[
+        comp("MeshRenderer", mesh="Capsule", materials=["Camouflage"])], position=(0, 0.9, 0))
+    (vx, vy, vz), vyaw = vantage(FIRST_HUNTING_LEVEL)
+    root = obj(ids, "Player", tag="Player", layer=PLAYER_LAYER, position=(vx, vy, vz), rotation=(0, vyaw, 0),
+               children=[body, look, shadow])
+
+    # Components, now that every object has its id.
+    root["components"] = [
+        comp("CharacterMover", radius=0.4, height=1.8, centre=[0, 0.9, 0], step_offset=0.3,
+             slope_limit=45, skin_width=0.02),
+        comp("FPSController", FPSCamera=ref(view, "Camera"), FPSmain=ref(look),
+             GunView=ref(gun_view, "Camera"), sensitivityX=15, sensitivityY=15,
+             minimumY=-60, maximumY=60, delayMouse=3, noiseX=0.1, noiseY=0.1),
+        comp("GunHanddle", FPScamera=ref(view, "Camera"), Guns=[ref(rifle, "Gun")],
+             mainSlider=ref(ui["ZoomSlider"], "Slider")),
+        comp("FPSInputController"),
+    ]
+    view["components"] = [
+        comp("Camera", field_of_view=60, depth=0, near_clip=0.1, far_clip=2000),
+        comp("ColorFilter", enabled=False, FilterColor=[1, 0.45, 0.2, 1], Intensity=1.0),
+        comp("camRAy", simpleAim=ref(ui["AimMark"], "UiImage"),
+             showDistance=ref(ui["DistanceText"], "Text"),
+             BodyDetectiontext=ref(ui["BodyDetectionText"], "Text")),
+        comp("AudioSource", clip="click", volume=0.5),
+    ]
+    gun_view["components"] = [
+        comp("Camera", field_of_view=50, depth=1, clear_mode=2, near_clip=0.01, far_clip=10,
+             layer_mask=1 << PLAYER_LAYER),
+        comp("Animator", parameters=[{"name": "zoom", "kind": 0, "value": 0}]),
+    ]
+    follow_cam["components"] = [
+        comp("Camera", enabled=False, field_of_view=55, depth=3, near_clip=0.02, far_clip=2000),
+        comp("SmoothFollow", enabled=False, distance=1.6, height=0.35, heightDamping=4.0,
+             rotationDamping=5.0),
+        comp("BlurFocus", enabled=False, FocusDistance=1.6, FocusRange=1.0, Falloff=2.0,
+             MaxBlur=0.8),
+    ]
+    rifle["components"] = [
+        comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=[
+            {"name": "Idle", "length": 1.0, "wrap": 1},
+            {"name": "Shoot", "length": 0.3, "wrap": 0},
+            {"name": "Bolt", "length": 1.0, "wrap": 0},
+            {"name": "Reload", "length": 2.0, "wrap": 0}]),
+        comp("AudioSource", volume=1.0),
+        comp("Gun", time=ref(time_manager, "TimeManager"), NormalCamera=ref(view, "Camera"),
+             gunCam=ref(gun_view, "Camera"), ZoomFOVLists=[20.0, 10.0, 5.0, 2.5],
+             HideGunWhileZooming=True, MouseSensitive=1.0, MouseSensitiveZoom=0.5,
+             mainSlider=ref(ui["ZoomSlider"], "Slider"),
+             crossHairOwnUse=ref(ui["ScopeReticle"], "UiImage"),
+             simpleAim=ref(ui["AimMark"], "UiImage"), FireRate=0.2, KickPower=10.0,
+             CooldownTime=0.8, BoltTime=0.35, SemiAuto=False, BulletNum=1, Spread=0, AmmoIn=1,
+             Clip=5, ClipSize=5, AmmoPack=50, InfinityAmmo=True,
+             SoundGunFire="shot", SoundBoltStart="bolt_start", SoundBoltEnd="bolt_end",
+             SoundReloadStart="reload_start", SoundReloadEnd="reload_end",
+             Shell=tmpl("RifleCase"), ShellSpawn=ref(shell_spawn), Bullets=tmpl("Bullet"),
+             followCam=ref(follow_cam, "Camera"), followInitialPosition=ref(follow_start),
+             followCamEndPosition=ref(follow_end), firstGun=ref(first_gun),
+             gunHideParts=[ref(rifle_models_root)],
+             fireGlow=ref(muzzle_flash, "ParticleSystem")),
+    ]
+    return {"root": root, "rifle": rifle, "models": rifle_models, "bolts": bolts,
+            "dummies": dummies}
+
+
+def wire_hud(hud, rig, start_camera):
+    ui = hud["ui"]
+    root = hud["root"]
+    player = rig["root"]
+
+    def bind(button_name, *bindings):
+        for c in ui[button_name]["components"]:
+            if c["type"] == "Button":
+                c["fields"]["clicked"] = list(bindings)
+
+    def on_hud(op):
+        return binding(root, "GamePlay_UI_Handler", op)
+
+    bind("ObjectiveOkButton", on_hud("OnObjectiveOk"))
+    bind("SuccessNextButton", on_hud("OnTapNext"))
+    bind("SuccessRestartButton", on_hud("OnTapRestart_Success"))
+    bind("SuccessHomeButton", on_hud("OnTapHome"))
+    bind("FailedRestartButton", on_hud("OnTapRestart"))
+    bind("FailedHomeButton", on_hud("OnTapHome"))
+    bind("PausedResumeButton", on_hud("OnTapResume"))
+    bind("PausedRestartButton", on_hud("OnTapRestart"))
+    bind("PausedHomeButton", on_hud("OnTapHome"))
+    bind("PauseButton", on_hud("OnTapPause"))
+    bind("FireButton", binding(player, "GunHanddle", "Shoot"))
+    bind("ZoomButton", binding(player, "GunHanddle", "Zoom"))
+    bind("ReloadButton", binding(player, "GunHanddle", "Reload"))
+    bind("SwitchGunButton", binding(player, "GunHanddle", "SwitchGun", int_argument=0))
+    for c in ui["ZoomSlider"]["components"]:
+        if c["type"] == "Slider":
+            c["fields"]["value_changed"] = [binding(rig["rifle"], "Gun", "sliderValue")]
+
+    root["components"] = [comp(
+        "GamePlay_UI_Handler",
+        ObjectivePanel=ref(ui["ObjectivePanel"]),
+        ObjectiveInfo=ref(ui["ObjectiveInfo"], "Text"),
+        LevelInfo=level_info(),
+        IntialObjects=[ref(start_camera)],
+        controllerObjects=[ref(ui["Controls"])] + [ref(ui[n]) for n in (
+            "FireButton", "ZoomButton", "ReloadButton", "SwitchGunButton", "PauseButton",
+            "TimerText", "HuntedAnimal", "InfraredButton")],
+        successPanel=ref(ui["SuccessPanel"]),
+        failedPanel=ref(ui["FailedPanel"]),
+        pausedPanel=ref(ui["PausedPanel"]),
+        loadingPanel=ref(ui["LoadingPanel"]),
+        failedText=ref(ui["FailedText"], "Text"),
+        CrossHair_Image=ref(ui["AimMark"]),
+        loadingimage=ref(ui["LoadingBar"], "UiImage"),
+        HuntedAnimal=ref(ui["HuntedAnimal"], "Text"),
+        kills=[1] * LEVEL_COUNT,
+        GunsModel=[ref(m) for m in rig["models"]],
+        GunsBolt=[ref(b) for b in rig["bolts"]],
+        DummyGuns=[ref(d) for d in rig["dummies"]],
+        hitText=ref(ui["HitText"]),
+        ScoreText=ref(ui["ScoreText"]),
+        ZoomText=ref(ui["ZoomText"], "Text"),
+        BloodImage=ref(ui["BloodImage"]))]
+
+
+# ---------------------------------------------------------------------------------------------
+# Checks the data must pass before it is written
+
+def segment_clear(a, b, step=2.0, margin=0.4):
+    """True when the straight line from a to b stays above the heightfield by `margin`."""
+    d = math.dist(a, b)
+    n = max(2, int(d / step))
+    for k in range(1, n):
+        t = k / n
+        x, y, z = (a[i] + (b[i] - a[i]) * t for i in range(3))
+        if y < sampled_height(x, z) + margin:
+            return False
+    return True
+
+
+def point_segment_distance_2d(p, a, b):
+    ax, az = a[0], a[2]
+    bx, bz = b[0], b[2]
+    px, pz = p
+    dx, dz = bx - ax, bz - az
+    t = max(0.0, min(1.0, ((px - ax) * dx + (pz - az) * dz) / (dx * dx + dz * dz)))
+    return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
+
+
+def check_layout():
+    problems = []
+    obstacles = [(x, z, max(sx, sz) / 2 + 2) for x, z, sx, _, sz, _ in ROCKS] + \
+                [(x, z, 4.5) for x, z, _ in TREES]
+    for level in HUNTING_LEVELS:
+        e = eye(level)
+        for n, (x, z) in enumerate(SPAWN_POINTS):
+            target = (x, sampled_height(x, z) + 1.0, z)
+            d = math.dist(e, target)
+            if not MIN_SHOT <= d <= MAX_SHOT:
+                problems.append(f"level {level}: spawn point {n} is {d:.0f} m away")
+            if not segment_clear(e, target):
+                problems.append(f"level {level}: the ground hides spawn point {n}")
+            for ox, oz, radius in obstacles:
+                if point_segment_distance_2d((ox, oz), e, target) < radius + 3:
+                    problems.append(f"level {level}: scenery at ({ox}, {oz}) is near the line to "
+                                    f"spawn point {n}")
+    for ox, oz, radius in obstacles:
+        for n, (x, z) in enumerate(SPAWN_POINTS):
+            if math.hypot(ox - x, oz - z) < radius + 25:
+                problems.append(f"scenery at ({ox}, {oz}) is where animals of spawn point {n} roam")
+    for level, (_, count, _, _) in HUNTING_LEVELS.items():
+        if count > len(SPAWN_POINTS):
+            problems.append(f"level {level} spawns {count} animals at {len(SPAWN_POINTS)} points")
+    return problems
+
+
+# ---------------------------------------------------------------------------------------------
+# Output: readable JSON with short lists of numbers kept on one line
+
+def dump(value, indent=0):
+    pad = "  " * indent
+    inner = "  " * (indent + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        flat = json.dumps(value, ensure_ascii=False)
+        if len(flat) + len(pad) <= 100:
+            return flat
+        items = [f"{inner}{json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if not value:
+            return "[]"
+        if all(isinstance(v, (int, float, str, bool)) or v is None for v in value):
+            flat = json.dumps(value, ensure_ascii=False)
+            if len(flat) + len(pad) <= 100:
+                return flat
+            # Long lists of numbers: wrapped rows.
+            parts = [json.dumps(v, ensure_ascii=False) for v in value]
+            rows, row = [], ""
+            for p in parts:
+                if row and len(row) + len(p) + 2 + len(inner) > 100:
+                    rows.append(row)
+                    row = ""
+                row = f"{row}, {p}" if row else p
+            rows.append(row)
+            return "[\n" + ",\n".join(inner + r for r in rows) + "\n" + pad + "]"
+        flat = json.dumps(value, ensure_ascii=False)
+        if len(flat) + len(pad) <= 100:
+            return flat
+        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
+def write(path, value):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(dump(value) + "\n")
+
+
+def main():
+    problems = check_layout()
+    if problems:
+        for p in problems:
+            print("error:", p, file=sys.stderr)
+        return 1
+    os.makedirs(TEMPLATE_DIR, exist_ok=True)
+    templates = [bullet_template(), rifle_case_template(), blood_hit_template()]
+    for name, a in ANIMALS.items():
+        templates.append(animal_template(name, a))
+        templates += [dead_body_template(name, a, v) for v in range(3)]
+    for t in templates:
+        write(os.path.join(TEMPLATE_DIR, t["name"] + ".json"), t)
+    write(SCENE_FILE, build_scene())
+    print(f"wrote {os.path.relpath(SCENE_FILE, ROOT)} and {len(templates)} templates")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
