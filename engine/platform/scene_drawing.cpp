@@ -36,7 +36,6 @@ struct SceneDrawing::Transparent {
 
 namespace {
 
-constexpr int kUnlitFloats = 9;  // position 3, uv 2, colour 4
 constexpr int kParticlesPerCycle = 16;
 const Color kDefaultSurface{0.8f, 0.8f, 0.8f, 1.0f};
 

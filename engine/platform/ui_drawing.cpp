@@ -33,7 +33,6 @@ struct UiDrawing::Walk {
 
 namespace {
 
-constexpr int kUiFloats = 10;  // position 2, uv 2, local 2, colour 4
 const Color kPressedTint{0.72f, 0.72f, 0.72f, 1.0f};
 const Color kDisabledTint{0.62f, 0.62f, 0.62f, 0.55f};
 
