@@ -120,7 +120,7 @@ void DesktopControls::release_pointer(MouseButton button) {
 void DesktopControls::finger_down(const DeviceEvent& e) {
     touch_seen_ = true;
     const Vec2 p = to_screen(e.position);
-    Finger f{e.finger, Finger::Role::look, e.position};
+    Finger f{e.finger, Finger::Role::look};
     if (fire_button_at(p)) {
         f.role = Finger::Role::fire;
         hold_button(kFire1, true);
@@ -196,7 +196,6 @@ void DesktopControls::handle(const DeviceEvent& e) {
                 look_axes_ += Vec2{e.motion.x, -e.motion.y} * settings_.touch_sensitivity;
             else if (f.role == Finger::Role::widget && drag_point_)
                 drag_point_ = to_screen(e.position);
-            f.last = e.position;
         }
         return;
     case K::finger_up:

@@ -164,6 +164,9 @@ public:
     std::string load(const std::filesystem::path& file);
     /// The atlas nearest `pixel_size` (sizes are baked up to a limit and scaled beyond it).
     const FontAtlas& atlas(int pixel_size);
+    /// Forgets every atlas when more than `count` are baked (a window resized again and again
+    /// asks for ever new sizes); they are baked again when asked for. Not while text is laid out.
+    void forget_atlases_beyond(std::size_t count);
     static constexpr int kMaxBakedSize = 96;
 
 private:

@@ -73,6 +73,10 @@ std::string Font::load(const std::filesystem::path& file) {
     return {};
 }
 
+void Font::forget_atlases_beyond(std::size_t count) {
+    if (atlases_.size() > count) atlases_.clear();
+}
+
 const FontAtlas& Font::atlas(int pixel_size) {
     pixel_size = std::clamp(pixel_size, 4, kMaxBakedSize);
     if (auto it = atlases_.find(pixel_size); it != atlases_.end()) return it->second;

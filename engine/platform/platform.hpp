@@ -168,7 +168,6 @@ private:
     struct Finger {
         int64_t id;
         enum class Role { look, fire, widget } role;
-        Vec2 last;
     };
     Vec2 to_screen(Vec2 device_point) const;
     void press_at(Vec2 device_point);

@@ -33,6 +33,7 @@ struct UiDrawing::Walk {
 
 namespace {
 
+constexpr std::size_t kMaxAtlases = 24;
 const Color kPressedTint{0.72f, 0.72f, 0.72f, 1.0f};
 const Color kDisabledTint{0.62f, 0.62f, 0.62f, 0.55f};
 
@@ -318,6 +319,7 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
 void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size) {
     screen_ = screen_size;
     controls_ = controls;
+    font_.forget_atlases_beyond(kMaxAtlases);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
