@@ -54,8 +54,9 @@ VoiceId Audio::start(AudioSource& source, std::shared_ptr<SoundClip> clip, float
 void Audio::stop(VoiceId voice) {
     auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
     if (it == voices_.end()) return;
-    voices_.erase(it);
+    // The backend hears first, while the voice (and so its clip) is still held.
     backend_->stop(voice);
+    voices_.erase(it);
 }
 
 void Audio::stop_all(const AudioSource& source) {
