@@ -542,7 +542,7 @@ def build_scene():
     for level in range(LEVEL_COUNT):
         if level in HUNTING_LEVELS:
             animal = HUNTING_LEVELS[level][0]
-            holders.append(obj(ids, f"Level{level}{animal}", template=animal))
+            holders.append({"id": ids.take(), "template": animal})
         else:
             holders.append(obj(ids, f"DesignedLevelTarget{level}",
                                comment="placeholder: designed levels place their own targets"))

@@ -57,6 +57,9 @@ void register_hud_types() {
 
     declare_level_array("GamePlay_UI_Handler", "LevelInfo", &H::LevelInfo);
     declare_level_array("GamePlay_UI_Handler", "kills", &H::kills);
+    declare_rifle_array("GamePlay_UI_Handler", "GunsModel", &H::GunsModel);
+    declare_rifle_array("GamePlay_UI_Handler", "GunsBolt", &H::GunsBolt);
+    declare_rifle_array("GamePlay_UI_Handler", "DummyGuns", &H::DummyGuns);
 }
 
 }  // namespace game

@@ -1,28 +1,86 @@
 #include "game/state/level_arrays.hpp"
 
+#include "engine/data/component_checks.hpp"
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace game {
 namespace {
 
-std::vector<LevelArrayRule>& rules() {
-    static std::vector<LevelArrayRule> list;
-    return list;
+/// The rules of one kind of index, with the word messages use for it.
+struct RuleSet {
+    std::string_view what;
+    std::vector<LevelArrayRule> rules;
+};
+
+RuleSet& level_rules() {
+    static RuleSet set{"level", {}};
+    return set;
 }
 
-}  // namespace
+RuleSet& rifle_rules() {
+    static RuleSet set{"rifle", {}};
+    return set;
+}
 
-void declare_level_rule(LevelArrayRule rule) {
-    auto& list = rules();
+void declare(RuleSet& set, LevelArrayRule rule) {
     auto same = [&](const LevelArrayRule& r) {
         return r.type == rule.type && r.field == rule.field;
     };
-    if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end()) {
+    if (auto it = std::find_if(set.rules.begin(), set.rules.end(), same); it != set.rules.end()) {
         *it = std::move(rule);
     } else {
-        list.push_back(std::move(rule));
+        set.rules.push_back(std::move(rule));
     }
 }
+
+/// "has 10 entries; missing level indexes 10 to 15" for each rule of `set` that `component`
+/// falls short of, with the rule it is about.
+template <class F>
+void for_each_shortfall(const RuleSet& set, const engine::Component& component, int count, F&& f) {
+    for (const LevelArrayRule& rule : set.rules) {
+        const std::optional<std::size_t> size = rule.size(component);
+        if (!size) continue;
+        const int last = rule.last_level < 0 ? count - 1 : std::min(rule.last_level, count - 1);
+        // Entries below the array's size exist; the first missing one is its size.
+        const long long first_missing =
+            std::max<long long>(rule.first_level, static_cast<long long>(*size));
+        if (first_missing > last) continue;
+        const int first = static_cast<int>(first_missing);
+        f(rule, engine::log::str("has ", *size, " entries; missing ", set.what, " ",
+                                 first == last ? "index " : "indexes ", index_run(first, last)));
+    }
+}
+
+std::vector<std::string> check_scene(const RuleSet& set, const engine::Scene& scene, int count) {
+    std::vector<std::string> problems;
+    const std::string& scene_name =
+        scene.name().empty() ? std::string("unnamed scene") : scene.name();
+    scene.for_each_object([&](const engine::SceneObject& object) {
+        for (const auto& component : object.components()) {
+            for_each_shortfall(set, *component, count,
+                               [&](const LevelArrayRule& rule, const std::string& shortfall) {
+                                   problems.push_back(engine::log::str(
+                                       scene_name, ": ", object_path(object), ": ", rule.type, ".",
+                                       rule.field, " ", shortfall));
+                                   engine::log::error(problems.back());
+                               });
+        }
+    });
+    return problems;
+}
+
+// Read by the loader's check, possibly on a background loading thread.
+std::atomic<int> checked_levels{kLevelCount};
+std::atomic<int> checked_rifles{kRifleCount};
+
+}  // namespace
+
+void declare_level_rule(LevelArrayRule rule) { declare(level_rules(), std::move(rule)); }
+
+void declare_rifle_rule(LevelArrayRule rule) { declare(rifle_rules(), std::move(rule)); }
 
 std::string object_path(const engine::SceneObject& object) {
     std::string path = object.name();
@@ -37,30 +95,28 @@ std::string index_run(int first, int last) {
 }
 
 std::vector<std::string> check_level_arrays(const engine::Scene& scene, int level_count) {
-    std::vector<std::string> problems;
-    const std::string& scene_name =
-        scene.name().empty() ? std::string("unnamed scene") : scene.name();
-    scene.for_each_object([&](const engine::SceneObject& object) {
-        for (const auto& component : object.components()) {
-            for (const LevelArrayRule& rule : rules()) {
-                const std::optional<std::size_t> size = rule.size(*component);
-                if (!size) continue;
-                const int last = rule.last_level < 0 ? level_count - 1
-                                                     : std::min(rule.last_level, level_count - 1);
-                // Entries below the array's size exist; the first missing one is its size.
-                const long long first_missing =
-                    std::max<long long>(rule.first_level, static_cast<long long>(*size));
-                if (first_missing > last) continue;
-                const int first = static_cast<int>(first_missing);
-                problems.push_back(engine::log::str(
-                    scene_name, ": ", object_path(object), ": ", rule.type, ".", rule.field,
-                    " has ", *size, " entries; missing level ",
-                    first == last ? "index " : "indexes ", index_run(first, last)));
-                engine::log::error(problems.back());
-            }
-        }
+    return check_scene(level_rules(), scene, level_count);
+}
+
+std::vector<std::string> check_rifle_arrays(const engine::Scene& scene, int rifle_count) {
+    return check_scene(rifle_rules(), scene, rifle_count);
+}
+
+void add_array_coverage_checks(int level_count, int rifle_count) {
+    checked_levels = level_count;
+    checked_rifles = rifle_count;
+    static std::once_flag added;
+    std::call_once(added, [] {
+        // The rule lists are filled while types are registered, before any file is read.
+        engine::add_component_check<engine::Component>(
+            [](const engine::Component& c, engine::CheckReport& report) {
+                const auto report_one = [&](const LevelArrayRule& rule, const std::string& shortfall) {
+                    report.error(rule.field, shortfall);
+                };
+                for_each_shortfall(level_rules(), c, checked_levels, report_one);
+                for_each_shortfall(rifle_rules(), c, checked_rifles, report_one);
+            });
     });
-    return problems;
 }
 
 }  // namespace game

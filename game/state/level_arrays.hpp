@@ -1,6 +1,7 @@
 #pragma once
 /// Designer-set arrays indexed by the level index must cover every level the front end can
-/// select. The scene check reports the ones that fall short when a scene loads; at run time a
+/// select, and those indexed by the rifle number every rifle the gun shop can select. The scene
+/// checks report the ones that fall short when a scene loads or is validated; at run time a
 /// missing entry skips the step that needs it, with a diagnostic line.
 
 #include "engine/core/core.hpp"
@@ -14,19 +15,28 @@
 
 namespace game {
 
-/// One array (or one parent's children) indexed by level, on one component type.
+/// Levels the front end can select: indexes 0 to 15.
+inline constexpr int kLevelCount = 16;
+/// Rifles the gun shop can select: numbers 0 to 9.
+inline constexpr int kRifleCount = 10;
+
+/// One array (or one parent's children) indexed by level or by rifle number, on one component
+/// type.
 struct LevelArrayRule {
     std::string type;   ///< the component type's name, as messages show it
     std::string field;  ///< the field's name, as messages show it
     /// The entries `c` holds, or nothing when `c` is not of this type (or the array's owner is
     /// absent, which other checks report).
     std::function<std::optional<std::size_t>(const engine::Component& c)> size;
-    int first_level = 0;  ///< lowest level index that reads the array
-    int last_level = -1;  ///< highest level index that reads it; -1: every selectable level
+    int first_level = 0;  ///< lowest index that reads the array
+    int last_level = -1;  ///< highest index that reads it; -1: every selectable one
 };
 
 /// Adds a rule; a rule for the same type and field replaces the earlier one.
 void declare_level_rule(LevelArrayRule rule);
+/// The same for an array indexed by rifle number (`first_level` and `last_level` are then
+/// rifle numbers).
+void declare_rifle_rule(LevelArrayRule rule);
 
 /// Declares `member` of `C` as an array indexed by level.
 template <class C, class V>
@@ -41,10 +51,30 @@ void declare_level_array(std::string type, std::string field, std::vector<V> C::
                         first_level, last_level});
 }
 
+/// Declares `member` of `C` as an array indexed by rifle number.
+template <class C, class V>
+void declare_rifle_array(std::string type, std::string field, std::vector<V> C::*member) {
+    declare_rifle_rule({std::move(type), std::move(field),
+                        [member](const engine::Component& c) -> std::optional<std::size_t> {
+                            auto* owner = dynamic_cast<const C*>(&c);
+                            if (!owner) return std::nullopt;
+                            return (owner->*member).size();
+                        },
+                        0, -1});
+}
+
 /// Checks every component of `scene`, inactive ones included, for levels 0 to
 /// `level_count` - 1. Each array that falls short gives one error line naming the scene, the
 /// object's path, the field and the missing level indexes; the lines are also returned.
 std::vector<std::string> check_level_arrays(const engine::Scene& scene, int level_count);
+/// The same for rifles 0 to `rifle_count` - 1.
+std::vector<std::string> check_rifle_arrays(const engine::Scene& scene, int rifle_count);
+
+/// Makes both checks part of every scene load and of `sniper validate`: each component built
+/// from a file is checked for levels 0 to `level_count` - 1 and rifles 0 to `rifle_count` - 1,
+/// and each shortfall is an error naming the file, the object path, the field and the missing
+/// indexes. Process-wide and added once; a later call changes the counts.
+void add_array_coverage_checks(int level_count = kLevelCount, int rifle_count = kRifleCount);
 
 /// "Root/Child/Object": the names from the scene root down to `object`.
 std::string object_path(const engine::SceneObject& object);

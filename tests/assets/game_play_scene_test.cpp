@@ -1,0 +1,317 @@
+// The shipped gameplay scene, loaded through the real loader with every component type of the
+// game registered: it validates clean, every hunting level sets its clock and spawns its animals
+// at spawn points in range and in sight of the vantage point, and a shot from the vantage point
+// kills the level's animal through its zones.
+#include "app/commands.hpp"
+#include "engine/anim/anim.hpp"
+#include "engine/data/data.hpp"
+#include "engine/input/input.hpp"
+#include "engine/nav/nav.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/hud/hud.hpp"
+#include "game/mission/mission.hpp"
+#include "game/targets/targets.hpp"
+#include "game/weapon/weapon.hpp"
+#include "kits/bullettime/bullettime.hpp"
+#include "kits/effects/effects.hpp"
+#include "kits/wildlife/wildlife.hpp"
+#include "tests/game/game_fixture.hpp"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <cmath>
+#include <ostream>
+#include <stdexcept>
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+
+fs::path assets() {
+    const char* root = std::getenv("LONGSHOT_SOURCE_DIR");
+    return fs::path(root ? root : ".") / "assets";
+}
+
+std::vector<fs::path> template_files() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assets() / "templates"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+/// A hunting level, its animal and how many of them it spawns.
+struct Hunt {
+    int level;
+    const char* animal;
+    int count;
+};
+void PrintTo(const Hunt& hunt, std::ostream* out) { *out << "level " << hunt.level << " " << hunt.animal; }
+
+constexpr Hunt kHunts[] = {{10, "Deer", 3},  {11, "Elephant", 2}, {12, "Hippo", 3},
+                           {13, "Lion", 2},  {14, "Tiger", 2},    {15, "RedDeer", 6}};
+constexpr float kEyeHeight = 1.6f;
+constexpr int kAnimalLayer = 8;
+
+TEST(GamePlaySceneFiles, TheSceneAndEveryTemplateValidateWithoutErrors) {
+    app::register_all_types();
+    std::vector<fs::path> files = template_files();
+    files.push_back(assets() / "scenes" / "Game_Play.json");
+    const engine::Report report =
+        engine::validate_files(files, {.template_dir = assets() / "templates", .limits = {}});
+    EXPECT_TRUE(report.ok()) << joined(report.lines());
+}
+
+/// `[item, item, ...]` of `count` items.
+std::string list_of(int count, std::string_view item) {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) out += engine::log::str(i ? ", " : "", item);
+    return out + "]";
+}
+
+TEST(GamePlaySceneFiles, ArraysShortOfALevelOrARifleAreValidationErrors) {
+    app::register_all_types();
+    // One level short, two rifle arrays one rifle short, the rest complete.
+    engine::World world({.seed = 1, .time = {}});
+    const engine::Report report = engine::load_scene_text(world, engine::log::str(R"({"objects": [
+      {"name": "GameController", "components": [{"type": "GamePlay_UI_Handler", "fields": {
+        "LevelInfo": )", list_of(15, "\"Hunt\""), R"(, "kills": )", list_of(16, "1"), R"(,
+        "GunsModel": )", list_of(9, "null"), R"(, "GunsBolt": )", list_of(9, "null"), R"(,
+        "DummyGuns": )", list_of(10, "null"), R"(}}]}]})"), "short.json");
+    std::vector<std::string> errors;
+    for (const auto& p : report.problems())
+        if (p.severity == engine::Severity::error) errors.push_back(p.text());
+    EXPECT_THAT(errors, ::testing::UnorderedElementsAre(
+                            ::testing::HasSubstr("GameController: GamePlay_UI_Handler.LevelInfo: "
+                                                 "has 15 entries; missing level index 15"),
+                            ::testing::HasSubstr("GamePlay_UI_Handler.GunsModel: has 9 entries; "
+                                                 "missing rifle index 9"),
+                            ::testing::HasSubstr("GamePlay_UI_Handler.GunsBolt: has 9 entries; "
+                                                 "missing rifle index 9")))
+        << joined(report.lines());
+}
+
+/// A world like the game's: physics, navigation, animation, tweens and the presentation
+/// subsystems, the shipped templates and the scene catalog.
+class GamePlayLevel : public GameFixture, public ::testing::WithParamInterface<Hunt> {
+protected:
+    GamePlayLevel() {
+        app::register_all_types();
+        world().add_subsystem<engine::Physics>();
+        world().add_subsystem<engine::NavigationSystem>();
+        world().add_subsystem<engine::AnimationSystem>();
+        world().add_subsystem<engine::TweenSystem>();
+        engine::install_presentation(world());
+        const engine::Report templates = engine::load_templates(world(), assets() / "templates");
+        EXPECT_TRUE(templates.ok()) << joined(templates.lines());
+        engine::Report catalog_report;
+        auto catalog = engine::SceneCatalog::read(assets() / "scenes" / "catalog.json", catalog_report);
+        EXPECT_TRUE(catalog) << joined(catalog_report.lines());
+        world().add_subsystem<engine::SceneLoader>(world(), std::move(*catalog));
+    }
+
+    /// Loads the gameplay scene on `level` and lets every component start.
+    void load(int level) {
+        GlobalScripts::CurrLevelIndex = level;
+        ASSERT_TRUE(engine::load_scene(world(), "Game_Play"));
+        frames(2);
+    }
+
+    engine::Scene& scene() { return world().scene(); }
+    engine::Physics& physics() { return *world().subsystem<engine::Physics>(); }
+    /// The object named `name`, active or not; the test fails when there is none.
+    engine::SceneObject& named(std::string_view name) {
+        engine::SceneObject* o = scene().find(name, true);
+        if (!o) throw std::runtime_error("no object named " + std::string(name));
+        return *o;
+    }
+    /// Where the rig's view is when the level begins: its feet plus the eye height.
+    Vec3 eye() { return named("Player").transform().position() + Vec3{0, kEyeHeight, 0}; }
+};
+
+TEST_P(GamePlayLevel, LoadsWithoutErrorsWithItsClockRigAndNamedObjects) {
+    const Hunt hunt = GetParam();
+    engine::log::Capture log;
+    load(hunt.level);
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find(": error: "), std::string::npos) << line;
+
+    // The objects other components look up by name and tag.
+    engine::SceneObject* player = scene().find("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->tag(), "Player");
+    EXPECT_NE(player->get<FPSController>(), nullptr);
+    EXPECT_NE(player->get<GunHanddle>(), nullptr);
+    EXPECT_NE(player->get<FPSInputController>(), nullptr);
+    EXPECT_NE(player->get<engine::CharacterMover>(), nullptr);
+    engine::SceneObject* view = scene().find("FPSCamera");
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->get<camRAy>(), nullptr);
+    EXPECT_NE(view->get<effects::ColorFilter>(), nullptr);
+    ASSERT_NE(scene().find("Cam_Anim"), nullptr);
+    EXPECT_FALSE(scene().find("Cam_Anim")->get<engine::Camera>()->enabled());
+    ASSERT_NE(scene().find("AnimalCamera", true), nullptr);
+    EXPECT_NE(scene().find("AnimalCamera", true)->get<engine::Camera>(), nullptr);
+    engine::SceneObject* hud_object = scene().find_with_tag("GameController");
+    ASSERT_NE(hud_object, nullptr);
+    EXPECT_EQ(hud_object->get<GamePlay_UI_Handler>(), GamePlay_UI_Handler::instance.get());
+    ASSERT_NE(bulletDetector::instance.get(), nullptr);
+    EXPECT_NE(bulletDetector::instance->ActionPresets.get(), nullptr);
+    ASSERT_NE(Gun::instance.get(), nullptr);
+    EXPECT_EQ(Gun::instance->FPSmotor.get(), player->get<FPSController>());
+    EXPECT_EQ(Gun::instance->NormalCamera.get(), view->get<engine::Camera>());
+    engine::SceneObject* bullet = engine::find_template(world(), "Bullet");
+    ASSERT_NE(bullet, nullptr);
+    for (const char* part : {"point2", "Behind", "TOPMesh"})
+        EXPECT_NE(bullet->find_child(part), nullptr) << "the bullet has no " << part;
+
+    // The level set up: its content, its clock, its briefing, the rig at its vantage point.
+    EXPECT_TRUE(named("Level" + std::to_string(hunt.level)).active_self());
+    LevelsContoller* levels = LevelsContoller::instance.get();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_NE(Timer::timemanager.get(), nullptr);
+    EXPECT_FLOAT_EQ(Timer::timemanager->time, levels->TimeCount.at(hunt.level));
+    EXPECT_GE(levels->TimeCount.at(hunt.level), 60.0f);
+    EXPECT_TRUE(named("ObjectivePanel").active_self());
+    EXPECT_FALSE(named("ObjectiveInfo").get<engine::Text>()->text().empty());
+    EXPECT_EQ(named("HuntedAnimal").get<engine::Text>()->text(), "0/1");
+    EXPECT_LT(engine::distance(player->transform().position(),
+                               named("Vantage" + std::to_string(hunt.level)).transform().position()),
+              1e-3f);
+
+    // Confirming the objective begins play through the panel's bound button.
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    EXPECT_TRUE(GlobalScripts::GameStarted);
+    EXPECT_FALSE(named("StartCamera").active_self());
+    EXPECT_TRUE(named("Controls").get<engine::Canvas>()->drawing());
+}
+
+TEST_P(GamePlayLevel, SpawnsItsAnimalsEachWithZonesHealthAndANavigationAgent) {
+    const Hunt hunt = GetParam();
+    load(hunt.level);
+    LevelsContoller* levels = LevelsContoller::instance.get();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->Total_TargetCount, hunt.count);
+    ASSERT_EQ(levels->Animals.size(), std::size_t(hunt.count));
+    EXPECT_EQ(std::count(levels->isallocated.begin(), levels->isallocated.end(), 1), hunt.count);
+    for (const auto& handle : levels->Animals) {
+        ASSERT_TRUE(handle);
+        engine::SceneObject& animal = *handle;
+        EXPECT_EQ(animal.name(), hunt.animal);
+        auto* damage = animal.get<DamageManager>();
+        ASSERT_NE(damage, nullptr);
+        ASSERT_EQ(damage->deadbody.size(), 3u);
+        for (std::size_t v = 0; v < 3; ++v)
+            EXPECT_TRUE(damage->deadbody[v]) << hunt.animal << " dead-body variant " << v;
+        auto* behaviour = animal.get<wildlife::AnimalBehaviour>();
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_FLOAT_EQ(behaviour->current_health(), float(damage->hp));
+        ASSERT_NE(animal.get<engine::NavAgent>(), nullptr);
+        EXPECT_TRUE(animal.get<engine::NavAgent>()->enabled());
+
+        std::map<std::string, int> zones;
+        std::vector<const engine::SceneObject*> stack{&animal};
+        while (!stack.empty()) {
+            const engine::SceneObject* o = stack.back();
+            stack.pop_back();
+            if (o->get<bullettime::HitReceiver>()) {
+                EXPECT_NE(o->get<engine::Collider>(), nullptr) << o->name();
+                ++zones[std::string(o->tag())];
+            }
+            EXPECT_EQ(o->layer(), kAnimalLayer) << o->name();
+            for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+        }
+        for (const char* tag : {"Head", "Brain", "Heart", "Lungs", "Body"})
+            EXPECT_GE(zones[tag], 1) << hunt.animal << " has no zone tagged " << tag;
+    }
+    EXPECT_FALSE(levels->AnimalBrain.empty());
+    EXPECT_FALSE(levels->AnimalHeart.empty());
+    EXPECT_FALSE(levels->AnimalLungs.empty());
+}
+
+TEST_P(GamePlayLevel, EverySpawnPointIsInRangeInSightAndOnTheNavigationMesh) {
+    const Hunt hunt = GetParam();
+    load(hunt.level);
+    const Vec3 from = eye();
+    auto* nav = world().subsystem<engine::NavigationSystem>();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->mesh().is_built());
+    engine::SceneObject& points = named("AnimalSpawnPoints");
+    ASSERT_GE(points.child_count(), std::size_t(hunt.count));
+    // Animals stand where they spawned: only the ground and the scenery may hide them.
+    const uint32_t scenery = engine::kDefaultRaycastLayers & ~engine::layer_bit(kAnimalLayer);
+    for (const engine::SceneObject* point : points.children()) {
+        const Vec3 at = point->transform().position();
+        const Vec3 body = at + Vec3{0, 1.0f, 0};
+        const float range = engine::distance(from, body);
+        EXPECT_GE(range, 50.0f) << point->name();
+        EXPECT_LE(range, 600.0f) << point->name();
+        engine::RaycastHit hit;
+        const bool blocked =
+            physics().raycast(from, body - from, range - 0.2f, hit, scenery);
+        EXPECT_FALSE(blocked) << point->name() << " is hidden by " << (blocked ? engine::object_path(hit.object()) : "")
+                              << " at " << hit.distance << " m of " << range;
+        const auto on_mesh = nav->mesh().nearest_point(at, Vec3{2, 3, 2});
+        ASSERT_TRUE(on_mesh) << point->name() << " is off the navigation mesh";
+        EXPECT_LT(engine::distance(*on_mesh, at), 1.5f) << point->name();
+    }
+}
+
+TEST_P(GamePlayLevel, AShotFromTheVantagePointKillsTheAnimalThroughItsBrain) {
+    const Hunt hunt = GetParam();
+    load(hunt.level);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    LevelsContoller* levels = LevelsContoller::instance.get();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_FALSE(levels->Animals.empty());
+    engine::SceneObject& animal = *levels->Animals.front();
+    // Held still and broadside, so the shot's line does not depend on where it roamed.
+    animal.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+    animal.get<engine::NavAgent>()->set_enabled(false);
+    const Vec3 from = eye();
+    const Vec3 to_animal = animal.transform().position() - from;
+    animal.transform().set_rotation(
+        engine::euler(0, float(std::atan2(to_animal.x, to_animal.z) * 180.0 / M_PI) + 90.0f, 0));
+    frames(1);
+    engine::SceneObject* brain = animal.find_child("Spine/Neck/Head/BrainZone");
+    ASSERT_NE(brain, nullptr);
+    const Vec3 target = brain->transform().position();
+
+    engine::SceneObject* bullet_template = engine::find_template(world(), "Bullet");
+    ASSERT_NE(bullet_template, nullptr);
+    engine::SceneObject& shot =
+        world().instantiate(*bullet_template, from, engine::look_rotation(target - from));
+    shot.get<bullettime::Bullet>()->set_enabled(true);
+    engine::Handle<engine::SceneObject> live(&animal);
+    for (int i = 0; i < 600 && !DamageManager::isDead; ++i) frames(1);
+
+    ASSERT_TRUE(DamageManager::isDead) << "the " << hunt.animal << " survived the shot";
+    EXPECT_EQ(DamageManager::KilledAnimal, 1);
+    EXPECT_NE(scene().find(std::string(hunt.animal) + "Dead2"), nullptr)
+        << "a brain kill leaves the vital-organ variant";
+    EXPECT_TRUE(scene().find("Cam_Anim")->get<engine::Camera>()->enabled());
+    EXPECT_EQ(scene().find("Player"), nullptr) << "the rig is switched off by the kill";
+    EXPECT_FALSE(GlobalScripts::GameStarted);
+}
+
+INSTANTIATE_TEST_SUITE_P(HuntingLevels, GamePlayLevel, ::testing::ValuesIn(kHunts),
+                         [](const ::testing::TestParamInfo<Hunt>& hunt) {
+                             return "Level" + std::to_string(hunt.param.level) + hunt.param.animal;
+                         });
+
+}  // namespace
+}  // namespace game::testing
