@@ -157,7 +157,7 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHi
     if (!make_ray(origin, direction, max_distance, ray)) return false;
     impl_->prepare_query();
     FirstRayHit cb(layer_mask, triggers == QueryTriggers::ignore);
-    impl_->bt().rayTest(ray.from, ray.to, cb);
+    detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
     if (!cb.hasHit()) return false;
     Collider* c = PhysicsWorld::collider_of(cb.m_collisionObject, cb.child);
     if (!c) return false;
@@ -188,7 +188,7 @@ void Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
     if (!make_ray(origin, direction, max_distance, ray)) return;
     impl_->prepare_query();
     AllRayHits cb(ray, layer_mask, triggers == QueryTriggers::ignore, out);
-    impl_->bt().rayTest(ray.from, ray.to, cb);
+    detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
 }
 
 bool Physics::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,

@@ -78,9 +78,11 @@ public:
     void set_gravity(Vec3 gravity);
 
     /// The first collider along the ray from `origin` in `direction` (need not be unit length)
-    /// within `max_distance` metres, on a layer in `layer_mask`. A ray that starts inside a
-    /// collider does not hit that collider. False (and `hit` untouched) when nothing is struck
-    /// or the ray is degenerate (zero or non-finite direction, negative length).
+    /// within `max_distance` metres, on a layer in `layer_mask`. A ray that starts in front of a
+    /// collider hits it however close it starts; one that starts inside a collider does not hit
+    /// that collider (a mesh is a surface, hit from either side: it has no inside). False (and
+    /// `hit` untouched) when nothing is struck or the ray is degenerate (zero or non-finite
+    /// direction, negative length).
     bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
                  uint32_t layer_mask = kDefaultRaycastLayers,
                  QueryTriggers triggers = QueryTriggers::collide);

@@ -225,6 +225,12 @@ private:
     bool scanned_scene_ = false;
 };
 
+/// Bullet's world ray test from `from` to `to`, except that boxes, spheres and capsules (alone or
+/// as a body's parts) are met exactly by their geometry: a ray starting on a face or any distance
+/// in front of it hits it; one starting inside passes out without a hit.
+void ray_test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& cb);
+
 /// How many full synchronisations a moved collider stays on the per-query watch list.
 inline constexpr int kWatchPasses = 30;
 

@@ -92,6 +92,128 @@ TEST_F(Raycast, ARayStartingInsideAColliderDoesNotHitIt) {
     EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "wall");
 }
 
+/// A collider of each kind on `o` (at z 10): its face nearest the origin lies on the plane z 9.
+void place_shape(SceneObject& o, const std::string& kind) {
+    if (kind == "box") o.add<BoxCollider>().set_size({2, 2, 2});
+    if (kind == "sphere") o.add<SphereCollider>().set_radius(1);
+    if (kind == "capsule") {
+        auto& c = o.add<CapsuleCollider>();
+        c.set_radius(1);
+        c.set_height(4);
+    }
+    if (kind == "capsule end") {
+        auto& c = o.add<CapsuleCollider>();
+        c.set_radius(0.5f);
+        c.set_height(2);
+        c.set_direction(CapsuleAxis::z);
+    }
+    if (kind == "mesh") o.add<MeshCollider>().set_mesh(box_mesh({2, 2, 2}));
+    if (kind == "body box") {
+        o.add<BoxCollider>().set_size({2, 2, 2});
+        o.add<Rigidbody>().set_is_kinematic(true);
+    }
+}
+
+const char* const kShapes[] = {"box", "sphere", "capsule", "capsule end", "mesh", "body box"};
+
+// A slow bullet's step often ends a few millimetres short of what it is about to strike.
+TEST_F(Raycast, ARayStartingJustInFrontOfAFaceHitsIt) {
+    for (const char* kind : kShapes) {
+        SceneObject& o = object_at(kind, {0, 0, 10});
+        place_shape(o, kind);
+        for (float gap : {0.001f, 0.005f, 0.009f, 0.01f, 0.1f}) {
+            SCOPED_TRACE(std::string(kind) + " gap " + std::to_string(gap));
+            const Vec3 origin{0, 0, 9 - gap};
+            RaycastHit hit;
+            ASSERT_TRUE(physics.raycast(origin, axis::forward, 0.5f, hit));
+            EXPECT_EQ(&hit.object(), &o);
+            EXPECT_NEAR(hit.distance, gap, 1e-4f);
+            EXPECT_NEAR(hit.point.z, 9.0f, 1e-4f);
+            EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+            const auto all = physics.raycast_all(origin, axis::forward, 0.5f);
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_NEAR(all[0].distance, gap, 1e-4f);
+        }
+        world.destroy(o);
+        frames(1);
+    }
+}
+
+TEST_F(Raycast, ARayStartingJustInsideAColliderPassesOutOfIt) {
+    box("wall", {0, 0, 20}, {4, 4, 1});
+    for (const char* kind : kShapes) {
+        if (std::string(kind) == "mesh") continue;  // a surface, hit from either side: no inside
+        SceneObject& o = object_at(kind, {0, 0, 10});
+        place_shape(o, kind);
+        for (float depth : {0.001f, 0.005f, 0.02f, 0.5f}) {
+            SCOPED_TRACE(std::string(kind) + " depth " + std::to_string(depth));
+            EXPECT_EQ(first_hit({0, 0, 9 + depth}, axis::forward), "wall");
+            EXPECT_EQ(first_hit({0, 0, 9 + depth}, axis::back), "");
+            EXPECT_THAT(all_hits({0, 0, 9 + depth}, axis::forward), ElementsAre("wall"));
+        }
+        world.destroy(o);
+        frames(1);
+    }
+}
+
+TEST_F(Raycast, MeetsEachPrimitiveWhereItsSurfaceIs) {
+    SceneObject& turned = box("turned", {0, 0, 10}, {2, 2, 2});  // an edge faces the origin
+    turned.transform().set_local_euler_angles({0, 45, 0});
+    SceneObject& ball = object_at("ball", {20, 0, 10});
+    ball.add<SphereCollider>().set_radius(1);
+    SceneObject& moved = object_at("moved", {40, 0, 10});
+    auto& offset_ball = moved.add<SphereCollider>();
+    offset_ball.set_radius(0.5f);
+    offset_ball.set_centre({0, 0, 2});
+    SceneObject& pole = object_at("pole", {60, 0, 10});
+    auto& lying = pole.add<CapsuleCollider>();
+    lying.set_radius(0.5f);
+    lying.set_height(4);
+    lying.set_direction(CapsuleAxis::x);
+    SceneObject& crate = object_at("crate", {80, 0, 10});
+    crate.add<BoxCollider>().set_size({2, 2, 2});
+    crate.add<Rigidbody>().set_is_kinematic(true);
+    crate.transform().set_local_euler_angles({0, 0, 30});
+    const float r2 = std::sqrt(2.0f);
+    const Vec3 crate_top = crate.transform().rotation() * axis::up;
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        Vec3 direction;
+        const char* expected;
+        float distance;
+        Vec3 normal;  ///< zero: either face of an edge
+    };
+    const Case cases[] = {
+        {"turned box edge", {0, 0, 0}, axis::forward, "turned", 10 - r2, {}},
+        {"turned box face", {0.5f, 0, 0}, axis::forward, "turned", 10 - r2 + 0.5f, {1 / r2, 0, -1 / r2}},
+        {"beside the turned box", {1.45f, 0, 0}, axis::forward, "", 0, {}},
+        {"turned box from behind", {-0.5f, 0, 20}, axis::back, "turned", 10 - r2 + 0.5f, {-1 / r2, 0, 1 / r2}},
+        {"ball off centre", {20.6f, 0, 0}, axis::forward, "ball", 9.2f, {0.6f, 0, -0.8f}},
+        {"ball from above", {20, 30, 10}, axis::down, "ball", 29, {0, 1, 0}},
+        {"ball slantwise", {10, 0, 0}, {1, 0, 1}, "ball", (10 * r2) - 1, {-1 / r2, 0, -1 / r2}},
+        {"offset ball", {40, 0, 0}, axis::forward, "moved", 11.5f, {0, 0, -1}},
+        {"capsule side", {60, 0, 0}, axis::forward, "pole", 9.5f, {0, 0, -1}},
+        {"capsule cap", {61.8f, 0, 0}, axis::forward, "pole", 10 - 0.4f, {0.6f, 0, -0.8f}},
+        {"capsule end on", {70, 0, 10}, axis::left, "pole", 8, {1, 0, 0}},
+        {"beyond the capsule cap", {62.05f, 0, 0}, axis::forward, "", 0, {}},
+        {"tilted body part", {80, 0, 0}, axis::forward, "crate", 9, {0, 0, -1}},
+        {"tilted body part from above", {80, 30, 10}, axis::down, "crate", 30 - 2 / std::sqrt(3.0f), crate_top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool struck = physics.raycast(c.origin, c.direction, 100, hit);
+        EXPECT_EQ(struck ? hit.object().name() : "", c.expected);
+        if (!struck || !*c.expected) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(engine::distance(hit.point, c.origin + normalized(c.direction) * c.distance), 0, 1e-3f);
+        if (c.normal != Vec3(0, 0, 0)) {
+            EXPECT_NEAR(engine::distance(hit.normal, c.normal), 0, 1e-3f);
+        }
+    }
+}
+
 TEST_F(Raycast, AllHitsListsEveryColliderOnceInAStableOrder) {
     for (int i = 0; i < 12; ++i) box("box" + std::to_string(i), {0, 0, 5.0f + 3.0f * i});
     SceneObject& shell = object_at("shell", {0, 0, 2});

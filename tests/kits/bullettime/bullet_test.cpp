@@ -84,6 +84,21 @@ TEST_F(BulletFlight, AThinReceiverIsStruckOnceAtFullSpeed) {
     EXPECT_NEAR(plate.hit_at.z, 49.975f, 1e-3f);
 }
 
+TEST_F(BulletFlight, ASlowBulletStrikesAZoneItsStepEndsJustShortOf) {
+    // 4 m/s: 0.08 m per physics step of 0.02 s; the tenth step ends at z 0.8.
+    for (float gap : {0.001f, 0.005f, 0.009f, 0.02f}) {
+        SCOPED_TRACE(gap);
+        RecordingReceiver& zone_ahead = zone("Head", {0, 0, 0.8f + gap + 0.5f});
+        fire({0, 0, 0}, engine::axis::forward, 4);
+        frames(20);
+        EXPECT_THAT(journal, ::testing::Contains("Head.OnHit"));
+        EXPECT_NEAR(zone_ahead.hit_at.z, 0.8f + gap, 1e-4f);
+        world.scene().for_each_object([&](SceneObject& o) { world.destroy(o); });
+        frames(1);
+        journal.clear();
+    }
+}
+
 TEST_F(BulletFlight, MeetsWhatLiesInOneStepNearestFirst) {
     // Made farthest first, so the physics query's own order is no help.
     box("Rock", {0, 0, 14});
