@@ -1,4 +1,5 @@
 #include "app/commands.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/data.hpp"
 
@@ -21,8 +22,14 @@ int run_validate(const ValidateArgs& args) {
     // The report says what is wrong; the engine's own lines would only repeat it.
     engine::log::set_console_level(engine::log::Level::error);
     register_all_types();
+    // Sound names resolve against the shipped clips, so a misspelt one is reported.
+    const std::filesystem::path assets = assets_folder(args.assets);
+    std::error_code ec;
+    if (std::filesystem::is_directory(assets / "sounds", ec))
+        for (const std::string& refused : engine::sound_library().load_folder(assets / "sounds"))
+            std::printf("%s\n", refused.c_str());
     engine::ValidateOptions options;
-    options.template_dir = args.templates.empty() ? assets_folder(args.assets) / "templates"
+    options.template_dir = args.templates.empty() ? assets / "templates"
                                                   : std::filesystem::path(args.templates);
     std::vector<std::filesystem::path> files(args.files.begin(), args.files.end());
     const engine::Report report = engine::validate_files(files, options);

@@ -130,10 +130,10 @@ ANIMALS = {
                  hp=100, score=10, roam=18.0, roam_speed=1.4, run=9.0, flee=30.0, brain=3.0,
                  heart=3.0, lungs=2.0, coat="DeerCoat"),
     "Elephant": dict(length=5.0, height=2.6, width=2.0, leg=1.6, neck=0.8, head=1.3,
-                     hp=300, score=30, roam=16.0, roam_speed=1.0, run=5.0, flee=0.0, brain=6.0,
+                     hp=300, score=30, roam=16.0, roam_speed=1.0, run=5.0, flee=0.0, brain=3.0,
                      heart=3.0, lungs=2.0, coat="ElephantHide"),
     "Hippo": dict(length=3.8, height=1.4, width=1.6, leg=0.6, neck=0.5, head=0.9,
-                  hp=220, score=25, roam=12.0, roam_speed=0.8, run=6.0, flee=0.0, brain=4.0,
+                  hp=220, score=25, roam=12.0, roam_speed=0.8, run=6.0, flee=0.0, brain=3.0,
                   heart=3.0, lungs=2.0, coat="HippoHide"),
     "Lion": dict(length=2.2, height=0.8, width=0.55, leg=0.7, neck=0.45, head=0.45,
                  hp=150, score=20, roam=20.0, roam_speed=1.2, run=11.0, flee=0.0, brain=3.0,
@@ -324,7 +324,7 @@ def bullet_template():
     tip_part["components"].append(comp("Animator", enabled=False, parameters=[
         {"name": "Spin", "kind": 0, "value": 1}]))
     return obj(ids, "Bullet", layer=PLAYER_LAYER, components=[
-        comp("Bullet", enabled=False, Damage=60, HitForce=100, Speed=450, LifeTime=3,
+        comp("Bullet", enabled=False, Damage=100, HitForce=100, Speed=450, LifeTime=3,
              FirstDetectDistance=2000, TargetDetectDistance=30, MaxReceivers=10),
         comp("bulletRayHit"),
         comp("bulletRayHit1"),

@@ -4,6 +4,7 @@
 // kills the level's animal through its zones.
 #include "app/commands.hpp"
 #include "engine/anim/anim.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/data/data.hpp"
 #include "engine/input/input.hpp"
 #include "engine/nav/nav.hpp"
@@ -112,6 +113,8 @@ class GamePlayLevel : public GameFixture, public ::testing::WithParamInterface<H
 protected:
     GamePlayLevel() {
         app::register_all_types();
+        for (const std::string& refused : engine::sound_library().load_folder(assets() / "sounds"))
+            ADD_FAILURE() << refused;
         world().add_subsystem<engine::Physics>();
         world().add_subsystem<engine::NavigationSystem>();
         world().add_subsystem<engine::AnimationSystem>();
@@ -148,7 +151,11 @@ TEST_P(GamePlayLevel, LoadsWithoutErrorsWithItsClockRigAndNamedObjects) {
     const Hunt hunt = GetParam();
     engine::log::Capture log;
     load(hunt.level);
-    for (const std::string& line : log.lines()) EXPECT_EQ(line.find(": error: "), std::string::npos) << line;
+    // Every reference resolves and every sound named is shipped.
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find(": error: "), std::string::npos) << line;
+        EXPECT_EQ(line.find(": warning: "), std::string::npos) << line;
+    }
 
     // The objects other components look up by name and tag.
     engine::SceneObject* player = scene().find("Player");
@@ -306,6 +313,69 @@ TEST_P(GamePlayLevel, AShotFromTheVantagePointKillsTheAnimalThroughItsBrain) {
     EXPECT_TRUE(scene().find("Cam_Anim")->get<engine::Camera>()->enabled());
     EXPECT_EQ(scene().find("Player"), nullptr) << "the rig is switched off by the kill";
     EXPECT_FALSE(GlobalScripts::GameStarted);
+}
+
+// Designed missions come later; their levels already load, with placeholder content and no
+// animals, and the sniper level keeps its 30-second clock.
+TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothing) {
+    for (const int level : {0, 9}) {
+        engine::log::Capture log;
+        load(level);
+        for (const std::string& line : log.lines())
+            EXPECT_EQ(line.find("error"), std::string::npos) << "level " << level << ": " << line;
+        EXPECT_TRUE(named("Level" + std::to_string(level)).active_self());
+        EXPECT_FALSE(named("Level10").active_self());
+        ASSERT_NE(LevelsContoller::instance.get(), nullptr);
+        EXPECT_TRUE(LevelsContoller::instance->Animals.empty());
+        EXPECT_FLOAT_EQ(Timer::timemanager->time, level == 9 ? 30.0f : 150.0f);
+    }
+}
+
+/// The rig's view turned onto `point`: yaw and pitch of the look controller, both applied and
+/// aimed, relative to the rig's own heading.
+void aim_view_at(FPSController& look, engine::Transform& view, Vec3 point) {
+    const Vec3 way = point - view.position();
+    const double heading = look.object().transform().euler_angles().y;
+    const double yaw = std::atan2(way.x, way.z) * 180.0 / M_PI - heading;
+    const double pitch = std::atan2(way.y, std::hypot(way.x, way.z)) * 180.0 / M_PI;
+    look.rotationX = look.rotationXtemp = float(yaw);
+    look.rotationY = look.rotationYtemp = float(pitch);
+}
+
+// The aim mark turns green, and the shot is followed, on zones tagged "Body" or "Head".
+TEST_F(GamePlayLevel, AFollowedShotThroughTheRigKillsTheDeerAndPaysItsCoins) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    LevelsContoller* levels = LevelsContoller::instance.get();
+    ASSERT_NE(levels, nullptr);
+    engine::SceneObject& deer = *levels->Animals.front();
+    deer.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+    deer.get<engine::NavAgent>()->set_enabled(false);
+    engine::SceneObject& view = named("FPSCamera");
+    auto& look = *named("Player").get<FPSController>();
+    const Vec3 to_deer = deer.transform().position() - view.transform().position();
+    deer.transform().set_rotation(
+        engine::euler(0, float(std::atan2(to_deer.x, to_deer.z) * 180.0 / M_PI) + 90.0f, 0));
+    engine::SceneObject* haunch = deer.find_child("Spine/Hindquarters");
+    ASSERT_NE(haunch, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        aim_view_at(look, view.transform(), haunch->transform().position());
+        frames(1);
+    }
+    auto* aim_mark = named("AimMark").get<engine::UiImage>();
+    ASSERT_EQ(aim_mark->color, (engine::Color{0, 1, 0, 1})) << "the aim ray sees the deer";
+    const int coins = Prefs::get_int("Coins");
+
+    named("Player").get<GunHanddle>()->Shoot();
+    ASSERT_TRUE(Gun::instance->bullet) << "the rifle fired";
+    EXPECT_TRUE(follow::followChk) << "a shot at a green mark is followed";
+    for (int i = 0; i < 20000 && !DamageManager::isDead; ++i) frames(1);
+    ASSERT_TRUE(DamageManager::isDead) << "one body shot kills a deer";
+    EXPECT_NE(scene().find("DeerDead0"), nullptr);
+    EXPECT_EQ(Prefs::get_int("Coins"), coins + 50) << "a body shot pays 50 coins";
+    for (int i = 0; i < 20000 && Gun::instance && Gun::instance->bullet; ++i) frames(1);
+    game_seconds(3.5);
+    EXPECT_TRUE(named("SuccessPanel").active_self());
 }
 
 INSTANTIATE_TEST_SUITE_P(HuntingLevels, GamePlayLevel, ::testing::ValuesIn(kHunts),
