@@ -33,7 +33,8 @@ namespace engine {
 
 /// Declares the physics component types and their designer-set fields for scene files:
 /// "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "HeightFieldCollider",
-/// "Rigidbody", "CharacterMover". Values read from files are checked when the shape is built.
+/// "Rigidbody", "CharacterMover", "CharacterMotor". Values read from files are checked when the
+/// shape is built.
 void register_physics_types();
 
 /// Layer of objects that ray casts skip unless the mask names it.

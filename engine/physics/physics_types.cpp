@@ -40,6 +40,13 @@ void register_physics_types() {
         .field("step_offset", &CharacterMover::step_offset_)
         .field("slope_limit", &CharacterMover::slope_limit_)
         .field("skin_width", &CharacterMover::skin_width_);
+    declare_type<CharacterMotor>("CharacterMotor")
+        .field("desired_move_direction", &CharacterMotor::desired_move_direction)
+        .field("jump", &CharacterMotor::jump)
+        .field("speed_multiplier", &CharacterMotor::speed_multiplier)
+        .field("max_speed", &CharacterMotor::max_speed)
+        .field("jump_speed", &CharacterMotor::jump_speed)
+        .field("gravity", &CharacterMotor::gravity);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/data/data.hpp"
 #include "physics_fixture.hpp"
 
+#include <algorithm>
+
 namespace engine::testing {
 namespace {
 
@@ -39,6 +41,27 @@ TEST_F(FromSceneFile, DeclaredFieldsShapeTheCollider) {
     frames(30);
     EXPECT_LT(rock.transform().position().y, 9.0f);
     EXPECT_FLOAT_EQ(rock.get<Rigidbody>()->mass(), 3.0f);
+}
+
+TEST_F(FromSceneFile, ACharacterMotorWalksAndJumpsByItsDeclaredFields) {
+    floor();
+    SceneObject& hunter = object_at("hunter", {0, 0.05f, 0});  // its origin at its feet
+    add(hunter, "CharacterMover",
+        {{"radius", Value{0.4f}}, {"height", Value{1.8f}}, {"centre", Value{Vec3(0, 0.9f, 0)}}});
+    add(hunter, "CharacterMotor",
+        {{"desired_move_direction", Value{Vec3(1, 0, 0)}},
+         {"speed_multiplier", Value{1.5f}},
+         {"max_speed", Value{2.0f}},
+         {"jump", Value{true}},
+         {"jump_speed", Value{5.0f}},
+         {"gravity", Value{10.0f}}});
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {  // a second of game time
+        frames(1);
+        highest = std::max(highest, hunter.transform().position().y);
+    }
+    EXPECT_NEAR(hunter.transform().position().x, 3.0f, 0.1f) << "2 m/s at a multiplier of 1.5";
+    EXPECT_NEAR(highest, 1.25f, 0.1f) << "5 m/s up against 10 m/s2";
 }
 
 TEST_F(FromSceneFile, BadValuesAreRefusedWhenTheShapeIsBuilt) {
