@@ -821,6 +821,7 @@ def build_rig(ids, hud, time_manager):
     root["components"] = [
         comp("CharacterMover", radius=0.4, height=1.8, centre=[0, 0.9, 0], step_offset=0.3,
              slope_limit=45, skin_width=0.02),
+        comp("CharacterMotor", max_speed=3.0, jump_speed=4.0, gravity=20.0),
         comp("FPSController", FPSCamera=ref(view, "Camera"), FPSmain=ref(look),
              GunView=ref(gun_view, "Camera"), sensitivityX=15, sensitivityY=15,
              minimumY=-60, maximumY=60, delayMouse=3, noiseX=0.1, noiseY=0.1),

@@ -165,6 +165,8 @@ TEST_P(GamePlayLevel, LoadsWithoutErrorsWithItsClockRigAndNamedObjects) {
     EXPECT_NE(player->get<GunHanddle>(), nullptr);
     EXPECT_NE(player->get<FPSInputController>(), nullptr);
     EXPECT_NE(player->get<engine::CharacterMover>(), nullptr);
+    ASSERT_NE(player->get<engine::CharacterMotor>(), nullptr);
+    EXPECT_EQ(player->get<FPSController>()->motor.get(), player->get<engine::CharacterMotor>());
     engine::SceneObject* view = scene().find("FPSCamera");
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->get<camRAy>(), nullptr);
@@ -205,6 +207,12 @@ TEST_P(GamePlayLevel, LoadsWithoutErrorsWithItsClockRigAndNamedObjects) {
     EXPECT_TRUE(GlobalScripts::GameStarted);
     EXPECT_FALSE(named("StartCamera").active_self());
     EXPECT_TRUE(named("Controls").get<engine::Canvas>()->drawing());
+
+    // The rig stands on the vantage rock under its own gravity.
+    frames(120);
+    EXPECT_LT(engine::distance(player->transform().position(),
+                               named("Vantage" + std::to_string(hunt.level)).transform().position()),
+              0.1f);
 }
 
 TEST_P(GamePlayLevel, SpawnsItsAnimalsEachWithZonesHealthAndANavigationAgent) {
