@@ -110,6 +110,7 @@ SPAWN_POINTS = [
     (22.0, 438.0), (128.0, 468.0), (-72.0, 516.0), (44.0, 556.0),
 ]
 MIN_SHOT, MAX_SHOT = 50.0, 600.0
+ROAM_CHECK = 22.0  # metres around a spawn point that must stay in sight: the widest roam
 
 # Scenery with colliders, kept off every sight line and away from where animals roam.
 ROCKS = [  # x, z, size x, size y, size z, yaw
@@ -971,6 +972,13 @@ def check_layout():
                 problems.append(f"level {level}: spawn point {n} is {d:.0f} m away")
             if not segment_clear(e, target):
                 problems.append(f"level {level}: the ground hides spawn point {n}")
+            # Where the animals roam from there stays in sight too (their backs at least).
+            for k in range(12):
+                a = 2 * math.pi * k / 12
+                rx, rz = x + ROAM_CHECK * math.cos(a), z + ROAM_CHECK * math.sin(a)
+                if not segment_clear(e, (rx, sampled_height(rx, rz) + 0.8, rz), margin=0.1):
+                    problems.append(f"level {level}: the ground hides ({rx:.0f}, {rz:.0f}) near "
+                                    f"spawn point {n}")
             for ox, oz, radius in obstacles:
                 if point_segment_distance_2d((ox, oz), e, target) < radius + 3:
                     problems.append(f"level {level}: scenery at ({ox}, {oz}) is near the line to "
