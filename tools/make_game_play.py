@@ -374,9 +374,9 @@ def zone(ids, name, tag, receiver, size, position, material, **receiver_fields):
 
 
 def animal_template(name, a):
-    """A body of boxes sized like the animal, its bones named alike in the dead-body variants'
-    parent, zones tiled over its surface (so a shot meets the zone it aims at first): head and
-    cranium, neck, chest (lungs above, heart below) and hindquarters."""
+    """A body of boxes and capsules sized like the animal, on bones (Spine, Chest, Neck, Head),
+    with its zones tiled over its surface rather than nested, so a shot meets the zone it is aimed
+    at first: head and cranium, neck, chest (lungs above, heart below) and hindquarters."""
     ids = Ids()
     L, H, W = a["length"], a["height"], a["width"]
     leg, neck, head = a["leg"], a["neck"], a["head"]
