@@ -33,7 +33,9 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             Measured& m = measured()[run.benchmark_name()];
-            m.ns_per_iteration = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            // CPU time: steadier than wall time on a shared machine, and these workloads are
+            // single-threaded.
+            m.ns_per_iteration = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
             for (const auto& [name, c] : run.counters) m.counters[name] = c.value;
         }
         ConsoleReporter::ReportRuns(runs);

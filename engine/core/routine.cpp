@@ -8,6 +8,60 @@
 
 namespace engine {
 
+namespace {
+
+/// Free lists of routine frames by size class, carved from large blocks. Routines live on the
+/// game thread, so the pool is a plain per-thread object.
+class FramePool {
+public:
+    static constexpr std::size_t kClass = 64;
+    static constexpr std::size_t kMaxPooled = 1024;
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    void* allocate(std::size_t size) {
+        if (size > kMaxPooled) return ::operator new(size);
+        auto& list = free_[size_class(size)];
+        if (list.empty()) refill(size_class(size));
+        void* p = list.back();
+        list.pop_back();
+        return p;
+    }
+    void release(void* p, std::size_t size) noexcept {
+        if (size > kMaxPooled) return ::operator delete(p);
+        free_[size_class(size)].push_back(p);
+    }
+    ~FramePool() {
+        for (void* b : blocks_) ::operator delete(b);
+    }
+
+private:
+    static std::size_t size_class(std::size_t size) { return (size + kClass - 1) / kClass; }
+    void refill(std::size_t cls) {
+        const std::size_t bytes = cls * kClass;
+        char* block = static_cast<char*>(::operator new(kBlock));
+        blocks_.push_back(block);
+        auto& list = free_[cls];
+        // Handed out from the front of the block first, so consecutive starts are neighbours.
+        for (std::size_t off = (kBlock / bytes) * bytes; off >= bytes; off -= bytes)
+            list.push_back(block + off - bytes);
+    }
+    std::vector<void*> free_[kMaxPooled / kClass + 1];
+    std::vector<void*> blocks_;
+};
+
+FramePool& frame_pool() {
+    thread_local FramePool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return frame_pool().allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    frame_pool().release(frame, size);
+}
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
@@ -36,17 +90,18 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void Routine::promise_type::TimeWait::await_suspend(CoHandle h) {
-    scheduler->wait_time(h.promise().id, wait.seconds, wait.clock);
+    scheduler->wait_time(h, wait.seconds, wait.clock);
 }
 
 void Routine::promise_type::PolledWait::await_suspend(CoHandle h) {
-    scheduler->wait_polled(h.promise().id, std::move(ready));
+    scheduler->wait_polled(h, std::move(ready));
 }
 
 bool Routine::promise_type::ChildWait::await_ready() { return !scheduler->is_running(child); }
 
 void Routine::promise_type::ChildWait::await_suspend(CoHandle h) {
-    if (scheduler->slot(child)) scheduler->owners_[child.index].waiting_parent = h.promise().id;
+    h.promise().waiting = Waiting::child;
+    if (auto* s = scheduler->slot(child)) s->waiting_parent = h.promise().id;
 }
 
 Routine::promise_type::ChildWait Routine::promise_type::await_transform(Routine child) {
@@ -69,11 +124,12 @@ const RoutineScheduler::Slot* RoutineScheduler::slot(RoutineId id) const {
 bool RoutineScheduler::is_running(RoutineId id) const { return slot(id) != nullptr; }
 
 Component* RoutineScheduler::owner_of(RoutineId id) const {
-    return slot(id) ? owners_[id.index].owner : nullptr;
+    const Slot* s = slot(id);
+    return s ? s->owner : nullptr;
 }
 
 RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
-    Routine::CoHandle h = std::exchange(routine.handle_, {});
+    CoHandle h = std::exchange(routine.handle_, {});
     if (!h) return {};
     uint32_t index;
     if (!free_.empty()) {
@@ -82,88 +138,111 @@ RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
     } else {
         index = uint32_t(slots_.size());
         slots_.push_back({});
-        owners_.push_back({});
     }
     Slot& s = slots_[index];
     s.handle = h;
+    s.owner = owner;
+    s.waiting_parent = {};
     s.alive = true;
-    s.running = false;
-    s.stop_requested = false;
-    owners_[index] = {owner, {}};
     RoutineId id{index, s.generation};
     h.promise().scheduler = this;
     h.promise().id = id;
     ++live_count_;
     if (owner) owner->routines_.push_back(id);
-    resume(id);
+    resume(h);
     return id;
 }
 
-void RoutineScheduler::resume(RoutineId id) {
-    Slot* s = slot(id);
-    if (!s || s->stop_requested) return;
-    Routine::CoHandle h = s->handle;
-    s->running = true;
+void RoutineScheduler::resume(CoHandle h) {
+    auto& p = h.promise();
+    if (p.stopped) {
+        // Stopped while it waited: the wait that held it frees it.
+        h.destroy();
+        return;
+    }
+    // No need to clear `waiting`: every suspend sets it anew.
+    p.running = true;
     h.resume();
-    // By index: the routine may have started others and moved the table.
-    Slot& after = slots_[id.index];
-    after.running = false;
-    if (h.done() || after.stop_requested) release(id);
+    if (h.done()) {
+        release_slot(p.id);
+        h.destroy();
+    } else {
+        p.running = false;
+        // Stopped from inside: it is suspended now. A frame in a wait list goes when popped.
+        if (p.stopped && (p.waiting == Routine::Waiting::child || p.waiting == Routine::Waiting::nowhere))
+            h.destroy();
+    }
     if (!ready_.empty()) drain_ready();
 }
 
 void RoutineScheduler::finished(RoutineId id) {
-    if (slot(id) && owners_[id.index].waiting_parent.index)
-        ready_.push_back(owners_[id.index].waiting_parent);
+    if (Slot* s = slot(id); s && s->waiting_parent.index) ready_.push_back(s->waiting_parent);
 }
 
 void RoutineScheduler::drain_ready() {
     while (!ready_.empty()) {
         RoutineId parent = ready_.back();
         ready_.pop_back();
-        resume(parent);
+        if (Slot* s = slot(parent)) resume(s->handle);
     }
 }
 
-void RoutineScheduler::release(RoutineId id) {
+void RoutineScheduler::release_slot(RoutineId id) {
     Slot* s = slot(id);
     if (!s) return;
-    Routine::CoHandle h = s->handle;
-    Component* owner = owners_[id.index].owner;
+    Component* owner = s->owner;
     s->alive = false;
     s->handle = {};
-    owners_[id.index] = {};
+    s->owner = nullptr;
     if (++s->generation == 0) s->generation = 1;
     free_.push_back(id.index);
     --live_count_;
     if (owner) std::erase(owner->routines_, id);
-    h.destroy();
 }
 
 void RoutineScheduler::stop(RoutineId id) {
     Slot* s = slot(id);
     if (!s) return;
-    // A routine cannot free its own frame while it runs: it goes when it next suspends.
-    if (s->running) {
-        s->stop_requested = true;
-        return;
-    }
-    release(id);
+    CoHandle h = s->handle;
+    auto& p = h.promise();
+    p.stopped = true;
+    release_slot(id);
+    // A frame held by a wait list is freed when the list reaches it; a running one when it
+    // suspends; any other can go now.
+    const bool held = p.waiting == Routine::Waiting::frame || p.waiting == Routine::Waiting::timer ||
+                      p.waiting == Routine::Waiting::polled;
+    if (!p.running && !held) h.destroy();
 }
 
 void RoutineScheduler::stop_all() {
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].alive) stop({i, slots_[i].generation});
+    // What the wait lists still hold is stopped; free it.
+    for (auto* list : {&frame_waits_, &frame_due_})
+        for (CoHandle h : std::exchange(*list, {})) h.destroy();
+    for (auto* heap : {&game_timers_, &real_timers_})
+        for (; !heap->empty(); heap->pop()) heap->top().handle.destroy();
+    for (auto& p : std::exchange(polled_, {})) p.handle.destroy();
 }
 
-void RoutineScheduler::wait_time(RoutineId id, double seconds, Clock clock) {
+void RoutineScheduler::begin_frame() {
+    if (frame_due_.empty()) frame_due_.swap(frame_waits_);
+    else {
+        frame_due_.insert(frame_due_.end(), frame_waits_.begin(), frame_waits_.end());
+        frame_waits_.clear();
+    }
+}
+
+void RoutineScheduler::wait_time(CoHandle h, double seconds, Clock clock) {
+    h.promise().waiting = Routine::Waiting::timer;
     const double now = clock == Clock::game ? time_.time() : time_.real_time();
     TimerHeap& heap = clock == Clock::game ? game_timers_ : real_timers_;
-    heap.push({now + seconds, order_++, id, time_.frame_count()});
+    heap.push({now + seconds, order_++, h, time_.frame_count()});
 }
 
-void RoutineScheduler::wait_polled(RoutineId id, std::function<bool()> ready) {
-    polled_.push_back({id, std::move(ready), time_.frame_count()});
+void RoutineScheduler::wait_polled(CoHandle h, std::function<bool()> ready) {
+    h.promise().waiting = Routine::Waiting::polled;
+    polled_.push_back({h, std::move(ready), time_.frame_count()});
 }
 
 void RoutineScheduler::resume_timers(TimerHeap& heap, double now) {
@@ -172,35 +251,32 @@ void RoutineScheduler::resume_timers(TimerHeap& heap, double now) {
     while (!heap.empty() && heap.top().due <= now) {
         Timed t = heap.top();
         heap.pop();
-        if (!slot(t.id)) continue;
-        if (t.frame >= time_.frame_count()) {
+        if (t.frame >= time_.frame_count() && !t.handle.promise().stopped) {
             later.push_back(t);
             continue;
         }
-        resume(t.id);
+        resume(t.handle);
     }
     for (const Timed& t : later) heap.push(t);
 }
 
 void RoutineScheduler::resume_due() {
-    const uint64_t frame = time_.frame_count();
-    if (!next_frame_.empty()) {
+    if (!frame_due_.empty()) {
         // Swapped with a kept buffer, so a steady set of per-frame routines allocates nothing.
-        frame_batch_.swap(next_frame_);
-        for (auto [id, since] : frame_batch_) {
-            if (since < frame) resume(id);
-            else next_frame_.push_back({id, since});
-        }
+        frame_batch_.swap(frame_due_);
+        for (CoHandle h : frame_batch_) resume(h);
         frame_batch_.clear();
     }
     resume_timers(game_timers_, time_.time());
     resume_timers(real_timers_, time_.real_time());
     if (!polled_.empty()) {
+        const uint64_t frame = time_.frame_count();
         auto waiting = std::move(polled_);
         polled_.clear();
         for (auto& p : waiting) {
-            if (!slot(p.id)) continue;
-            if (p.frame < frame && p.ready()) resume(p.id);
+            auto& promise = p.handle.promise();
+            if (promise.stopped) p.handle.destroy();
+            else if (p.frame < frame && p.ready()) resume(p.handle);
             else polled_.push_back(std::move(p));
         }
     }

@@ -71,9 +71,20 @@ public:
     Routine(const Routine&) = delete;
     ~Routine();
 
+    /// Where a suspended routine waits; a stopped routine's frame is freed by whoever holds it.
+    enum class Waiting : uint8_t { nowhere, frame, timer, polled, child };
+
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         RoutineId id;
+        Waiting waiting = Waiting::nowhere;
+        bool running = false;
+        bool stopped = false;
+
+        // Frames come from a pool: routines started together sit together in memory, so a frame
+        // full of resumes walks memory in order instead of jumping around the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(CoHandle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -154,51 +165,53 @@ public:
 
 private:
     friend struct Routine::promise_type;
-    /// What every resume touches, kept small so a crowd of routines stays in cache.
+    using CoHandle = Routine::CoHandle;
     struct Slot {
-        Routine::CoHandle handle;
-        uint32_t generation = 1;
-        bool alive = false;
-        bool running = false;
-        bool stop_requested = false;
-    };
-    /// What only starting, stopping and nesting need.
-    struct SlotOwner {
+        CoHandle handle;
         Component* owner = nullptr;
         RoutineId waiting_parent;
+        uint32_t generation = 1;
+        bool alive = false;
     };
     struct Timed {
         double due;
         uint64_t order;
-        RoutineId id;
+        CoHandle handle;
         uint64_t frame;
         bool operator>(const Timed& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
     struct Polled {
-        RoutineId id;
+        CoHandle handle;
         std::function<bool()> ready;
         uint64_t frame;
     };
     using TimerHeap = std::priority_queue<Timed, std::vector<Timed>, std::greater<>>;
 
+    friend class World;
+    /// Called as a frame begins: what waited for "the next frame" during the last one is due.
+    void begin_frame();
+
     Slot* slot(RoutineId id);
     const Slot* slot(RoutineId id) const;
-    void resume(RoutineId id);
-    void release(RoutineId id);
+    /// Resumes a suspended routine taken from a wait, or frees it if it was stopped meanwhile.
+    void resume(CoHandle h);
+    void release_slot(RoutineId id);
     void drain_ready();
     void resume_timers(TimerHeap& heap, double now);
-    void wait_time(RoutineId id, double seconds, Clock clock);
-    void wait_polled(RoutineId id, std::function<bool()> ready);
+    void wait_time(CoHandle h, double seconds, Clock clock);
+    void wait_polled(CoHandle h, std::function<bool()> ready);
     void finished(RoutineId id);
     Component* owner_of(RoutineId id) const;
 
     const Time& time_;
     std::vector<Slot> slots_{Slot{}};
-    std::vector<SlotOwner> owners_{SlotOwner{}};
     std::vector<uint32_t> free_;
     std::vector<RoutineId> ready_;
-    std::vector<std::pair<RoutineId, uint64_t>> next_frame_;
-    std::vector<std::pair<RoutineId, uint64_t>> frame_batch_;
+    // Frame waits hold bare handles, so a resume touches the wait list and the frame, nothing
+    // else: those begun this frame, those due this frame, and a kept scratch buffer.
+    std::vector<CoHandle> frame_waits_;
+    std::vector<CoHandle> frame_due_;
+    std::vector<CoHandle> frame_batch_;
     TimerHeap game_timers_;
     TimerHeap real_timers_;
     std::vector<Polled> polled_;
@@ -208,7 +221,8 @@ private:
 
 // The per-frame wait is the hot one: kept inline so a suspend is one push.
 inline void Routine::promise_type::FrameWait::await_suspend(CoHandle h) {
-    scheduler->next_frame_.push_back({h.promise().id, scheduler->time_.frame_count()});
+    h.promise().waiting = Routine::Waiting::frame;
+    scheduler->frame_waits_.push_back(h);
 }
 
 }  // namespace engine

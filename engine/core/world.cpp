@@ -85,6 +85,7 @@ World::CreationBatch::~CreationBatch() {
 
 void World::step(double real_seconds) {
     const int physics_steps = time_.begin_frame(real_seconds);
+    routines_.begin_frame();
 
     // 1. Controls first, so everything this frame sees the same input.
     each_subsystem([&](Subsystem& s) { s.read_input(*this); });
