@@ -23,6 +23,8 @@ struct Verb {
 
 /// `sniper validate FILE...`
 Verb add_validate_verb(CLI::App& cli);
+/// `sniper play`: one level, headless or in a window, by the bot or a scripted input.
+Verb add_play_verb(CLI::App& cli);
 /// `sniper demo`: the headless frame-loop demo.
 Verb add_demo_verb(CLI::App& cli);
 /// `sniper` with no verb: the game in a window (its options sit on the top-level command, so

@@ -1,0 +1,268 @@
+#include "app/bot.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/hud/hud.hpp"
+#include "game/mission/mission.hpp"
+#include "game/targets/targets.hpp"
+#include "game/weapon/weapon.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+using engine::Vec3;
+
+constexpr double kDegrees = 180.0 / M_PI;
+/// Real seconds between two presses of the same control while waiting for it to take effect.
+constexpr double kRetryPress = 0.5;
+constexpr double kRetryTap = 0.2;
+/// Real seconds the breath is held before a shot, so the scope's wander has faded.
+constexpr double kBreathSettle = 0.6;
+/// The sight goes up once the view is this close to the target, in degrees.
+constexpr double kRaiseSightWithin = 4.0;
+/// Zoom steps by range: closer than each limit (metres), the step of that entry.
+constexpr float kZoomRanges[] = {120.0f, 300.0f};
+const engine::Color kGreen{0, 1, 0, 1};
+
+bool shown(const engine::Handle<engine::SceneObject>& o) { return o && o->active_self(); }
+
+double yaw_of(Vec3 v) { return std::atan2(double(v.x), double(v.z)) * kDegrees; }
+double pitch_of(Vec3 v) { return std::asin(std::clamp(double(v.y), -1.0, 1.0)) * kDegrees; }
+double wrapped(double degrees) { return std::remainder(degrees, 360.0); }
+
+/// Degrees between two directions, precise for the tiny angles of a long shot.
+double angle_between(Vec3 a, Vec3 b) {
+    const glm::dvec3 u = glm::normalize(glm::dvec3(a)), v = glm::normalize(glm::dvec3(b));
+    return std::atan2(glm::length(glm::cross(u, v)), glm::dot(u, v)) * kDegrees;
+}
+
+/// The zone the bot shoots for: the head, where one bullet kills the smaller animals and two
+/// the larger; the body's first zone when it has no head.
+const engine::BoxCollider* aim_zone(const engine::SceneObject& body) {
+    const engine::BoxCollider* fallback = nullptr;
+    std::vector<const engine::SceneObject*> stack{&body};
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (const auto* box = o->get<engine::BoxCollider>(); box && o->get<bullettime::HitReceiver>()) {
+            if (o->get<game::Hit_Head>()) return box;
+            if (!fallback && o->compare_tag("Body")) fallback = box;
+        }
+        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+    }
+    return fallback;
+}
+
+Vec3 zone_centre(const engine::BoxCollider& box) { return box.transform().transform_point(box.centre()); }
+
+/// Half the zone's smallest side, in metres.
+float zone_half_size(const engine::BoxCollider& box) {
+    const Vec3 s = box.size() * box.transform().lossy_scale();
+    return 0.5f * std::min({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+}
+
+bool alive(const engine::SceneObject* o) {
+    if (!o || o->is_destroyed() || !o->active_in_hierarchy()) return false;
+    const auto* damage = o->get<game::DamageManager>();
+    return damage && damage->hp > 0 && !damage->death_handled();
+}
+
+}  // namespace
+
+Bot::Bot(engine::ProgrammaticInput& controls, uint64_t seed)
+    : controls_(controls), random_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+void Bot::release_all() {
+    controls_.set_axis("Mouse X", 0.0f);
+    controls_.set_axis("Mouse Y", 0.0f);
+    controls_.release("Fire1");
+    controls_.release_key(engine::Key::left_shift);
+    breath_held_since_ = -1.0;
+    steady_since_ = -1.0;
+}
+
+void Bot::think(engine::World& world) {
+    game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
+    if (!hud || shown(hud->successPanel) || shown(hud->failedPanel) || shown(hud->pausedPanel) ||
+        shown(hud->loadingPanel)) {
+        release_all();
+        return;
+    }
+    if (shown(hud->ObjectivePanel)) {
+        release_all();
+        read_briefing(world, *hud->ObjectivePanel);
+        return;
+    }
+    panel_seen_at_ = -1.0;
+    game::Gun* gun = game::Gun::instance.get();
+    if (!gun || !gun->object().active_in_hierarchy()) {
+        release_all();  // the rifle is down: the kill camera shows the end of the level
+        return;
+    }
+    if (shot_in_flight(world, *gun)) {
+        if (phase_ != Phase::shot_in_flight) release_all();
+        phase_ = Phase::shot_in_flight;
+        return;
+    }
+    if (phase_ == Phase::shot_in_flight) target_ = {};  // the shot is over: look again
+    phase_ = Phase::aiming;
+    aim_and_fire(world, *gun);
+}
+
+void Bot::read_briefing(engine::World& world, engine::SceneObject& panel) {
+    const double now = world.time().real_time();
+    if (panel_seen_at_ < 0.0) {
+        panel_seen_at_ = now;
+        reading_time_ = random_.range(0.4f, 1.5f);
+    }
+    if (now - panel_seen_at_ < reading_time_ || now - last_click_at_ < kRetryPress) return;
+    // The button a player taps to confirm: the first one on the panel.
+    engine::Button* ok = panel.get_in_children<engine::Button>();
+    if (!ok) return;
+    controls_.click(ok->object().name());
+    last_click_at_ = now;
+    phase_ = Phase::briefing;
+}
+
+bool Bot::shot_in_flight(const engine::World& world, const game::Gun& gun) const {
+    // The rifle hands the view to the bullet and slows the game; the shot is over once the
+    // bullet is gone and normal speed is back.
+    const bool bullet = gun.bullet && !gun.bullet->is_destroyed();
+    const engine::Camera* view = gun.NormalCamera.get();
+    return bullet || world.time().time_scale() != 1.0 || (view && !view->enabled());
+}
+
+engine::SceneObject* Bot::pick_target(const engine::World& world, Vec3 eye) const {
+    std::vector<engine::SceneObject*> candidates;
+    if (game::LevelsContoller* levels = game::LevelsContoller::instance.get())
+        for (const auto& animal : levels->Animals) candidates.push_back(animal.get());
+    for (game::DamageManager* d : world.scene().find_components<game::DamageManager>())
+        candidates.push_back(&d->object());
+    engine::SceneObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (engine::SceneObject* c : candidates) {
+        if (!alive(c) || !aim_zone(*c)) continue;
+        const float d = engine::distance(eye, c->transform().position());
+        if (d < best) best = d, nearest = c;
+    }
+    return nearest;
+}
+
+void Bot::turn_toward(engine::World& world, Vec3 eye, Vec3 forward, Vec3 point) {
+    (void)world;
+    const game::FPSController* look = game::FPSController::instance.get();
+    if (!look) return;
+    const Vec3 to = glm::normalize(point - eye);
+    const double yaw_error = wrapped(yaw_of(to) - yaw_of(forward));
+    const double pitch_error = pitch_of(to) - pitch_of(forward);
+    // The look controller turns by the input times its sensitivity, which the sight scales.
+    const double per_unit_x = double(look->sensitivityX) * double(look->sensitivityXMult);
+    const double per_unit_y = double(look->sensitivityY) * double(look->sensitivityYMult);
+    const auto input = [](double error, double per_unit) {
+        if (!(std::abs(per_unit) > 1e-9)) return 0.0f;
+        const double turn = std::clamp(double(kAimGain) * error, -double(kMaxTurn), double(kMaxTurn));
+        return float(std::clamp(turn / per_unit, -double(engine::ProgrammaticInput::kMaxAxis),
+                                double(engine::ProgrammaticInput::kMaxAxis)));
+    };
+    controls_.set_axis("Mouse X", input(yaw_error, per_unit_x));
+    controls_.set_axis("Mouse Y", input(pitch_error, per_unit_y));
+}
+
+bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
+    const double now = world.time().real_time();
+    if (!gun.Zooming) {
+        controls_.release_key(engine::Key::left_shift);
+        breath_held_since_ = -1.0;
+        if (now - last_zoom_press_ >= kRetryPress) {
+            controls_.press("Fire2");
+            last_zoom_press_ = now;
+        }
+        return false;
+    }
+    // The slider shows once the scope view has replaced the rifle view.
+    engine::Slider* slider = gun.mainSlider.get();
+    if (!slider || !slider->object().active_in_hierarchy()) return false;
+    float step = slider->max_value();
+    for (std::size_t i = 0; i < std::size(kZoomRanges); ++i)
+        if (distance < kZoomRanges[i]) {
+            step = float(i + 1);
+            break;
+        }
+    step = std::clamp(step, slider->min_value(), slider->max_value());
+    if (std::lround(slider->value()) != std::lround(step)) {
+        const auto* place = slider->object().get<engine::UiTransform>();
+        if (place && now - last_slider_tap_ >= kRetryTap) {
+            const engine::Rect r = place->screen_rect();
+            const float span = slider->max_value() - slider->min_value();
+            const float t = span > 0 ? (step - slider->min_value()) / span : 0.0f;
+            const float x = std::clamp(r.x + t * r.width, r.x + 0.5f, r.x + r.width - 0.5f);
+            controls_.tap({x, r.y + r.height * 0.5f});
+            last_slider_tap_ = now;
+        }
+        return false;
+    }
+    if (breath_held_since_ < 0.0) {
+        controls_.hold_key(engine::Key::left_shift);
+        breath_held_since_ = now;
+    }
+    return now - breath_held_since_ >= kBreathSettle;
+}
+
+void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
+    engine::Camera* view = gun.NormalCamera.get();
+    if (!view) return;
+    const Vec3 eye = view->transform().position();
+    const Vec3 forward = view->transform().forward();
+    if (!alive(target_.get())) {
+        target_ = pick_target(world, eye);
+        last_aim_time_ = -1.0;
+        steady_since_ = -1.0;
+        hesitation_ = random_.range(0.0f, 0.4f);
+    }
+    engine::SceneObject* target = target_.get();
+    const engine::BoxCollider* zone = target ? aim_zone(*target) : nullptr;
+    if (!zone) {
+        release_all();
+        return;
+    }
+    const Vec3 point = zone_centre(*zone);
+    const float distance = engine::distance(eye, point);
+
+    // How fast the aim point moves, from what the bot saw last frame.
+    const double now_game = world.time().time();
+    if (last_aim_time_ >= 0.0 && now_game > last_aim_time_)
+        target_speed_ = engine::distance(point, last_aim_point_) / float(now_game - last_aim_time_);
+    last_aim_point_ = point;
+    last_aim_time_ = now_game;
+
+    turn_toward(world, eye, forward, point);
+    const double error = angle_between(forward, point - eye);
+    if (!gun.Zooming && error > kRaiseSightWithin) return;
+    if (!scope_ready(world, gun, distance)) return;
+
+    const double tolerance = std::atan(double(kAimTolerance * zone_half_size(*zone)) / double(distance)) * kDegrees;
+    const engine::UiImage* mark = gun.simpleAim.get();
+    const bool green = mark && mark->color == kGreen;
+    const bool standing = target_speed_ < kStandingSpeed;
+    const bool chambered = gun.gunState == game::Gun::Ready && gun.AmmoIn > 0;
+    const double now = world.time().real_time();
+    if (!(error <= tolerance && green && standing && chambered)) {
+        steady_since_ = -1.0;
+        controls_.release("Fire1");
+        return;
+    }
+    if (steady_since_ < 0.0) steady_since_ = now;
+    if (now - steady_since_ < hesitation_) return;
+    controls_.press("Fire1");
+    ++trigger_pulls_;
+    steady_since_ = -1.0;
+    hesitation_ = random_.range(0.0f, 0.4f);
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#pragma once
+// The built-in player. It plays through the virtual controls only, as a person would with the
+// same screen in front of them: it taps the buttons and the zoom slider a player can tap, turns
+// the view with "Mouse X" and "Mouse Y", holds the breath with Left Shift, raises the sight with
+// "Fire2" and fires with "Fire1". What it reads of the world is what the screen shows: where the
+// animals are, the view's direction, the aim mark's colour, the panels, the rifle's state.
+
+#include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
+
+#include <cstdint>
+
+namespace game {
+class Gun;
+}  // namespace game
+
+namespace app {
+
+class Bot {
+public:
+    /// Drives `controls` (not owned; it must outlive the bot). The same seed plays the same way.
+    Bot(engine::ProgrammaticInput& controls, uint64_t seed);
+
+    /// Looks at the world after a frame and sets the controls for the next one.
+    void think(engine::World& world);
+
+    /// Times it pulled the trigger.
+    int trigger_pulls() const { return trigger_pulls_; }
+
+    /// Fraction of the turn still to go that one frame's look input asks for.
+    static constexpr float kAimGain = 0.3f;
+    /// Largest turn one frame's look input asks for, in degrees.
+    static constexpr float kMaxTurn = 12.0f;
+    /// The shot goes when the view is this close to the aim point, as a part of the zone's
+    /// half size seen from the rifle.
+    static constexpr float kAimTolerance = 0.35f;
+    /// A target moving slower than this (metres per game second) counts as standing.
+    static constexpr float kStandingSpeed = 0.05f;
+
+private:
+    enum class Phase { briefing, aiming, shot_in_flight };
+
+    void release_all();
+    void read_briefing(engine::World& world, engine::SceneObject& panel);
+    void aim_and_fire(engine::World& world, game::Gun& gun);
+    bool shot_in_flight(const engine::World& world, const game::Gun& gun) const;
+    engine::SceneObject* pick_target(const engine::World& world, engine::Vec3 eye) const;
+    /// Raises the sight, sets its step with the slider; true once the scope is ready.
+    bool scope_ready(engine::World& world, game::Gun& gun, float distance);
+    void turn_toward(engine::World& world, engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 point);
+
+    engine::ProgrammaticInput& controls_;
+    engine::Random random_;
+    Phase phase_ = Phase::briefing;
+
+    // The briefing: when the bot saw the panel, and how long it reads it (real seconds).
+    double panel_seen_at_ = -1.0;
+    double reading_time_ = 0.0;
+    double last_click_at_ = -1.0;
+
+    engine::Handle<engine::SceneObject> target_;
+    engine::Vec3 last_aim_point_{0, 0, 0};
+    double last_aim_time_ = -1.0;
+    float target_speed_ = 0.0f;
+    double last_zoom_press_ = -1.0;
+    double last_slider_tap_ = -1.0;
+    double breath_held_since_ = -1.0;
+    /// Real seconds of steady aim the bot waits before it fires, drawn for each shot.
+    double hesitation_ = 0.0;
+    double steady_since_ = -1.0;
+    bool bullet_seen_ = false;
+    int trigger_pulls_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#include "app/game_world.hpp"
+
+#include "app/commands.hpp"
+#include "engine/anim/anim.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/data/data.hpp"
+#include "engine/nav/nav.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/tween/tween.hpp"
+#include "kits/ads/ads.hpp"
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+using Made = engine::Outcome<std::unique_ptr<GameWorld>>;
+
+/// The first error of a report, for a one-line reason.
+std::string first_error(const engine::Report& report) {
+    for (const auto& p : report.problems())
+        if (p.severity == engine::Severity::error) return p.text();
+    return "unreadable";
+}
+
+/// The ad-mediation service as the shipped configuration sets it up; without a readable
+/// configuration the service runs with none, and the game only loses its ad placements.
+ads::AdsConfig ads_configuration(const engine::Io& io) {
+    auto config = ads::load_ads_config(io.streaming_assets());
+    if (config) return config.value();
+    engine::log::warn("ads configuration: " + config.error() + "; no ad placements");
+    return {};
+}
+
+}  // namespace
+
+GameWorld::GameWorld(uint64_t seed) : world_(engine::WorldSettings{.seed = seed, .time = {}}) {}
+
+GameWorld::~GameWorld() = default;
+
+Made GameWorld::create(GameWorldOptions options) {
+    register_all_types();
+    // A session starts as a fresh process would, whatever ran in this process before.
+    game::reset_statics();
+
+    auto folder = options.settings_in_memory ? engine::Outcome<std::filesystem::path>::success({})
+                                             : engine::resolve_data_folder(options.data_dir);
+    if (!folder) return Made::failure(folder.error());
+
+    engine::Report catalog_report;
+    auto catalog = engine::SceneCatalog::read(options.assets / "scenes" / "catalog.json", catalog_report);
+    if (!catalog) return Made::failure("scene catalog: " + first_error(catalog_report));
+    if (!catalog->find(kGameplayScene))
+        return Made::failure(engine::log::str("scene catalog: no scene named \"", kGameplayScene, "\""));
+
+    std::unique_ptr<GameWorld> made(new GameWorld(options.seed));
+    engine::World& world = made->world_;
+    made->data_folder_ = folder.value();
+
+    // Subsystems in frame order: the simulation, then presentation and input, then the
+    // platform services, and the scene loader last so a scene change sees every service.
+    world.add_subsystem<engine::Physics>();
+    world.add_subsystem<engine::NavigationSystem>();
+    world.add_subsystem<engine::AnimationSystem>();
+    world.add_subsystem<engine::TweenSystem>();
+    made->input_ = &engine::install_presentation(world, std::move(options.input));
+    made->io_ = &world.add_subsystem<engine::Io>(engine::IoSettings{
+        .data_dir = folder.value().string(),
+        .streaming_assets_dir = options.assets / "streaming",
+        .links = options.links,
+        .installed_apps = {},
+        .settings_in_memory = options.settings_in_memory,
+    });
+    world.add_subsystem<engine::Net>(engine::NetSettings{.reachability = options.network});
+    world.add_subsystem<ads::AdMediation>(world, ads_configuration(*made->io_));
+    world.add_subsystem<ads::Analytics>(world);
+    made->prefs_ = std::make_unique<game::Prefs::Binding>(game::Prefs::bind(made->io_->stored_settings()));
+
+    // Sounds first: scene files and templates name them.
+    for (const std::string& refused : engine::sound_library().load_folder(options.assets / "sounds"))
+        engine::log::warn(refused);
+    const engine::Report templates = engine::load_templates(world, options.assets / "templates");
+    if (!templates.ok()) return Made::failure("templates: " + first_error(templates));
+    world.add_subsystem<engine::SceneLoader>(world, std::move(*catalog));
+    return Made::success(std::move(made));
+}
+
+bool GameWorld::start_level(int level) {
+    game::GlobalScripts::CurrLevelIndex = level;
+    return engine::load_scene(world_, kGameplayScene);
+}
+
+}  // namespace app

@@ -1,0 +1,98 @@
+// `sniper play`: one level of the gameplay scene, in a window or headless, played by the bot, by
+// a scripted input timeline or (in a window) by a person, with an optional trace of what happens.
+#include "app/commands.hpp"
+#include "app/headless_runner.hpp"
+#include "app/play_session.hpp"
+#include "engine/core/log.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace app {
+namespace {
+
+struct PlayArgs {
+    PlayOptions options;
+    bool headless = false;
+    std::string assets;
+    std::string input;
+};
+
+/// Digits only: an unsigned option would otherwise take "-1" as its largest value.
+const CLI::Validator kWholeNumber(
+    [](std::string& text) {
+        const bool digits = !text.empty() && text.size() <= 20 &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits ? std::string() : "must be a whole number from 0 up";
+    },
+    "");
+
+void add_play_options(CLI::App& verb, PlayArgs& a) {
+    verb.add_flag("--headless", a.headless,
+                  "Run without a window or sound device, as fast as possible (see --speed)");
+    verb.add_option("--level", a.options.level, "Level index to start on, 0 to 15 (10 to 15 are the hunts)")
+        ->check(CLI::Range(0, PlayOptions::kLastLevel))
+        ->capture_default_str();
+    CLI::Option* bot = verb.add_flag("--bot", a.options.bot, "The built-in bot plays the level");
+    verb.add_option("--input", a.input,
+                    "Play the scripted input timeline of FILE (JSON: entries of axes, buttons, keys, "
+                    "taps and clicks at frames or real times)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile)
+        ->excludes(bot);
+    verb.add_option("--seed", a.options.seed, "Seed of every random draw: the same seed replays the same run")
+        ->check(kWholeNumber)
+        ->capture_default_str();
+    CLI::Option* speed = verb.add_option(
+        "--speed", a.options.speed,
+        "Headless: simulate X times real time (default: as fast as possible)");
+    speed->type_name("X")->check(CLI::Range(0.01, 10000.0));
+    verb.add_option("--data-dir", a.options.data_dir,
+                    "Folder of the stored settings and logs (default: LONGSHOT_DATA, else "
+                    "XDG_DATA_HOME/longshot, else ~/.local/share/longshot)")
+        ->type_name("DIR");
+    verb.add_option("--assets", a.assets, "Assets folder (default: ./assets, else the one of the source tree)")
+        ->type_name("DIR");
+    verb.add_flag("--trace", a.options.trace,
+                  "Print what happens, one line per event with the game time: the level and its "
+                  "objective, play, shots, time-scale changes, hits, kills, panels and the stored "
+                  "progress at the end");
+}
+
+int run_play(PlayArgs& a) {
+    // The game's own diagnostic lines are for developers; the trace and the summary are the
+    // run's output.
+    engine::log::set_console_level(engine::log::Level::warn);
+    if (a.options.speed > 0.0 && !a.headless) {
+        std::fprintf(stderr, "sniper play: --speed needs --headless (a window plays in real time)\n");
+        return exit_usage_or_data;
+    }
+    a.options.assets = assets_folder(a.assets);
+    a.options.input_file = a.input;
+    auto session = PlaySession::create(a.options, a.options.trace ? stdout : nullptr);
+    if (!session) {
+        std::fprintf(stderr, "sniper play: %s\n", session.error().c_str());
+        return exit_usage_or_data;
+    }
+    if (!a.headless) return run_play_in_window(*session.value());
+    const PlayEnd end = run_headless(*session.value(), a.options.speed);
+    if (!a.options.trace) std::printf("level %d: %s\n", a.options.level, end.reason.c_str());
+    return exit_status_of(end.result);
+}
+
+}  // namespace
+
+Verb add_play_verb(CLI::App& cli) {
+    auto args = std::make_shared<PlayArgs>();
+    CLI::App* verb = cli.add_subcommand(
+        "play", "Play one level of the gameplay scene. Exit status 0 when the success panel is "
+                "shown, 1 when the failure panel is, 2 for a usage or data error, 3 when the run "
+                "ends without a result.");
+    add_play_options(*verb, *args);
+    return {verb, [args] { return run_play(*args); }};
+}
+
+}  // namespace app

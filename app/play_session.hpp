@@ -1,0 +1,117 @@
+#pragma once
+// One `sniper play` run, whatever shows it: the game session on its level, the bot or the
+// scripted input that drives it, the trace that watches it, and the watch for its end (a
+// result panel, or a guard that stops a run that goes nowhere). The headless runner steps it as
+// fast as asked; a window steps it in real time (see `run_play_in_window`).
+
+#include "app/bot.hpp"
+#include "app/game_world.hpp"
+#include "app/trace.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace game {
+class GamePlay_UI_Handler;
+}  // namespace game
+
+namespace app {
+
+/// What the command line asks of a run.
+struct PlayOptions {
+    /// Level index started directly, 0 to `kLastLevel`.
+    int level = 10;
+    /// The built-in bot plays.
+    bool bot = false;
+    /// A scripted input timeline plays; empty: none.
+    std::filesystem::path input_file{};
+    uint64_t seed = 1;
+    /// Headless: real seconds simulated per second of the clock on the wall; 0 as fast as
+    /// possible.
+    double speed = 0.0;
+    std::string data_dir{};
+    std::filesystem::path assets = "assets";
+    bool trace = false;
+    /// Keep the stored settings in memory only (tests that need no data folder).
+    bool settings_in_memory = false;
+    /// The run ends without a result after this many frames.
+    uint64_t max_frames = kDefaultMaxFrames;
+    /// ... or this many game seconds past the level's time limit.
+    double game_time_margin = kDefaultGameTimeMargin;
+
+    static constexpr int kLastLevel = 15;
+    /// 30 minutes of 60 Hz frames: a followed shot spends real seconds in deep slow motion,
+    /// so a level takes several times its time limit in real time.
+    static constexpr uint64_t kDefaultMaxFrames = 108000;
+    static constexpr double kDefaultGameTimeMargin = 30.0;
+};
+
+/// How a run ended.
+enum class PlayResult { won, lost, no_result };
+
+struct PlayEnd {
+    PlayResult result = PlayResult::no_result;
+    /// What decided it, in words ("the success panel is shown").
+    std::string reason;
+};
+
+/// The exit status of a run that ended so: 0 won, 1 lost, 3 without a result.
+int exit_status_of(PlayResult result);
+
+class PlaySession {
+public:
+    /// The session on `options.level`, its input, bot and trace (trace lines also go to
+    /// `trace_out` when set). Fails with the reason for a usage or data error: an unreadable
+    /// input timeline, assets or data folder.
+    static engine::Outcome<std::unique_ptr<PlaySession>> create(const PlayOptions& options,
+                                                              std::FILE* trace_out = nullptr);
+
+    GameWorld& game() { return *game_; }
+    engine::World& world() { return game_->world(); }
+    /// Null when the run has no trace or no bot.
+    Trace* trace() { return trace_.get(); }
+    Bot* bot() { return bot_.get(); }
+    const PlayOptions& options() const { return options_; }
+
+    /// Call after every frame: the trace looks at it, the end of the run is checked, the bot
+    /// sets the controls of the next frame. Frames may go on after the end (tests restart).
+    void after_frame();
+
+    /// The run has ended: a result panel was shown or a guard stopped it.
+    bool finished() const { return end_.has_value(); }
+    /// How it ended; only when `finished()`.
+    const PlayEnd& end() const { return *end_; }
+    /// The result panel on screen now, if any.
+    std::optional<PlayResult> panel_result() const;
+    /// Frames stepped so far.
+    uint64_t frames() const { return frames_; }
+
+private:
+    PlaySession(const PlayOptions& options, std::unique_ptr<GameWorld> game, std::FILE* trace_out);
+    void watch_scene();
+    void check_end();
+    void finish(PlayResult result, std::string reason);
+
+    PlayOptions options_;
+    std::unique_ptr<GameWorld> game_;
+    std::unique_ptr<Trace> trace_;
+    std::unique_ptr<Bot> bot_;
+    std::optional<PlayEnd> end_;
+    uint64_t frames_ = 0;
+
+    // The gameplay scene in play: which one, when it began (game seconds) and its time limit.
+    engine::Handle<game::GamePlay_UI_Handler> scene_seen_;
+    double scene_began_at_ = 0.0;
+    double time_limit_ = 0.0;
+};
+
+/// Windowed `sniper play`: shows the session in a window, steps it in real time with
+/// `after_frame` after every frame, and returns the exit status. The desktop player provides it
+/// (app/play_window.cpp).
+int run_play_in_window(PlaySession& session);
+
+}  // namespace app

@@ -1,0 +1,275 @@
+#include "app/trace.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/hud/hud.hpp"
+#include "game/mission/mission.hpp"
+#include "game/state/state.hpp"
+#include "game/targets/targets.hpp"
+#include "game/weapon/weapon.hpp"
+#include "kits/bullettime/bullettime.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+/// A time scale as people write it: 1, 0.3, 0.015, 1e-07.
+std::string scale_text(double scale) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", scale);
+    return buffer;
+}
+
+std::string metres(float distance) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.0f m", double(distance));
+    return buffer;
+}
+
+std::string seconds_text(float seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f s", double(seconds));
+    return buffer;
+}
+
+/// Distance from `point` to a box collider's shape, in metres (0 inside it).
+float distance_to_box(const engine::BoxCollider& box, engine::Vec3 point) {
+    const engine::Transform& t = box.transform();
+    const engine::Vec3 local = t.inverse_transform_point(point) - box.centre();
+    const engine::Vec3 half = box.size() * 0.5f;
+    const engine::Vec3 clamped = glm::clamp(local, -half, half);
+    return engine::distance(t.transform_point(clamped + box.centre()), point);
+}
+
+/// The bodies a level hunts: its spawned animals first, by spawn number, then any other
+/// damage receiver of the scene (the designed levels place their own).
+std::vector<engine::SceneObject*> hunted_objects(engine::World& world) {
+    std::vector<engine::SceneObject*> out;
+    if (game::LevelsContoller* levels = game::LevelsContoller::instance.get())
+        for (const auto& animal : levels->Animals)
+            if (engine::SceneObject* o = animal.get()) out.push_back(o);
+    for (game::DamageManager* d : world.scene().find_components<game::DamageManager>())
+        if (std::find(out.begin(), out.end(), &d->object()) == out.end()) out.push_back(&d->object());
+    return out;
+}
+
+const char* const kPanelNames[] = {"objective panel", "success panel", "failure panel",
+                                   "pause panel", "loading panel"};
+
+}  // namespace
+
+void Trace::write(const engine::World& world, const std::string& text) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%9.3f s  ", world.time().time());
+    lines_.push_back(stamp + text);
+    if (out_) {
+        std::fprintf(out_, "%s\n", lines_.back().c_str());
+        std::fflush(out_);
+    }
+}
+
+void Trace::note(const engine::World& world, const std::string& text) { write(world, text); }
+
+void Trace::observe(engine::World& world) {
+    game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
+    if (!hud) return;  // between scenes, or a scene without the gameplay interface
+    if (engine::Handle<game::GamePlay_UI_Handler>(hud) != hud_) begin_scene(world, *hud);
+    if (!announced_ && !(announced_ = announce_level(world, *hud))) return;
+    collect_strike_points(world);
+    watch_panels(world);
+    watch_play(world);
+    watch_shots(world);
+    watch_bodies(world);
+    watch_coins(world);
+    watch_time_scale(world);
+}
+
+void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
+    hud_ = &hud;
+    announced_ = false;
+    playing_ = false;
+    began_ = false;
+    bodies_.clear();
+    bullet_ = {};
+    shots_ = 0;
+    shot_hit_ = false;
+    sounds_seen_.clear();
+    score_ = world.scene().find_component<game::ScoreManager>(true);
+    const engine::Handle<engine::SceneObject> objects[] = {hud.ObjectivePanel, hud.successPanel,
+                                                           hud.failedPanel, hud.pausedPanel,
+                                                           hud.loadingPanel};
+    panels_.clear();
+    for (std::size_t i = 0; i < std::size(objects); ++i)
+        panels_.push_back({.object = objects[i], .name = kPanelNames[i], .shown = false});
+    write(world, "scene " + world.scene().name() + " loaded");
+}
+
+bool Trace::announce_level(engine::World& world, game::GamePlay_UI_Handler& hud) {
+    // The interface writes the objective and the level controller spawns the animals when
+    // they start, in the first frame after the scene is built.
+    const bool started = hud.ObjectiveInfo && !hud.ObjectiveInfo->text().empty();
+    game::LevelsContoller* levels = game::LevelsContoller::instance.get();
+    if (!started || (levels && levels->Total_TargetCount > 0 && levels->Animals.empty())) return false;
+
+    const int level = game::GlobalScripts::CurrLevelIndex;
+    write(world, engine::log::str("level ", level, ": ", hud.ObjectiveInfo->text()));
+
+    const engine::SceneObject* player = world.scene().find("Player");
+    std::string hunt;
+    int index = 0;
+    for (engine::SceneObject* o : hunted_objects(world)) {
+        auto* damage = o->get<game::DamageManager>();
+        const std::string label = o->name() + " " + std::to_string(++index);
+        bodies_.push_back({.damage = damage, .object = o, .label = label, .hp = damage->hp, .dead = false});
+        hunt += (hunt.empty() ? "" : ", ") + label;
+        if (player) hunt += " at " + metres(engine::distance(player->transform().position(), o->transform().position()));
+        hunt += engine::log::str(" (", damage->hp, " hp)");
+    }
+    std::string details;
+    if (game::Timer* clock = game::Timer::timemanager.get())
+        details = "time limit " + seconds_text(clock->time);
+    const auto& kills = hud.kills;
+    if (level >= 0 && std::size_t(level) < kills.size())
+        details += engine::log::str(details.empty() ? "" : ", ", "kills required ", kills[std::size_t(level)]);
+    write(world, "targets: " + (hunt.empty() ? std::string("none") : hunt) +
+                     (details.empty() ? "" : "; " + details));
+    return true;
+}
+
+void Trace::watch_panels(engine::World& world) {
+    for (Panel& panel : panels_) {
+        const engine::SceneObject* o = panel.object.get();
+        const bool shown = o && o->active_self();
+        if (shown == panel.shown) continue;
+        panel.shown = shown;
+        write(world, std::string(panel.name) + (shown ? " shown" : " hidden"));
+    }
+}
+
+void Trace::watch_play(engine::World& world) {
+    const bool playing = game::GlobalScripts::GameStarted;
+    if (playing == playing_) return;
+    playing_ = playing;
+    const game::Timer* clock = game::Timer::timemanager.get();
+    const std::string left = clock ? " (" + seconds_text(clock->time) + " on the clock)" : "";
+    if (!playing) {
+        write(world, "the level clock stops" + left);
+        return;
+    }
+    write(world, (began_ ? "play resumes" : "play begins") + left);
+    began_ = true;
+}
+
+void Trace::watch_time_scale(engine::World& world) {
+    const double scale = world.time().time_scale();
+    if (scale == time_scale_) return;
+    time_scale_ = scale;
+    write(world, "time scale " + scale_text(scale));
+}
+
+void Trace::watch_shots(engine::World& world) {
+    if (bullet_.was_set() && (!bullet_ || bullet_->is_destroyed())) {
+        write(world, engine::log::str("shot ", shots_, " ends: ", shot_hit_ ? "it struck" : "a miss"));
+        bullet_ = {};
+    }
+    game::Gun* gun = game::Gun::instance.get();
+    if (!gun || !gun->bullet || gun->bullet == bullet_ || gun->bullet->is_destroyed()) return;
+    bullet_ = gun->bullet;
+    shot_hit_ = false;
+    ++shots_;
+    std::string zoom;
+    const game::GamePlay_UI_Handler* hud = hud_.get();
+    if (gun->Zooming && hud && hud->ZoomText) zoom = ", scope at " + hud->ZoomText->text();
+    write(world, engine::log::str("shot ", shots_, ": ",
+                                  game::follow::followChk ? "followed by the bullet camera"
+                                                          : "not followed",
+                                  zoom));
+}
+
+void Trace::collect_strike_points(engine::World& world) {
+    strike_points_.clear();
+    std::erase_if(sounds_seen_, [](const auto& h) { return !h; });
+    for (engine::SceneObject* root : world.scene().roots()) {
+        if (root->name() != "SoundHit" || root->is_destroyed()) continue;
+        const engine::Handle<engine::SceneObject> handle(root);
+        if (std::find(sounds_seen_.begin(), sounds_seen_.end(), handle) != sounds_seen_.end()) continue;
+        sounds_seen_.push_back(handle);
+        strike_points_.push_back(root->transform().position());
+    }
+}
+
+std::string Trace::zones_struck(const Body& body) const {
+    const engine::SceneObject* root = body.object.get();
+    if (!root) return {};
+    std::vector<const engine::SceneObject*> zones;
+    std::vector<const engine::SceneObject*> stack{root};
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->get<bullettime::HitReceiver>() && o->get<engine::BoxCollider>()) zones.push_back(o);
+        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+    }
+    // Each strike sounds at its point on the zone's surface: the zone nearest to it is the one.
+    constexpr float kOnSurface = 0.05f;
+    std::string out;
+    for (const engine::Vec3& point : strike_points_) {
+        const engine::SceneObject* best = nullptr;
+        float nearest = std::numeric_limits<float>::max();
+        for (const engine::SceneObject* z : zones) {
+            const float d = distance_to_box(*z->get<engine::BoxCollider>(), point);
+            if (d < nearest) nearest = d, best = z;
+        }
+        if (best && nearest <= kOnSurface) out += (out.empty() ? "" : " and ") + best->tag();
+    }
+    return out;
+}
+
+void Trace::watch_bodies(engine::World& world) {
+    for (Body& body : bodies_) {
+        game::DamageManager* damage = body.damage.get();
+        if (!damage) continue;
+        if (damage->hp < body.hp) {
+            const std::string zones = zones_struck(body);
+            write(world, engine::log::str("hit ", body.label, zones.empty() ? "" : " in the " + zones, ": ",
+                                          int64_t{body.hp} - damage->hp, " damage, ", body.hp, " -> ",
+                                          damage->hp, " hp, at ", metres(damage->distancedamage)));
+            body.hp = damage->hp;
+            shot_hit_ = true;
+        }
+        if (body.dead || !damage->death_handled()) continue;
+        body.dead = true;
+        std::string variant = "no dead body";
+        const engine::Vec3 at = damage->transform().position();
+        for (engine::SceneObject* root : world.scene().roots()) {
+            const std::string& name = root->name();
+            const std::string prefix = damage->object().name() + "Dead";
+            if (name.size() == prefix.size() + 1 && name.starts_with(prefix) &&
+                engine::distance(root->transform().position(), at) < 1e-3f)
+                variant = "dead-body variant " + name.substr(prefix.size()) + " (" + name + ")";
+        }
+        std::string score;
+        if (game::ScoreManager* tally = score_.get())
+            score = engine::log::str(", score +", tally->scorePlus, " (total ", tally->Score, ")");
+        write(world, "kill: " + body.label + ", " + variant + score);
+    }
+}
+
+void Trace::watch_coins(engine::World& world) {
+    const int32_t coins = game::Prefs::get_int(game::keys::Coins);
+    if (coins_known_ && coins != coins_)
+        write(world, engine::log::str("coins ", coins > coins_ ? "+" : "", int64_t{coins} - coins_,
+                                      " (now ", coins, ")"));
+    coins_known_ = true;
+    coins_ = coins;
+}
+
+void Trace::finish(engine::World& world) {
+    write(world, engine::log::str("stored Unlocked = ", game::Prefs::get_int(game::keys::Unlocked),
+                                  ", Coins = ", game::Prefs::get_int(game::keys::Coins)));
+}
+
+}  // namespace app

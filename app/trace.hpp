@@ -1,0 +1,90 @@
+#pragma once
+// The play trace: what happens in a level, one line per event with the game time, written for a
+// person to read. It only watches the world after each frame (the HUD's panels, the rifle's
+// bullet, the hunted bodies' hit points, the score tally, the stored progress, the clock); it
+// never changes anything.
+
+#include "engine/core/core.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace game {
+class DamageManager;
+class GamePlay_UI_Handler;
+class ScoreManager;
+}  // namespace game
+
+namespace app {
+
+class Trace {
+public:
+    /// Lines also go to `out` as they come, when it is set (not owned).
+    explicit Trace(std::FILE* out = nullptr) : out_(out) {}
+
+    /// Looks at the world after a frame and writes a line for each change it sees.
+    void observe(engine::World& world);
+    /// The closing lines: the stored "Unlocked" and "Coins".
+    void finish(engine::World& world);
+    /// Writes a line of its own (the runner's end of run).
+    void note(const engine::World& world, const std::string& text);
+
+    /// Every line written, oldest first.
+    const std::vector<std::string>& lines() const { return lines_; }
+    /// Shots fired in the current scene.
+    int shots() const { return shots_; }
+
+private:
+    /// A hunted body as last seen.
+    struct Body {
+        engine::Handle<game::DamageManager> damage;
+        engine::Handle<engine::SceneObject> object;
+        std::string label;
+        int32_t hp = 0;
+        bool dead = false;
+    };
+    /// A panel of the HUD and whether it was last seen shown.
+    struct Panel {
+        engine::Handle<engine::SceneObject> object;
+        const char* name;
+        bool shown = false;
+    };
+
+    void write(const engine::World& world, const std::string& text);
+    void begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud);
+    bool announce_level(engine::World& world, game::GamePlay_UI_Handler& hud);
+    void watch_panels(engine::World& world);
+    void watch_play(engine::World& world);
+    void watch_time_scale(engine::World& world);
+    void watch_shots(engine::World& world);
+    void watch_bodies(engine::World& world);
+    void watch_coins(engine::World& world);
+    /// Zone tags of this frame's strikes on `body`, from the hit sounds at the strike points.
+    std::string zones_struck(const Body& body) const;
+    void collect_strike_points(engine::World& world);
+
+    std::FILE* out_;
+    std::vector<std::string> lines_;
+
+    engine::Handle<game::GamePlay_UI_Handler> hud_;
+    engine::Handle<game::ScoreManager> score_;
+    bool announced_ = false;
+    bool playing_ = false;
+    bool began_ = false;
+    double time_scale_ = -1.0;
+    std::vector<Panel> panels_;
+    std::vector<Body> bodies_;
+
+    engine::Handle<engine::SceneObject> bullet_;
+    int shots_ = 0;
+    bool shot_hit_ = false;
+    std::vector<engine::Handle<engine::SceneObject>> sounds_seen_;
+    std::vector<engine::Vec3> strike_points_;
+
+    bool coins_known_ = false;
+    int32_t coins_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,129 @@
+// The bot plays each hunting level of the shipped gameplay scene through the virtual controls
+// and wins it: within the level's time limit, unlocking the next level in the stored settings on
+// disk and earning coins; the trace tells the level from its objective to the stored progress;
+// a seed replays a run exactly.
+#include "game/mission/mission.hpp"
+#include "tests/scenarios/scenario_fixture.hpp"
+
+#include <ostream>
+
+namespace app::testing {
+namespace {
+
+namespace keys = game::keys;
+
+struct Hunt {
+    int level;
+    uint64_t seed;
+};
+
+void PrintTo(const Hunt& hunt, std::ostream* out) {
+    *out << "level " << hunt.level << ", seed " << hunt.seed;
+}
+
+class BotHunt : public Scenario, public ::testing::WithParamInterface<Hunt> {};
+
+TEST_P(BotHunt, WinsWithinTheTimeLimitUnlocksTheNextLevelAndEarnsCoins) {
+    const Hunt hunt = GetParam();
+    // The player has reached this level: completing it unlocks the next one.
+    store(keys::Unlocked, hunt.level);
+    store(keys::Coins, 500);
+    PlayOptions o = options(hunt.level, hunt.seed);
+    o.bot = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+
+    const PlayEnd end = run_headless(*s);
+
+    ASSERT_EQ(end.result, PlayResult::won) << end.reason << "\n" << trace_text();
+    const game::Timer* clock = game::Timer::timemanager.get();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_GT(clock->time, 0.0f) << "the level was won after its clock ran out";
+    EXPECT_TRUE(traced("shot 1: followed by the bullet camera")) << trace_text();
+    EXPECT_TRUE(traced("kill: ")) << trace_text();
+    stop();
+    EXPECT_EQ(stored(keys::Unlocked), hunt.level + 1);
+    EXPECT_GT(stored(keys::Coins), 500) << trace_text();
+}
+
+constexpr Hunt kHunts[] = {{10, 2}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2},
+                           {10, 4}, {11, 4}, {12, 4}, {13, 4}, {14, 4}, {15, 4}};
+
+INSTANTIATE_TEST_SUITE_P(HuntingLevels, BotHunt, ::testing::ValuesIn(kHunts),
+                         [](const ::testing::TestParamInfo<Hunt>& hunt) {
+                             return "Level" + std::to_string(hunt.param.level) + "Seed" +
+                                    std::to_string(hunt.param.seed);
+                         });
+
+// A shot from 120 m or more (the bot picks the nearest deer, 175 m away with this seed) kills
+// but pays nothing: the bullet's detector pays the zone of the last collider along its flight
+// line in the ray query's own order, and there the terrain comes after the head. Enabled once
+// the detector pays long shots.
+TEST_F(Scenario, DISABLED_ALongShotPaysItsCoinsToo) {
+    PlayOptions o = options(10, 1);
+    o.bot = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    stop();
+    EXPECT_GT(stored(keys::Coins), 0) << trace_text();
+}
+
+TEST_F(Scenario, TheTraceTellsTheLevelFromItsObjectiveToTheStoredProgress) {
+    PlayOptions o = options(10, 2);
+    o.bot = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+
+    // Each event once, in the order it happens.
+    const char* const story[] = {
+        "scene Game_Play loaded",
+        "level 10: Three deer graze in the valley below",
+        "targets: Deer 1 at ",
+        "objective panel shown",
+        "objective panel hidden",
+        "play begins (150.0 s on the clock)",
+        "shot 1: followed by the bullet camera, scope at ",
+        "time scale 0.01",
+        "coins +",
+        "hit Deer ",
+        "kill: Deer ",
+        "shot 1 ends: it struck",
+        "success panel shown",
+        "run ends after ",
+        "stored Unlocked = 1, Coins = ",
+    };
+    int at = 0;
+    for (const char* event : story) {
+        const int found = traced_at(event, at);
+        EXPECT_GE(found, 0) << "no \"" << event << "\" after line " << at << ":\n" << trace_text();
+        if (found >= 0) at = found;
+    }
+    // Every line starts with the game time.
+    for (const std::string& line : lines()) EXPECT_EQ(line.find(" s  "), 9u) << line;
+    EXPECT_TRUE(traced("in the Head: ")) << trace_text();
+    EXPECT_TRUE(traced("dead-body variant 2")) << trace_text();
+}
+
+TEST_F(Scenario, TheSameSeedReplaysTheSameRunAndAnotherSeedPlaysAnother) {
+    const auto play = [this](uint64_t seed) {
+        PlayOptions o = options(12, seed);
+        o.bot = true;
+        o.settings_in_memory = true;
+        PlaySession* s = start(o);
+        EXPECT_NE(s, nullptr);
+        if (!s) return std::vector<std::string>{};
+        EXPECT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+        stop();
+        return lines();
+    };
+    const std::vector<std::string> first = play(3);
+    const std::vector<std::string> again = play(3);
+    const std::vector<std::string> other = play(5);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,146 @@
+// The level's clock and panels on the shipped gameplay scene, driven by the controls a player
+// has: left alone after the briefing the clock runs out and the failure panel shows; pausing
+// stops the clock and resuming starts it again; restarting, from the failure or the success
+// panel, plays the same level again from its briefing; a run that goes nowhere ends without a
+// result.
+#include "game/hud/hud.hpp"
+#include "game/mission/mission.hpp"
+#include "game/targets/targets.hpp"
+#include "tests/scenarios/scenario_fixture.hpp"
+
+namespace app::testing {
+namespace {
+
+namespace keys = game::keys;
+
+game::GamePlay_UI_Handler* hud() { return game::GamePlay_UI_Handler::instance.get(); }
+float clock_time() { return game::Timer::timemanager ? game::Timer::timemanager->time : -1.0f; }
+bool shown(const engine::Handle<engine::SceneObject>& panel) { return panel && panel->active_self(); }
+
+/// The level as a fresh load shows it: its briefing up, its clock full, its animals alive.
+void expect_fresh_level(int level, float time_limit, int animals) {
+    EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, level);
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_TRUE(shown(hud()->ObjectivePanel));
+    EXPECT_FALSE(shown(hud()->successPanel));
+    EXPECT_FALSE(shown(hud()->failedPanel));
+    EXPECT_FLOAT_EQ(clock_time(), time_limit);
+    EXPECT_EQ(game::DamageManager::KilledAnimal, 0);
+    const game::LevelsContoller* levels = game::LevelsContoller::instance.get();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->Animals.size(), std::size_t(animals));
+    for (const auto& animal : levels->Animals) {
+        ASSERT_TRUE(animal);
+        EXPECT_GT(animal->get<game::DamageManager>()->hp, 0);
+    }
+}
+
+TEST_F(Scenario, LeftAloneTheClockRunsOutThenRestartPlaysTheSameLevelAgain) {
+    PlayOptions o = options(10);
+    o.input_file = source_dir() / "tests/scenarios/fixtures/confirm_then_restart.json";
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+
+    const PlayEnd end = run_headless(*s);
+
+    ASSERT_EQ(end.result, PlayResult::lost) << end.reason << "\n" << trace_text();
+    EXPECT_LE(clock_time(), 0.0f);
+    EXPECT_GE(s->world().time().time(), 150.0);
+    EXPECT_TRUE(game::GlobalScripts::timeOver);
+    EXPECT_GE(traced_at("run ends after ", traced_at("failure panel shown")), 0) << trace_text();
+
+    // The timeline taps restart on the failure panel: the loading bar fills, then the same
+    // level loads again.
+    const engine::Handle<game::GamePlay_UI_Handler> failed_hud(hud());
+    ASSERT_TRUE(frames_until([&] { return !failed_hud && hud(); }, 60 * 30)) << trace_text();
+    frames(2);
+    expect_fresh_level(10, 150.0f, 3);
+    frames(120);
+    EXPECT_FLOAT_EQ(clock_time(), 150.0f) << "the clock ran before the objective was confirmed";
+    EXPECT_GE(traced_at("loading panel shown"), 0) << trace_text();
+    EXPECT_GE(traced_at("level 10: ", traced_at("loading panel shown")), 0) << trace_text();
+    stop();
+    EXPECT_EQ(stored(keys::Unlocked), 0);
+}
+
+TEST_F(Scenario, PausingStopsTheClockAndResumingStartsItAgain) {
+    PlaySession* s = start(options(12));
+    ASSERT_NE(s, nullptr);
+    engine::ProgrammaticInput& controls = *s->game().input().programmatic();
+    // The briefing is up once the interface has written the level's objective.
+    ASSERT_TRUE(frames_until([] { return hud() && !hud()->ObjectiveInfo->text().empty(); }, 10));
+    controls.click("ObjectiveOkButton");
+    frames(120);
+    ASSERT_TRUE(game::GlobalScripts::GameStarted);
+    const float running = clock_time();
+    EXPECT_LT(running, 180.0f - 1.5f);
+
+    controls.click("PauseButton");
+    frames(1);
+    ASSERT_TRUE(shown(hud()->pausedPanel));
+    const float paused_at = clock_time();
+    frames(600);
+    EXPECT_FLOAT_EQ(clock_time(), paused_at) << "the clock moved while paused";
+    EXPECT_FALSE(game::GlobalScripts::GameStarted);
+
+    controls.click("PausedResumeButton");
+    frames(61);
+    EXPECT_FALSE(shown(hud()->pausedPanel));
+    EXPECT_NEAR(clock_time(), paused_at - 1.0f, 0.05f);
+    EXPECT_TRUE(traced("pause panel shown"));
+    EXPECT_TRUE(traced("play resumes"));
+}
+
+TEST_F(Scenario, RestartFromTheSuccessPanelPlaysTheSameLevelAgainAtOnce) {
+    PlayOptions o = options(13, 2);
+    o.bot = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    const engine::Handle<game::GamePlay_UI_Handler> won_hud(hud());
+
+    s->game().input().programmatic()->click("SuccessRestartButton");
+    frames(2);
+    ASSERT_FALSE(won_hud) << "the scene was not reloaded";
+    ASSERT_NE(hud(), nullptr);
+    expect_fresh_level(13, 150.0f, 2);
+}
+
+TEST_F(Scenario, ARunThatGoesNowhereEndsWithoutAResult) {
+    // Nobody confirms the objective: the frame cap ends the run.
+    PlayOptions o = options(10);
+    o.max_frames = 30;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    const PlayEnd end = run_headless(*s);
+    EXPECT_EQ(end.result, PlayResult::no_result);
+    EXPECT_EQ(s->frames(), 30u);
+    EXPECT_EQ(exit_status_of(end.result), 3);
+    EXPECT_TRUE(traced("no result after 30 frames")) << trace_text();
+}
+
+TEST_F(Scenario, UnusableInputOrAssetsAreRefusedBeforeTheRunStarts) {
+    struct Case {
+        const char* what;
+        std::filesystem::path input;
+        std::filesystem::path assets;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a timeline entry with both a frame and a time",
+         source_dir() / "tests/scenarios/fixtures/not_a_timeline.json", source_dir() / "assets",
+         "exactly one of \"frame\" and \"time\""},
+        {"an assets folder without a catalog", {}, data_dir() / "no-assets", "scene catalog"},
+    };
+    for (const Case& c : cases) {
+        PlayOptions o = options(10);
+        o.input_file = c.input;
+        o.assets = c.assets;
+        auto made = PlaySession::create(o);
+        ASSERT_FALSE(made) << c.what;
+        EXPECT_NE(made.error().find(c.message), std::string::npos) << c.what << ": " << made.error();
+    }
+}
+
+}  // namespace
+}  // namespace app::testing
