@@ -6,7 +6,11 @@
 
 namespace engine {
 
-Collider::Collider() = default;
+namespace {
+uint64_t g_next_collider_sequence = 0;
+}  // namespace
+
+Collider::Collider() : creation_sequence_(g_next_collider_sequence++) {}
 
 Collider::~Collider() { leave_physics(); }
 

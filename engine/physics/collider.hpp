@@ -73,6 +73,9 @@ public:
 
     /// True while the collider takes part in the physics world.
     bool in_physics_world() const { return physics_ != nullptr; }
+    /// Increases with every collider made in the process: the all-hits query lists colliders
+    /// in this order.
+    uint64_t creation_sequence() const { return creation_sequence_; }
 
     void on_enable() override;
     void on_disable() override;
@@ -106,6 +109,7 @@ private:
 
     Physics* physics_ = nullptr;
     std::unique_ptr<detail::ColliderState> state_;
+    uint64_t creation_sequence_;
     bool is_trigger_ = false;
 };
 

@@ -92,10 +92,11 @@ public:
                  uint32_t layer_mask = kDefaultRaycastLayers,
                  QueryTriggers triggers = QueryTriggers::collide);
 
-    /// Every collider along the ray, each once, in the order Bullet's broadphase reports them:
-    /// NOT sorted by distance. The order repeats while the colliders stay where they are (a
-    /// collider just added or moved settles within two physics steps and may change it once).
-    /// Callers that need the nearest first sort by `distance` themselves.
+    /// Every collider along the ray, each once, in the order the colliders were made (oldest
+    /// first, see `Collider::creation_sequence`): NOT sorted by distance. The order does not
+    /// depend on what moved, so a query repeats its order from frame to frame: scenery made
+    /// with the scene comes before what was copied in later. Callers that need the nearest
+    /// first sort by `distance` themselves.
     std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction,
                                         float max_distance = kMaxRayDistance,
                                         uint32_t layer_mask = kDefaultRaycastLayers,

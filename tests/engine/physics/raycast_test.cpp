@@ -239,6 +239,21 @@ TEST_F(Raycast, AllHitsListsEveryColliderOnceInAStableOrder) {
     }
 }
 
+TEST_F(Raycast, AllHitsListCollidersInTheOrderTheyWereMadeWhateverMoves) {
+    // Made far to near, so neither distance nor the broadphase can explain the order.
+    box("ground", {0, 0, 30}, {4, 4, 1});
+    box("animal", {0, 0, 10});
+    SceneObject& moving = box("runner", {0, 0, 20});
+    frames(3);
+    const std::vector<std::string> made = {"ground", "animal", "runner"};
+    EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), made);
+    for (int i = 0; i < 5; ++i) {
+        moving.transform().set_position({0, 0, 20.0f + 0.5f * float(i)});
+        frames(1);
+        EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), made) << "after move " << i;
+    }
+}
+
 TEST_F(Raycast, AllHitsIntoAReusedListClearsItFirst) {
     box("a", {0, 0, 5});
     std::vector<RaycastHit> hits(7);
