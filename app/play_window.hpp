@@ -1,0 +1,62 @@
+#pragma once
+// The game in a window: what the command line says about the window, and how a play session
+// is shown in one (app/play_window.cpp). `sniper` alone and `sniper play` share these options.
+
+#include "app/play_session.hpp"
+#include "engine/platform/platform.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+/// What the command line says about the window.
+struct WindowSettings {
+    engine::WindowOptions window;
+    /// `--screenshot FILE`, paired in order with `--at-seconds T`.
+    std::vector<std::string> screenshots;
+    std::vector<double> times;
+    /// End the run after this many real seconds; 0 for no limit.
+    double max_seconds = 0.0;
+    /// TrueType font of every label; empty: the shipped one.
+    std::string font;
+    bool no_vsync = false;
+    bool mute = false;
+};
+
+/// Adds the window options (size, full screen, screenshots, sound, ...) to `command`, filling
+/// `settings`; `--headless` too when `with_headless` (the play verb has its own).
+void add_window_options(CLI::App& command, WindowSettings& settings, bool with_headless);
+
+/// The window settings of `sniper play`, filled in by the command line before the play verb
+/// runs (the play hook takes only the session, so they wait here).
+WindowSettings& play_window_settings();
+
+/// The effects kit's colour filter and blur-focus of a camera, as the drawing applies them.
+engine::CameraLook kit_camera_look(const engine::SceneObject& camera_object);
+
+/// The desktop options of `settings`: screenshots paired with their times, the shipped font
+/// of `assets`, the kit's screen effects. Fails with the reason for badly paired screenshots.
+engine::Outcome<engine::DesktopOptions> desktop_options(const WindowSettings& settings,
+                                                        const std::filesystem::path& assets);
+
+/// The desktop options that show `session`: those of `settings`, with the window's devices as
+/// the controls unless the bot or a scripted input plays.
+engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& session,
+                                                             const WindowSettings& settings);
+
+/// Shows `session` in a window as `settings` ask, stepping it in real time with `after_frame`
+/// after every frame until it ends or the window closes; the exit status of the run (2 when
+/// the window cannot open or a screenshot is refused).
+int run_play_in_window(PlaySession& session, const WindowSettings& settings);
+
+/// The desktop demo scene in a window (`sniper demo --window`); the headless demo where no
+/// window opens and none was asked for explicitly.
+int run_desktop_demo(const WindowSettings& settings);
+
+}  // namespace app
