@@ -3,12 +3,56 @@
 #include "app/play_window.hpp"
 
 #include "app/commands.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/weapon/weapon.hpp"
 #include "kits/effects/effects.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
 namespace app {
+
+namespace {
+
+// The scope's eyepiece as the window shows it: the scene's reticle is a plain dark square, so the
+// window gives it a picture with a round opening, as wide as any screen so the sides stay dark.
+constexpr int kRingHeight = 256;
+constexpr int kRingWidth = kRingHeight * 4;
+
+std::shared_ptr<engine::Sprite> make_scope_ring() {
+    auto texture = std::make_shared<engine::Texture>(kRingWidth, kRingHeight);
+    const float centre_x = kRingWidth * 0.5f, centre_y = kRingHeight * 0.5f;
+    const float radius = kRingHeight * 0.47f, edge = kRingHeight * 0.02f;
+    for (int y = 0; y < kRingHeight; ++y)
+        for (int x = 0; x < kRingWidth; ++x) {
+            const float dx = float(x) + 0.5f - centre_x, dy = float(y) + 0.5f - centre_y;
+            const float from_rim = std::sqrt(dx * dx + dy * dy) - radius;
+            // Thin cross hairs inside the opening, leaving its middle clear for the aim mark.
+            const bool hair = (std::abs(dx) < 0.75f || std::abs(dy) < 0.75f) &&
+                              std::max(std::abs(dx), std::abs(dy)) > kRingHeight * 0.08f;
+            const float rim = std::clamp(from_rim / edge + 0.5f, 0.0f, 1.0f);
+            const float alpha = hair ? std::max(rim, 0.85f) : rim;
+            uint8_t* p = &texture->pixels[(std::size_t(y) * kRingWidth + std::size_t(x)) * 4];
+            p[0] = p[1] = p[2] = 255;  // the image's colour tints it
+            p[3] = uint8_t(std::lround(alpha * 255.0f));
+        }
+    ++texture->revision;
+    return std::make_shared<engine::Sprite>(engine::Sprite::whole(std::move(texture), 100.0f));
+}
+
+}  // namespace
+
+void dress_scene_for_window() {
+    static const std::shared_ptr<engine::Sprite> ring = make_scope_ring();
+    game::Gun* gun = game::Gun::instance.get();
+    engine::UiImage* reticle = gun ? gun->crossHairOwnUse.get() : nullptr;
+    if (!reticle || reticle->sprite()) return;
+    reticle->set_sprite(ring);
+    if (auto* place = reticle->object().get<engine::UiTransform>())
+        place->extra_size = {place->extra_size.y * float(kRingWidth) / float(kRingHeight), place->extra_size.y};
+}
 
 WindowSettings& play_window_settings() {
     static WindowSettings settings;
@@ -57,6 +101,7 @@ int run_play_in_window(PlaySession& session, const WindowSettings& settings) {
     }
     options.value().keep_running = [&session](engine::World&) {
         session.after_frame();
+        dress_scene_for_window();
         return !session.finished();
     };
     const engine::DesktopRun run = engine::run_desktop(session.world(), options.value());

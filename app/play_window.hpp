@@ -50,6 +50,11 @@ engine::Outcome<engine::DesktopOptions> desktop_options(const WindowSettings& se
 engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& session,
                                                              const WindowSettings& settings);
 
+/// What the window adds to the gameplay scene's looks, called after every frame (a restart
+/// builds a new scene): the scope reticle's eyepiece picture, a dark ring around a round
+/// opening reaching past the screen's sides.
+void dress_scene_for_window();
+
 /// Shows `session` in a window as `settings` ask, stepping it in real time with `after_frame`
 /// after every frame until it ends or the window closes; the exit status of the run (2 when
 /// the window cannot open or a screenshot is refused).
