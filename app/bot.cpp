@@ -106,12 +106,12 @@ void Bot::think(engine::World& world) {
         return;
     }
     if (shot_in_flight(world, *gun)) {
-        if (phase_ != Phase::shot_in_flight) release_all();
-        phase_ = Phase::shot_in_flight;
+        if (!waiting_for_shot_) release_all();
+        waiting_for_shot_ = true;
         return;
     }
-    if (phase_ == Phase::shot_in_flight) target_ = {};  // the shot is over: look again
-    phase_ = Phase::aiming;
+    if (waiting_for_shot_) target_ = {};  // the shot is over: look again, for the nearest
+    waiting_for_shot_ = false;
     aim_and_fire(world, *gun);
 }
 
@@ -127,7 +127,6 @@ void Bot::read_briefing(engine::World& world, engine::SceneObject& panel) {
     if (!ok) return;
     controls_.click(ok->object().name());
     last_click_at_ = now;
-    phase_ = Phase::briefing;
 }
 
 bool Bot::shot_in_flight(const engine::World& world, const game::Gun& gun) const {
@@ -154,8 +153,7 @@ engine::SceneObject* Bot::pick_target(const engine::World& world, Vec3 eye) cons
     return nearest;
 }
 
-void Bot::turn_toward(engine::World& world, Vec3 eye, Vec3 forward, Vec3 point) {
-    (void)world;
+void Bot::turn_toward(Vec3 eye, Vec3 forward, Vec3 point) {
     const game::FPSController* look = game::FPSController::instance.get();
     if (!look) return;
     const Vec3 to = glm::normalize(point - eye);
@@ -214,6 +212,17 @@ bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
     return now - breath_held_since_ >= kBreathSettle;
 }
 
+bool Bot::in_sight(engine::World& world, Vec3 eye, const engine::BoxCollider& zone) const {
+    // Nothing in front of it along the aim ray, not even the animal's own body.
+    auto* physics = world.subsystem<engine::Physics>();
+    if (!physics) return true;
+    engine::RaycastHit hit;
+    const Vec3 point = zone_centre(zone);
+    const auto mask = static_cast<uint32_t>(game::camRAy::ignoreWalkThru);
+    return physics->raycast(eye, point - eye, engine::distance(eye, point) + 1.0f, hit, mask) &&
+           hit.collider == &zone;
+}
+
 void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     engine::Camera* view = gun.NormalCamera.get();
     if (!view) return;
@@ -222,6 +231,7 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     if (!alive(target_.get())) {
         target_ = pick_target(world, eye);
         last_aim_time_ = -1.0;
+        standing_since_ = -1.0;
         steady_since_ = -1.0;
         hesitation_ = random_.range(0.0f, 0.4f);
     }
@@ -240,8 +250,10 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
         target_speed_ = engine::distance(point, last_aim_point_) / float(now_game - last_aim_time_);
     last_aim_point_ = point;
     last_aim_time_ = now_game;
+    if (target_speed_ >= kStandingSpeed) standing_since_ = -1.0;
+    else if (standing_since_ < 0.0) standing_since_ = now_game;
 
-    turn_toward(world, eye, forward, point);
+    turn_toward(eye, forward, point);
     const double error = angle_between(forward, point - eye);
     if (!gun.Zooming && error > kRaiseSightWithin) return;
     if (!scope_ready(world, gun, distance)) return;
@@ -249,10 +261,10 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     const double tolerance = std::atan(double(kAimTolerance * zone_half_size(*zone)) / double(distance)) * kDegrees;
     const engine::UiImage* mark = gun.simpleAim.get();
     const bool green = mark && mark->color == kGreen;
-    const bool standing = target_speed_ < kStandingSpeed;
+    const bool standing = standing_since_ >= 0.0 && now_game - standing_since_ >= kSettleSeconds;
     const bool chambered = gun.gunState == game::Gun::Ready && gun.AmmoIn > 0;
     const double now = world.time().real_time();
-    if (!(error <= tolerance && green && standing && chambered)) {
+    if (!(error <= tolerance && green && standing && chambered && in_sight(world, eye, *zone))) {
         steady_since_ = -1.0;
         controls_.release("Fire1");
         return;

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+namespace engine {
+class BoxCollider;
+}  // namespace engine
+
 namespace game {
 class Gun;
 }  // namespace game
@@ -36,10 +40,12 @@ public:
     static constexpr float kAimTolerance = 0.35f;
     /// A target moving slower than this (metres per game second) counts as standing.
     static constexpr float kStandingSpeed = 0.05f;
+    /// Game seconds a target must stand before the bot fires: a hunter waits for the animal to
+    /// settle (and the bullet's coin award only sees a zone that has rested a moment; see
+    /// docs/gameplay-scene.md).
+    static constexpr double kSettleSeconds = 1.0;
 
 private:
-    enum class Phase { briefing, aiming, shot_in_flight };
-
     void release_all();
     void read_briefing(engine::World& world, engine::SceneObject& panel);
     void aim_and_fire(engine::World& world, game::Gun& gun);
@@ -47,11 +53,13 @@ private:
     engine::SceneObject* pick_target(const engine::World& world, engine::Vec3 eye) const;
     /// Raises the sight, sets its step with the slider; true once the scope is ready.
     bool scope_ready(engine::World& world, game::Gun& gun, float distance);
-    void turn_toward(engine::World& world, engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 point);
+    void turn_toward(engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 point);
+    /// The zone is the first thing the aim ray would meet.
+    bool in_sight(engine::World& world, engine::Vec3 eye, const engine::BoxCollider& zone) const;
 
     engine::ProgrammaticInput& controls_;
     engine::Random random_;
-    Phase phase_ = Phase::briefing;
+    bool waiting_for_shot_ = false;
 
     // The briefing: when the bot saw the panel, and how long it reads it (real seconds).
     double panel_seen_at_ = -1.0;
@@ -62,13 +70,13 @@ private:
     engine::Vec3 last_aim_point_{0, 0, 0};
     double last_aim_time_ = -1.0;
     float target_speed_ = 0.0f;
+    double standing_since_ = -1.0;
     double last_zoom_press_ = -1.0;
     double last_slider_tap_ = -1.0;
     double breath_held_since_ = -1.0;
     /// Real seconds of steady aim the bot waits before it fires, drawn for each shot.
     double hesitation_ = 0.0;
     double steady_since_ = -1.0;
-    bool bullet_seen_ = false;
     int trigger_pulls_ = 0;
 };
 

@@ -44,8 +44,7 @@ Made GameWorld::create(GameWorldOptions options) {
     // A session starts as a fresh process would, whatever ran in this process before.
     game::reset_statics();
 
-    auto folder = options.settings_in_memory ? engine::Outcome<std::filesystem::path>::success({})
-                                             : engine::resolve_data_folder(options.data_dir);
+    auto folder = engine::resolve_data_folder(options.data_dir);
     if (!folder) return Made::failure(folder.error());
 
     engine::Report catalog_report;

@@ -25,7 +25,8 @@ struct GameWorldOptions {
     /// The data folder given on the command line; empty: LONGSHOT_DATA, XDG_DATA_HOME or
     /// ~/.local/share/longshot.
     std::string data_dir{};
-    /// Keep the stored settings in memory only, whatever the data folder.
+    /// Keep the stored settings in memory only; the data folder still holds the other files
+    /// (the analytics log).
     bool settings_in_memory = false;
     /// Where the controls come from; a programmatic source when null.
     std::unique_ptr<engine::InputSource> input{};

@@ -5,18 +5,25 @@
 
 namespace app {
 
+namespace {
+constexpr std::chrono::milliseconds kMaxLag{250};
+}  // namespace
+
 PlayEnd run_headless(PlaySession& session, double speed) {
     engine::World& world = session.world();
-    const auto started = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    // Where the wall clock stood when the simulation was at real time 0.
+    Clock::time_point origin = Clock::now();
     while (!session.finished()) {
         world.step(kHeadlessFrameSeconds);
         session.after_frame();
-        if (speed > 0.0) {
-            // Keep the simulated real time at `speed` times the wall clock's.
-            const std::chrono::duration<double> ahead(world.time().real_time() / speed);
-            std::this_thread::sleep_until(
-                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead));
-        }
+        if (speed <= 0.0) continue;
+        const auto simulated = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(world.time().real_time() / speed));
+        const Clock::time_point now = Clock::now();
+        // A frame that took long (a scene load) is not caught up on afterwards.
+        if (now - (origin + simulated) > kMaxLag) origin = now - simulated;
+        std::this_thread::sleep_until(origin + simulated);
     }
     if (Trace* trace = session.trace()) {
         trace->note(world, engine::log::str("run ends after ", session.frames(), " frames (",

@@ -78,7 +78,10 @@ void Trace::observe(engine::World& world) {
     game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
     if (!hud) return;  // between scenes, or a scene without the gameplay interface
     if (engine::Handle<game::GamePlay_UI_Handler>(hud) != hud_) begin_scene(world, *hud);
-    if (!announced_ && !(announced_ = announce_level(world, *hud))) return;
+    if (!announced_) {
+        announced_ = announce_level(world, *hud);
+        if (!announced_) return;
+    }
     collect_strike_points(world);
     watch_panels(world);
     watch_play(world);
@@ -91,6 +94,7 @@ void Trace::observe(engine::World& world) {
 void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     hud_ = &hud;
     announced_ = false;
+    frames_waited_ = 0;
     playing_ = false;
     began_ = false;
     bodies_.clear();
@@ -110,19 +114,23 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
 
 bool Trace::announce_level(engine::World& world, game::GamePlay_UI_Handler& hud) {
     // The interface writes the objective and the level controller spawns the animals when
-    // they start, in the first frame after the scene is built.
-    const bool started = hud.ObjectiveInfo && !hud.ObjectiveInfo->text().empty();
-    game::LevelsContoller* levels = game::LevelsContoller::instance.get();
-    if (!started || (levels && levels->Total_TargetCount > 0 && levels->Animals.empty())) return false;
+    // they start, in the first frame after the scene is built; a level without either is
+    // announced a few frames later all the same.
+    constexpr int kFramesToStart = 3;
+    const bool written = hud.ObjectiveInfo && !hud.ObjectiveInfo->text().empty();
+    const game::LevelsContoller* levels = game::LevelsContoller::instance.get();
+    const bool spawned = !levels || levels->Total_TargetCount <= 0 || !levels->Animals.empty();
+    if (!(written && spawned) && ++frames_waited_ < kFramesToStart) return false;
 
     const int level = game::GlobalScripts::CurrLevelIndex;
-    write(world, engine::log::str("level ", level, ": ", hud.ObjectiveInfo->text()));
+    write(world, engine::log::str("level ", level, ": ", hud.ObjectiveInfo ? hud.ObjectiveInfo->text() : ""));
 
     const engine::SceneObject* player = world.scene().find("Player");
     std::string hunt;
     int index = 0;
     for (engine::SceneObject* o : hunted_objects(world)) {
         auto* damage = o->get<game::DamageManager>();
+        if (!damage) continue;
         const std::string label = o->name() + " " + std::to_string(++index);
         bodies_.push_back({.damage = damage, .object = o, .label = label, .hp = damage->hp, .dead = false});
         hunt += (hunt.empty() ? "" : ", ") + label;
@@ -244,12 +252,13 @@ void Trace::watch_bodies(engine::World& world) {
         body.dead = true;
         std::string variant = "no dead body";
         const engine::Vec3 at = damage->transform().position();
-        for (engine::SceneObject* root : world.scene().roots()) {
-            const std::string& name = root->name();
-            const std::string prefix = damage->object().name() + "Dead";
-            if (name.size() == prefix.size() + 1 && name.starts_with(prefix) &&
-                engine::distance(root->transform().position(), at) < 1e-3f)
-                variant = "dead-body variant " + name.substr(prefix.size()) + " (" + name + ")";
+        // The copy of the variant stands where the body stood, named as its template.
+        for (std::size_t k = 0; k < damage->deadbody.size(); ++k) {
+            const engine::SceneObject* dead = damage->deadbody[k].get();
+            if (!dead) continue;
+            for (const engine::SceneObject* root : world.scene().roots())
+                if (root->name() == dead->name() && engine::distance(root->transform().position(), at) < 1e-3f)
+                    variant = engine::log::str("dead-body variant ", k, " (", dead->name(), ")");
         }
         std::string score;
         if (game::ScoreManager* tally = score_.get())

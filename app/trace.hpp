@@ -71,6 +71,7 @@ private:
     engine::Handle<game::GamePlay_UI_Handler> hud_;
     engine::Handle<game::ScoreManager> score_;
     bool announced_ = false;
+    int frames_waited_ = 0;
     bool playing_ = false;
     bool began_ = false;
     double time_scale_ = -1.0;
