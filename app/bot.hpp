@@ -41,8 +41,7 @@ public:
     /// A target moving slower than this (metres per game second) counts as standing.
     static constexpr float kStandingSpeed = 0.05f;
     /// Game seconds a target must stand before the bot fires: a hunter waits for the animal to
-    /// settle (and the bullet's coin award only sees a zone that has rested a moment; see
-    /// docs/gameplay-scene.md).
+    /// settle rather than shoot at one that may step on.
     static constexpr double kSettleSeconds = 1.0;
 
 private:
