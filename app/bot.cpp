@@ -272,7 +272,6 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     if (steady_since_ < 0.0) steady_since_ = now;
     if (now - steady_since_ < hesitation_) return;
     controls_.press("Fire1");
-    ++trigger_pulls_;
     steady_since_ = -1.0;
     hesitation_ = random_.range(0.0f, 0.4f);
 }

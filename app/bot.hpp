@@ -28,9 +28,6 @@ public:
     /// Looks at the world after a frame and sets the controls for the next one.
     void think(engine::World& world);
 
-    /// Times it pulled the trigger.
-    int trigger_pulls() const { return trigger_pulls_; }
-
     /// Fraction of the turn still to go that one frame's look input asks for.
     static constexpr float kAimGain = 0.3f;
     /// Largest turn one frame's look input asks for, in degrees.
@@ -76,7 +73,6 @@ private:
     /// Real seconds of steady aim the bot waits before it fires, drawn for each shot.
     double hesitation_ = 0.0;
     double steady_since_ = -1.0;
-    int trigger_pulls_ = 0;
 };
 
 }  // namespace app

@@ -25,7 +25,7 @@ namespace app {
 struct PlayOptions {
     /// Level index started directly, 0 to `kLastLevel`.
     int level = 10;
-    /// The built-in bot plays.
+    /// The built-in bot plays (not with an input timeline: the timeline has the controls).
     bool bot = false;
     /// A scripted input timeline plays; empty: none.
     std::filesystem::path input_file{};

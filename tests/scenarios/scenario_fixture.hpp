@@ -54,6 +54,7 @@ protected:
 
     /// Starts the session; the test fails (and null comes back) when it cannot be made.
     PlaySession* start(const PlayOptions& o) {
+        stop();  // one session at a time: the statics and the settings binding are shared
         auto made = PlaySession::create(o);
         EXPECT_TRUE(made) << made.error();
         if (!made) return nullptr;
