@@ -1,5 +1,5 @@
 #pragma once
-/// Sound: clips (read from WAVE files or made in code), sources on scene objects, the global
+/// Sound: clips (read from WAVE or Ogg Vorbis files, or made in code), sources on scene objects, the global
 /// audio pause, and the per-world audio subsystem with its output backend.
 
 #include "engine/audio/audio_backend.hpp"

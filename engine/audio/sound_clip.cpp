@@ -104,8 +104,8 @@ struct Format {
 std::string check_format(const Format& f) {
     if (f.encoding != kFormatPcm && f.encoding != kFormatFloat)
         return "encoding " + std::to_string(f.encoding) +
-               " is not read (only integer PCM and 32-bit float; compressed formats such as Ogg "
-               "Vorbis are not supported yet)";
+               " is not read (only integer PCM and 32-bit float; compressed formats are not read "
+               "from WAVE files, Ogg Vorbis is read from .ogg files)";
     if (f.channels < 1 || f.channels > SoundClip::kMaxChannels)
         return std::to_string(f.channels) + " channels (1 to 8 are read)";
     if (f.sample_rate < uint32_t(SoundClip::kMinSampleRate) ||
@@ -203,7 +203,11 @@ SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name) {
     return fail(name, format ? "no data chunk" : "no format chunk");
 }
 
-SoundLoad load_wav_file(const std::filesystem::path& path, std::string name) {
+namespace {
+
+using Parser = SoundLoad (*)(std::span<const uint8_t>, std::string);
+
+SoundLoad load_file_with(const std::filesystem::path& path, std::string name, Parser parse) {
     if (name.empty()) name = path.stem().string();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -215,7 +219,19 @@ SoundLoad load_wav_file(const std::filesystem::path& path, std::string name) {
     std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
         return fail(name, "cannot read " + path.string());
-    return parse_wav(bytes, std::move(name));
+    return parse(bytes, std::move(name));
+}
+
+bool is_ogg_path(const std::filesystem::path& path) { return path.extension() == ".ogg"; }
+
+}  // namespace
+
+SoundLoad load_wav_file(const std::filesystem::path& path, std::string name) {
+    return load_file_with(path, std::move(name), parse_wav);
+}
+
+SoundLoad load_sound_file(const std::filesystem::path& path, std::string name) {
+    return load_file_with(path, std::move(name), is_ogg_path(path) ? parse_ogg : parse_wav);
 }
 
 void SoundLibrary::add(std::shared_ptr<SoundClip> clip) {
@@ -238,13 +254,15 @@ std::vector<std::string> SoundLibrary::load_folder(const std::filesystem::path& 
     if (ec) return {"sound folder " + folder.string() + ": " + ec.message()};
     std::size_t seen = 0;
     for (const auto& entry : it) {
-        if (!entry.is_regular_file(ec) || entry.path().extension() != ".wav") continue;
+        const auto& path = entry.path();
+        if (!entry.is_regular_file(ec) || (path.extension() != ".wav" && !is_ogg_path(path)))
+            continue;
         if (++seen > kMaxFiles) {
             refused.push_back("sound folder " + folder.string() + ": more than " +
                               std::to_string(kMaxFiles) + " files; the rest are not read");
             break;
         }
-        SoundLoad load = load_wav_file(entry.path());
+        SoundLoad load = load_sound_file(path);
         if (load.ok()) add(std::move(load.clip));
         else refused.push_back(std::move(load.error));
     }

@@ -58,11 +58,18 @@ struct SoundLoad {
 inline constexpr std::size_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
 
 /// Reads a RIFF/WAVE file from memory: integer PCM of 8, 16, 24 or 32 bits, or 32-bit float,
-/// 1 to 8 channels. Other encodings (compressed ones such as Ogg Vorbis are not read yet),
-/// truncated or inconsistent chunks, and sizes beyond the limits are refused with a message.
+/// 1 to 8 channels. Other encodings (compressed ones inside a WAVE file), truncated or
+/// inconsistent chunks, and sizes beyond the limits are refused with a message.
 SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name);
 /// Reads a WAVE file; the clip is named `name`, or after the file's stem when empty.
 SoundLoad load_wav_file(const std::filesystem::path& path, std::string name = {});
+/// Reads an Ogg Vorbis file from memory into 16-bit samples, with the limits of `parse_wav`
+/// (file size, 1 to 8 channels, sample rate, length). A file that is cut short, is not whole
+/// Ogg pages, or does not decode is refused with a message.
+SoundLoad parse_ogg(std::span<const uint8_t> bytes, std::string name);
+/// Reads a ".ogg" file as Ogg Vorbis and any other file as WAVE; the clip is named `name`, or
+/// after the file's stem when empty.
+SoundLoad load_sound_file(const std::filesystem::path& path, std::string name = {});
 
 /// Sound clips by name, for scene files and code that name sounds. Process-wide, like every
 /// asset store.
@@ -78,7 +85,7 @@ public:
     std::shared_ptr<SoundClip> find(std::string_view name) const;
     std::size_t size() const { return clips_.size(); }
     void clear() { clips_.clear(); }
-    /// Reads every ".wav" file directly in `folder`, each named after its stem. Returns the
+    /// Reads every ".wav" and ".ogg" file directly in `folder`, each named after its stem. Returns the
     /// messages of the files that were refused (the others are added).
     std::vector<std::string> load_folder(const std::filesystem::path& folder);
 

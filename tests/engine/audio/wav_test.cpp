@@ -122,7 +122,7 @@ TEST(WavTest, RefusesDamagedOrUnsupportedFiles) {
         {riff({data_chunk({0, 0}), fmt_chunk({})}), "data chunk comes before the format chunk"},
         {riff({fmt_chunk({})}), "no data chunk"},
         {riff({junk_chunk()}), "no format chunk"},
-        {riff({fmt_chunk({0x674F, 2, 44100, 16})}), "Ogg Vorbis are not supported yet"},
+        {riff({fmt_chunk({0x674F, 2, 44100, 16})}), "compressed formats are not read"},
         {riff({fmt_chunk({1, 12, 8000, 16})}), "12 channels"},
         {riff({fmt_chunk({1, 1, 10, 16})}), "sample rate 10 Hz"},
         {riff({fmt_chunk({1, 1, 8000, 12})}), "12 bits per sample"},
