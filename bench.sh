@@ -19,4 +19,4 @@ for program in build/release/bench/*/bench_*; do
 done
 echo
 echo "== summary"
-grep '^figure ' "$summary" || echo "no figures"
+sed 's/\x1b\[[0-9;]*m//g' "$summary" | grep '^figure ' || echo "no figures"
