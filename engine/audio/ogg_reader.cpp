@@ -67,7 +67,12 @@ SoundLoad parse_ogg(std::span<const uint8_t> bytes, std::string name) {
         return refuse(name, "not an Ogg Vorbis file");
     if (std::string why = check_pages(bytes); !why.empty()) return refuse(name, why);
     int error = 0;
-    Decoder decoder{stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr)};
+    // The decoder works inside a buffer of ours: its own error paths cannot leak (some of them
+    // do with the heap), and a stream that needs more is refused instead of growing memory.
+    constexpr int kDecoderArenaBytes = 4 << 20;
+    std::vector<char> arena(kDecoderArenaBytes);
+    stb_vorbis_alloc alloc{arena.data(), kDecoderArenaBytes};
+    Decoder decoder{stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, &alloc)};
     if (!decoder.handle)
         return refuse(name, "not a readable Ogg Vorbis stream (decoder error " +
                                 std::to_string(error) + ")");

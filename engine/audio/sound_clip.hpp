@@ -66,6 +66,7 @@ SoundLoad load_wav_file(const std::filesystem::path& path, std::string name = {}
 /// Reads an Ogg Vorbis file from memory into 16-bit samples, with the limits of `parse_wav`
 /// (file size, 1 to 8 channels, sample rate, length). A file that is cut short, is not whole
 /// Ogg pages, or does not decode is refused with a message.
+/// Only for the game's own assets: the decoder underneath is not safe on hostile streams.
 SoundLoad parse_ogg(std::span<const uint8_t> bytes, std::string name);
 /// Reads a ".ogg" file as Ogg Vorbis and any other file as WAVE; the clip is named `name`, or
 /// after the file's stem when empty.
