@@ -79,4 +79,12 @@ private:
     std::vector<SceneObject*> roots_;
 };
 
+/// Copies the settings, components and children of `original` onto `to`, which keeps its name
+/// and place. Handles inside the copy that pointed into the original point into the copy; others
+/// are kept. Components are created when the enclosing creation batch closes.
+void copy_onto(const SceneObject& original, SceneObject& to);
+/// Copies a tree (a template or any object) into `scene` under `parent` (or at the root), keeping
+/// its local pose, inside one creation batch.
+SceneObject& copy_tree(const SceneObject& original, Scene& scene, SceneObject* parent = nullptr);
+
 }  // namespace engine

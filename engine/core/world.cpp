@@ -26,9 +26,8 @@ struct ComponentCopy {
     Component* to;
 };
 
-SceneObject& copy_tree(const SceneObject& from, Scene& into, SceneObject* parent, CopyRemap& remap,
-                       std::vector<ComponentCopy>& copies) {
-    SceneObject& to = into.create_object(from.name(), parent);
+void copy_contents(const SceneObject& from, SceneObject& to, CopyRemap& remap,
+                   std::vector<ComponentCopy>& copies) {
     to.set_active(from.active_self());
     to.set_tag(from.tag());
     to.set_layer(from.layer());
@@ -51,8 +50,8 @@ SceneObject& copy_tree(const SceneObject& from, Scene& into, SceneObject* parent
         copies.push_back({c.get(), &added});
     }
     for (const SceneObject* child : from.children())
-        if (!child->is_destroyed()) copy_tree(*child, into, &to, remap, copies);
-    return to;
+        if (!child->is_destroyed())
+            copy_contents(*child, to.scene().create_object(child->name(), &to), remap, copies);
 }
 
 }  // namespace
@@ -236,14 +235,23 @@ void World::queue_start(Component& c) {
 
 // ---- copies --------------------------------------------------------------------------------
 
-SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
-    auto batch = batch_creation();
+void copy_onto(const SceneObject& original, SceneObject& to) {
     CopyRemap remap;
     std::vector<ComponentCopy> copies;
-    SceneObject& root = copy_tree(original, *scene_, parent, remap, copies);
+    copy_contents(original, to, remap, copies);
     // Fields are copied once the whole tree exists, so references inside it can be remapped.
-    for (const auto& [from, to] : copies) from->type()->copy(*from, *to, remap);
+    for (const auto& [from, copy] : copies) from->type()->copy(*from, *copy, remap);
+}
+
+SceneObject& copy_tree(const SceneObject& original, Scene& scene, SceneObject* parent) {
+    auto batch = scene.world().batch_creation();
+    SceneObject& root = scene.create_object(original.name(), parent);
+    copy_onto(original, root);
     return root;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+    return copy_tree(original, *scene_, parent);
 }
 
 SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat rotation,

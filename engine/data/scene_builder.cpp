@@ -5,65 +5,6 @@
 namespace engine {
 namespace {
 
-/// Maps the parts of an original tree to their copies.
-class CopyRemap final : public HandleRemap {
-public:
-    std::unordered_map<const Tracked*, Tracked*> map;
-    Tracked* find(const Tracked* original) const override {
-        auto it = map.find(original);
-        return it == map.end() ? nullptr : it->second;
-    }
-};
-
-struct ComponentCopy {
-    const Component* from;
-    Component* to;
-};
-
-/// Copies settings, components and children of `from` onto `to`; fields wait until the whole
-/// tree exists, so references inside it can be remapped.
-void copy_contents(const SceneObject& from, SceneObject& to, CopyRemap& remap,
-                   std::vector<ComponentCopy>& copies) {
-    to.set_active(from.active_self());
-    to.set_tag(from.tag());
-    to.set_layer(from.layer());
-    to.transform().set_local_position(from.transform().local_position());
-    to.transform().set_local_rotation(from.transform().local_rotation());
-    to.transform().set_local_scale(from.transform().local_scale());
-    remap.map[&from] = &to;
-    for (const auto& c : from.components()) {
-        if (c->is_destroyed()) continue;
-        const ComponentType* type = c->type();
-        std::unique_ptr<Component> made = type ? type->create() : nullptr;
-        if (!made) {
-            log::error(log::str("a component on \"", object_path(from),
-                                "\" has no registered type and is left out of the copy"));
-            continue;
-        }
-        made->set_enabled(c->enabled());
-        Component& added = to.add_component(std::move(made), type->info());
-        remap.map[c.get()] = &added;
-        copies.push_back({c.get(), &added});
-    }
-    for (const SceneObject* child : from.children()) {
-        if (child->is_destroyed()) continue;
-        SceneObject& made = to.scene().create_object(child->name(), &to);
-        copy_contents(*child, made, remap, copies);
-    }
-}
-
-void copy_fields(const std::vector<ComponentCopy>& copies, const CopyRemap& remap) {
-    for (const auto& [from, to] : copies) from->type()->copy(*from, *to, remap);
-}
-
-/// Copies `original` onto the existing `to` (which keeps its name and place).
-void copy_onto(const SceneObject& original, SceneObject& to) {
-    CopyRemap remap;
-    std::vector<ComponentCopy> copies;
-    copy_contents(original, to, remap, copies);
-    copy_fields(copies, remap);
-}
-
 std::string in_quotes(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
@@ -74,13 +15,6 @@ std::string in_quotes(std::string_view s) {
 }
 
 }  // namespace
-
-SceneObject& copy_tree(const SceneObject& original, Scene& scene, SceneObject* parent) {
-    auto batch = scene.world().batch_creation();
-    SceneObject& root = scene.create_object(original.name(), parent);
-    copy_onto(original, root);
-    return root;
-}
 
 std::string object_path(const SceneObject& object) {
     std::vector<const SceneObject*> chain;

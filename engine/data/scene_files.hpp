@@ -64,10 +64,6 @@ Report load_template_text(World& world, std::string_view text, std::string label
 /// The template named `name` in the world's template store, or null.
 SceneObject* find_template(World& world, std::string_view name);
 
-/// Copies a tree (a template or any object) into `scene` under `parent` (or at the root), keeping
-/// its local pose; handles inside the copy that pointed into the original point into the copy.
-SceneObject& copy_tree(const SceneObject& original, Scene& scene, SceneObject* parent = nullptr);
-
 /// Object names from the root of its tree down to `object`, joined by '/' ("Player/Gun/Muzzle").
 std::string object_path(const SceneObject& object);
 
