@@ -14,7 +14,9 @@ namespace {
 /// game thread, so the pool is a plain per-thread object.
 class FramePool {
 public:
-    static constexpr std::size_t kClass = 64;
+    // Fine classes: a per-frame routine's frame is a few words, and every byte of it counts
+    // when thousands are resumed a frame. Sixteen keeps the alignment operator new promises.
+    static constexpr std::size_t kClass = 16;
     static constexpr std::size_t kMaxPooled = 1024;
     static constexpr std::size_t kBlock = 64 * 1024;
 
@@ -75,9 +77,23 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-void Routine::promise_type::FinalAwaiter::await_suspend(CoHandle h) noexcept {
-    h.promise().scheduler->finished(h.promise().id);
-}
+namespace {
+thread_local RoutineScheduler* t_current = nullptr;
+}  // namespace
+
+/// Marks the scheduler whose routines run on this thread for as long as it lives; nests.
+class RoutineScheduler::Resuming {
+public:
+    explicit Resuming(RoutineScheduler* s) : previous_(std::exchange(t_current, s)) {}
+    ~Resuming() { t_current = previous_; }
+    Resuming(const Resuming&) = delete;
+    Resuming& operator=(const Resuming&) = delete;
+
+private:
+    RoutineScheduler* previous_;
+};
+
+RoutineScheduler& RoutineScheduler::current() { return *t_current; }
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -90,23 +106,28 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void Routine::promise_type::TimeWait::await_suspend(CoHandle h) {
-    scheduler->wait_time(h, wait.seconds, wait.clock);
+    RoutineScheduler::current().wait_time(h, wait.seconds, wait.clock);
 }
 
 void Routine::promise_type::PolledWait::await_suspend(CoHandle h) {
-    scheduler->wait_polled(h, std::move(ready));
+    RoutineScheduler::current().wait_polled(h, std::move(ready));
 }
 
-bool Routine::promise_type::ChildWait::await_ready() { return !scheduler->is_running(child); }
+bool Routine::promise_type::ChildWait::await_ready() {
+    return !parent_stopped && !RoutineScheduler::current().is_running(child);
+}
 
 void Routine::promise_type::ChildWait::await_suspend(CoHandle h) {
+    auto& scheduler = RoutineScheduler::current();
     h.promise().waiting = Waiting::child;
-    if (auto* s = scheduler->slot(child)) s->waiting_parent = h.promise().id;
+    if (auto* s = scheduler.slot(child)) s->waiting_parent = scheduler.id_of(h.promise());
 }
 
 Routine::promise_type::ChildWait Routine::promise_type::await_transform(Routine child) {
-    RoutineId started = scheduler->start(std::move(child), scheduler->owner_of(id));
-    return {scheduler, started};
+    // A routine stopped from inside runs on only to its next wait; it starts no children.
+    if (stopped) return {RoutineId{}, true};
+    auto& scheduler = RoutineScheduler::current();
+    return {scheduler.start(std::move(child), scheduler.owner_of(scheduler.id_of(*this)))};
 }
 
 RoutineScheduler::~RoutineScheduler() { stop_all(); }
@@ -122,6 +143,11 @@ const RoutineScheduler::Slot* RoutineScheduler::slot(RoutineId id) const {
 }
 
 bool RoutineScheduler::is_running(RoutineId id) const { return slot(id) != nullptr; }
+
+RoutineId RoutineScheduler::id_of(const Routine::promise_type& p) const {
+    if (p.stopped) return {};
+    return {p.slot, slots_[p.slot].generation};
+}
 
 Component* RoutineScheduler::owner_of(RoutineId id) const {
     const Slot* s = slot(id);
@@ -145,10 +171,10 @@ RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
     s.waiting_parent = {};
     s.alive = true;
     RoutineId id{index, s.generation};
-    h.promise().scheduler = this;
-    h.promise().id = id;
+    h.promise().slot = index;
     ++live_count_;
     if (owner) owner->routines_.push_back(id);
+    Resuming resuming(this);
     resume(h);
     return id;
 }
@@ -160,31 +186,39 @@ void RoutineScheduler::resume(CoHandle h) {
         h.destroy();
         return;
     }
-    // No need to clear `waiting`: every suspend sets it anew.
-    p.running = true;
+    p.waiting = Routine::Waiting::running;
     h.resume();
-    if (h.done()) {
-        release_slot(p.id);
-        h.destroy();
-    } else {
-        p.running = false;
-        // Stopped from inside: it is suspended now. A frame in a wait list goes when popped.
-        if (p.stopped && (p.waiting == Routine::Waiting::child || p.waiting == Routine::Waiting::nowhere))
-            h.destroy();
-    }
-    if (!ready_.empty()) drain_ready();
+    settle(h);
 }
 
-void RoutineScheduler::finished(RoutineId id) {
-    if (Slot* s = slot(id); s && s->waiting_parent.index) ready_.push_back(s->waiting_parent);
+void RoutineScheduler::settle(CoHandle h) {
+    auto& p = h.promise();
+    switch (p.waiting) {
+    case Routine::Waiting::frame:
+        if (p.stopped) h.destroy();
+        else frame_waits_.push_back(h);
+        break;
+    case Routine::Waiting::finished:
+        finish(h);
+        break;
+    case Routine::Waiting::timer:
+    case Routine::Waiting::polled:
+        break;  // held by its list, which frees it if it was stopped
+    default:
+        // Waiting for a child (the child's end resumes it) or stopped from inside meanwhile.
+        if (p.stopped) h.destroy();
+        break;
+    }
 }
 
-void RoutineScheduler::drain_ready() {
-    while (!ready_.empty()) {
-        RoutineId parent = ready_.back();
-        ready_.pop_back();
-        if (Slot* s = slot(parent)) resume(s->handle);
+void RoutineScheduler::finish(CoHandle h) {
+    RoutineId parent;
+    if (RoutineId id = id_of(h.promise()); id.index) {
+        parent = slots_[id.index].waiting_parent;
+        release_slot(id);
     }
+    h.destroy();
+    if (Slot* s = slot(parent)) resume(s->handle);
 }
 
 void RoutineScheduler::release_slot(RoutineId id) {
@@ -209,16 +243,22 @@ void RoutineScheduler::stop(RoutineId id) {
     release_slot(id);
     // A frame held by a wait list is freed when the list reaches it; a running one when it
     // suspends; any other can go now.
-    const bool held = p.waiting == Routine::Waiting::frame || p.waiting == Routine::Waiting::timer ||
-                      p.waiting == Routine::Waiting::polled;
-    if (!p.running && !held) h.destroy();
+    switch (p.waiting) {
+    case Routine::Waiting::running:
+    case Routine::Waiting::frame:
+    case Routine::Waiting::timer:
+    case Routine::Waiting::polled:
+        break;
+    default:
+        h.destroy();
+    }
 }
 
 void RoutineScheduler::stop_all() {
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].alive) stop({i, slots_[i].generation});
     // What the wait lists still hold is stopped; free it.
-    for (auto* list : {&frame_waits_, &frame_due_})
+    for (auto* list : {&frame_due_, &frame_waits_})
         for (CoHandle h : std::exchange(*list, {})) h.destroy();
     for (auto* heap : {&game_timers_, &real_timers_})
         for (; !heap->empty(); heap->pop()) heap->top().handle.destroy();
@@ -245,6 +285,29 @@ void RoutineScheduler::wait_polled(CoHandle h, std::function<bool()> ready) {
     polled_.push_back({h, std::move(ready), time_.frame_count()});
 }
 
+void RoutineScheduler::resume_frame_waits() {
+    // The hot loop. A routine that waits for the next frame again keeps its place in the list
+    // (written back over what was read), so no list is pushed to and its order holds from frame
+    // to frame. Nothing else writes to this list while it is walked: frame waits begun by any
+    // other resume go to `frame_waits_`.
+    CoHandle* kept = frame_due_.data();
+    CoHandle* const end = kept + frame_due_.size();
+    for (CoHandle* next = kept; next != end; ++next) {
+        const CoHandle h = *next;
+        auto& p = h.promise();
+        if (p.stopped) [[unlikely]] {
+            h.destroy();
+            continue;
+        }
+        p.waiting = Routine::Waiting::running;
+        h.resume();
+        if (p.waiting == Routine::Waiting::frame && !p.stopped) [[likely]]
+            *kept++ = h;
+        else settle(h);
+    }
+    frame_due_.resize(std::size_t(kept - frame_due_.data()));
+}
+
 void RoutineScheduler::resume_timers(TimerHeap& heap, double now) {
     // Waits begun in this very frame resume no earlier than the next one.
     std::vector<Timed> later;
@@ -261,12 +324,8 @@ void RoutineScheduler::resume_timers(TimerHeap& heap, double now) {
 }
 
 void RoutineScheduler::resume_due() {
-    if (!frame_due_.empty()) {
-        // Swapped with a kept buffer, so a steady set of per-frame routines allocates nothing.
-        frame_batch_.swap(frame_due_);
-        for (CoHandle h : frame_batch_) resume(h);
-        frame_batch_.clear();
-    }
+    Resuming resuming(this);
+    if (!frame_due_.empty()) resume_frame_waits();
     resume_timers(game_timers_, time_.time());
     resume_timers(real_timers_, time_.real_time());
     if (!polled_.empty()) {

@@ -71,14 +71,15 @@ public:
     Routine(const Routine&) = delete;
     ~Routine();
 
-    /// Where a suspended routine waits; a stopped routine's frame is freed by whoever holds it.
-    enum class Waiting : uint8_t { nowhere, frame, timer, polled, child };
+    /// What a routine is doing: running, ended, or where it waits. A stopped routine's frame is
+    /// freed by whoever holds it: the wait list it sits in, or the resumer once it suspends.
+    enum class Waiting : uint8_t { nowhere, running, frame, timer, polled, child, finished };
 
     struct promise_type {
-        RoutineScheduler* scheduler = nullptr;
-        RoutineId id;
+        // Eight bytes on purpose: thousands of per-frame routines must fit the nearer caches.
+        // The scheduler is found through `RoutineScheduler::current` while a routine runs.
+        uint32_t slot = 0;  // its slot in the scheduler until it ends or is stopped
         Waiting waiting = Waiting::nowhere;
-        bool running = false;
         bool stopped = false;
 
         // Frames come from a pool: routines started together sit together in memory, so a frame
@@ -88,49 +89,49 @@ public:
 
         Routine get_return_object() { return Routine(CoHandle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
+        // The resumer sees `finished` and ends it: frees the frame, resumes a waiting parent.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            void await_suspend(CoHandle h) noexcept;
+            void await_suspend(CoHandle h) noexcept { h.promise().waiting = Waiting::finished; }
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
+        // Only marks the routine: whoever resumed it files its handle, so the frame carries no
+        // awaiter and a routine waiting every frame keeps its place in the list.
         struct FrameWait {
-            RoutineScheduler* scheduler;
-            bool await_ready() { return false; }
-            void await_suspend(CoHandle h);
-            void await_resume() {}
+            bool await_ready() noexcept { return false; }
+            void await_suspend(CoHandle h) noexcept { h.promise().waiting = Waiting::frame; }
+            void await_resume() noexcept {}
         };
         struct TimeWait {
-            RoutineScheduler* scheduler;
             WaitSeconds wait;
             bool await_ready() { return false; }
             void await_suspend(CoHandle h);
             void await_resume() {}
         };
         struct PolledWait {
-            RoutineScheduler* scheduler;
             std::function<bool()> ready;
             bool await_ready() { return ready(); }
             void await_suspend(CoHandle h);
             void await_resume() {}
         };
         struct ChildWait {
-            RoutineScheduler* scheduler;
             RoutineId child;
+            bool parent_stopped = false;  // then it suspends here and goes
             bool await_ready();
             void await_suspend(CoHandle h);
             void await_resume() {}
         };
-        FrameWait await_transform(NextFrame) { return {scheduler}; }
-        TimeWait await_transform(WaitSeconds wait) { return {scheduler, wait}; }
-        PolledWait await_transform(WaitUntil wait) { return {scheduler, std::move(wait.condition)}; }
+        FrameWait await_transform(NextFrame) { return {}; }
+        TimeWait await_transform(WaitSeconds wait) { return {wait}; }
+        PolledWait await_transform(WaitUntil wait) { return {std::move(wait.condition)}; }
         template <class Op>
             requires std::is_base_of_v<AsyncOperation, Op>
         PolledWait await_transform(std::shared_ptr<Op> op) {
-            return {scheduler, [op = std::move(op)] { return op->is_done(); }};
+            return {[op = std::move(op)] { return op->is_done(); }};
         }
         /// Runs a child routine with the same owner; resumes when it ends.
         ChildWait await_transform(Routine child);
@@ -159,11 +160,12 @@ public:
     bool is_running(RoutineId id) const;
     /// Resumes what is due: next-frame waits, then game-time, real-time, then polled waits.
     void resume_due();
-    /// Ends every routine.
-    void stop_all();
     std::size_t running_count() const { return live_count_; }
 
 private:
+    class Resuming;
+    /// The scheduler whose routine is running on this thread (set while it starts or resumes).
+    static RoutineScheduler& current();
     friend struct Routine::promise_type;
     using CoHandle = Routine::CoHandle;
     struct Slot {
@@ -190,39 +192,40 @@ private:
     friend class World;
     /// Called as a frame begins: what waited for "the next frame" during the last one is due.
     void begin_frame();
+    /// Ends every routine; only as the world goes.
+    void stop_all();
 
     Slot* slot(RoutineId id);
     const Slot* slot(RoutineId id) const;
     /// Resumes a suspended routine taken from a wait, or frees it if it was stopped meanwhile.
     void resume(CoHandle h);
+    /// After a resume: files a frame wait, ends a finished routine, frees a stopped one.
+    void settle(CoHandle h);
+    /// A routine ran to its end: frees its slot and frame, then resumes a parent that waited.
+    void finish(CoHandle h);
+    void resume_frame_waits();
     void release_slot(RoutineId id);
-    void drain_ready();
     void resume_timers(TimerHeap& heap, double now);
     void wait_time(CoHandle h, double seconds, Clock clock);
     void wait_polled(CoHandle h, std::function<bool()> ready);
-    void finished(RoutineId id);
+    /// A routine's own id, read from its slot; empty once it was stopped.
+    RoutineId id_of(const Routine::promise_type& p) const;
     Component* owner_of(RoutineId id) const;
 
     const Time& time_;
     std::vector<Slot> slots_{Slot{}};
     std::vector<uint32_t> free_;
-    std::vector<RoutineId> ready_;
     // Frame waits hold bare handles, so a resume touches the wait list and the frame, nothing
-    // else: those begun this frame, those due this frame, and a kept scratch buffer.
-    std::vector<CoHandle> frame_waits_;
+    // else. `frame_due_` is walked in the routine phase, and a routine that waits a frame again
+    // keeps its place in it; a frame wait begun anywhere else goes to `frame_waits_`, which
+    // joins the end of `frame_due_` as the next frame begins.
     std::vector<CoHandle> frame_due_;
-    std::vector<CoHandle> frame_batch_;
+    std::vector<CoHandle> frame_waits_;
     TimerHeap game_timers_;
     TimerHeap real_timers_;
     std::vector<Polled> polled_;
     uint64_t order_ = 0;
     std::size_t live_count_ = 0;
 };
-
-// The per-frame wait is the hot one: kept inline so a suspend is one push.
-inline void Routine::promise_type::FrameWait::await_suspend(CoHandle h) {
-    h.promise().waiting = Routine::Waiting::frame;
-    scheduler->frame_waits_.push_back(h);
-}
 
 }  // namespace engine

@@ -135,6 +135,103 @@ TEST(Routines, RefusedOnAnInactiveObject) {
     EXPECT_TRUE(capture.contains("inactive"));
 }
 
+// Routines that wait a frame each: they log their name, and may stop others on a given frame.
+struct Looper : Component {
+    std::vector<std::string>* trail = nullptr;
+    Routine loop(std::string name, int stop_on_frame = -1, std::vector<RoutineId>* victims = nullptr) {
+        for (int frame = 0;; ++frame) {
+            trail->push_back(name);
+            if (frame == stop_on_frame)
+                for (RoutineId id : *victims) stop_routine(id);
+            co_await next_frame();
+        }
+    }
+};
+
+TEST(Routines, PerFrameRoutinesKeepTheirOrderAndNewcomersFollow) {
+    World world;
+    std::vector<std::string> trail;
+    auto& l = world.create_object("o").add<Looper>();
+    l.trail = &trail;
+    l.start_routine(l.loop("a"));
+    l.start_routine(l.loop("b"));
+    world.step(kFrame);
+    l.start_routine(l.loop("c"));
+    trail.clear();
+    world.step(kFrame);
+    world.step(kFrame);
+    EXPECT_EQ(trail, (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
+}
+
+TEST(Routines, StoppedByAnotherMidFrameTheyRunNoMore) {
+    // "b" stops "a" (already resumed this frame) and "c" (not yet): neither runs again, and
+    // the frames the wait list still holds are freed exactly once.
+    World world;
+    std::vector<std::string> trail;
+    std::vector<RoutineId> victims;
+    auto& l = world.create_object("o").add<Looper>();
+    l.trail = &trail;
+    victims.push_back(l.start_routine(l.loop("a")));
+    l.start_routine(l.loop("b", 1, &victims));
+    victims.push_back(l.start_routine(l.loop("c")));
+    trail.clear();
+    world.step(kFrame);
+    world.step(kFrame);
+    EXPECT_EQ(trail, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_EQ(world.routines().running_count(), 1u);
+    for (RoutineId id : victims) EXPECT_FALSE(world.routines().is_running(id));
+}
+
+TEST(Routines, StoppedFromInsideItStartsNoChild) {
+    struct Quitter : Component {
+        RoutineId self;
+        bool child_ran = false, after_child = false;
+        Routine child() {
+            child_ran = true;
+            co_await next_frame();
+        }
+        Routine run() {
+            co_await next_frame();
+            stop_routine(self);
+            co_await child();
+            after_child = true;
+        }
+    };
+    World world;
+    auto& q = world.create_object("o").add<Quitter>();
+    q.self = q.start_routine(q.run());
+    for (int i = 0; i < 3; ++i) world.step(kFrame);
+    EXPECT_FALSE(q.child_ran);
+    EXPECT_FALSE(q.after_child);
+    EXPECT_EQ(world.routines().running_count(), 0u);
+}
+
+TEST(Routines, AWorldSteppedFromInsideAnotherWorldsRoutineKeepsItsOwnWaits) {
+    // The nested world's routines run while the outer one's is in the middle of a resume; the
+    // outer routine's next wait must still land in the outer world.
+    World inner;
+    auto& iw = inner.create_object("i").add<Waiter>();
+    iw.start_routine(iw.wait(seconds(0.01), "inner"));
+    struct Outer : Component {
+        World* inner = nullptr;
+        bool done = false;
+        Routine run() {
+            co_await next_frame();
+            for (int i = 0; i < 3; ++i) inner->step(kFrame);
+            co_await seconds(0.05);
+            done = true;
+        }
+    };
+    World outer;
+    auto& o = outer.create_object("o").add<Outer>();
+    o.inner = &inner;
+    o.start_routine(o.run());
+    for (int i = 0; i < 10; ++i) outer.step(kFrame);
+    EXPECT_TRUE(o.done);
+    EXPECT_EQ(iw.trail, (std::vector<std::string>{"begin inner", "end inner"}));
+    EXPECT_EQ(inner.routines().running_count(), 0u);
+}
+
 struct Flag : AsyncOperation {
     bool done = false;
     bool is_done() const override { return done; }
