@@ -88,11 +88,15 @@ void BM_BareCoroutineResume(benchmark::State& state) {
     for (auto h : handles) h.destroy();
 }
 
+// The resume comparison is a ratio of a few nanoseconds each: repeated, and the fastest of each
+// taken, so a neighbour's burst of work on the machine does not decide it.
+constexpr int kRepeats = 5;
+
 BENCHMARK(BM_IdleWaiting);
-BENCHMARK(BM_BareCoroutineResume)->Arg(10000);
+BENCHMARK(BM_BareCoroutineResume)->Arg(10000)->Repetitions(kRepeats);
 BENCHMARK(BM_EmptyFrame);
-BENCHMARK(BM_RoutineResume)->Arg(0)->Arg(10000);
-BENCHMARK(BM_FunctionCalls)->Arg(10000);
+BENCHMARK(BM_RoutineResume)->Arg(0)->Arg(10000)->Repetitions(kRepeats);
+BENCHMARK(BM_FunctionCalls)->Arg(10000)->Repetitions(kRepeats);
 
 BENCH_FIGURES([](const bench::Results& r) {
     const double idle_ns = r.ns_per_iteration("BM_IdleWaiting") - r.ns_per_iteration("BM_EmptyFrame");

@@ -32,10 +32,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            Measured& m = measured()[run.benchmark_name()];
+            // Repetitions of a benchmark share its name, without the "repeats:N" part.
+            benchmark::BenchmarkName name = run.run_name;
+            name.repetitions.clear();
+            Measured& m = measured()[name.str()];
             // CPU time: steadier than wall time on a shared machine, and these workloads are
-            // single-threaded.
-            m.ns_per_iteration = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
+            // single-threaded. Of repeated runs the fastest counts: what other work on the
+            // machine adds only ever slows a run down.
+            const double ns = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
+            if (!(m.ns_per_iteration <= ns)) m.ns_per_iteration = ns;
             for (const auto& [name, c] : run.counters) m.counters[name] = c.value;
         }
         ConsoleReporter::ReportRuns(runs);
