@@ -66,8 +66,13 @@ void GamePlay_UI_Handler::on_start() {
         if (const std::string* info = level_entry(LevelInfo, level, kName, "LevelInfo"))
             ObjectiveInfo->set_text(*info);
     }
-    for (const auto& o : IntialObjects) show(o, true);
-    for (std::size_t i = 1; i < controllerObjects.size(); ++i) show(controllerObjects[i], false);
+    // A confirmation can come before this start (a click in the scene's first frame reaches
+    // the interface in the input phase, before components start); the briefing's looks must
+    // not come back over a level already in play.
+    if (!play_begun_) {
+        for (const auto& o : IntialObjects) show(o, true);
+        for (std::size_t i = 1; i < controllerObjects.size(); ++i) show(controllerObjects[i], false);
+    }
     // The start event counts levels from 1, unlike every other HUD event.
     CustomAnalytics::logLevelStarted(world(), "Level", std::to_string(int64_t{level} + 1));
 }
@@ -119,6 +124,7 @@ engine::Routine GamePlay_UI_Handler::Loading_off() {
 }
 
 void GamePlay_UI_Handler::OnObjectiveOk() {
+    play_begun_ = true;
     for (const auto& o : IntialObjects) show(o, false);
     if (!controllerObjects.empty()) {
         if (engine::SceneObject* controls = controllerObjects[0].get()) {

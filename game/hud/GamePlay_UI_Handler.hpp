@@ -87,7 +87,8 @@ public:
     engine::Handle<engine::SceneObject> BloodImage;
 
     /// Begins play: hides the objective panel and the initial objects, shows the controls,
-    /// `GameStarted` true and `timeOver` false.
+    /// `GameStarted` true and `timeOver` false. It may come before the HUD starts; the start
+    /// then leaves the initial objects and the controls as this left them.
     void OnObjectiveOk();
     /// Ends the level as a success: the clock stops at once, the success panel follows
     /// `kCompletionDelay` game seconds later.
@@ -143,6 +144,8 @@ private:
     void load(std::string_view name);
 
     Outcome outcome_ = Outcome::undecided;
+    /// `OnObjectiveOk` has run; the start then leaves the play controls as they are.
+    bool play_begun_ = false;
     bool counter_warned_ = false;
 };
 

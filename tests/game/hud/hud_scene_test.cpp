@@ -2,6 +2,7 @@
 // names, the level clock and the briefing typist, from the objective panel to either result
 // panel and on to the next scene.
 #include "engine/data/data.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/frontend/frontend.hpp"
 #include "game/hud/hud.hpp"
@@ -38,7 +39,7 @@ std::string gameplay_scene() {
       "loadingimage": {"ref": 12, "component": "UiImage"},
       "HuntedAnimal": {"ref": 13, "component": "Text"},
       "GunsModel": [{"ref": 14}], "GunsBolt": [{"ref": 15}], "DummyGuns": [{"ref": 16}]}}]},
-  {"id": 2, "name": "ObjectivePanel", "active": false, "children": [
+  {"id": 2, "name": "ObjectivePanel", "active": false, "components": [{"type": "Canvas"}], "children": [
     {"id": 3, "name": "ObjectiveInfo", "components": [{"type": "Text"}]},
     )", button(20, "OkButton", "OnObjectiveOk"), R"(]},
   {"id": 4, "name": "BriefingCamera", "active": false},
@@ -168,6 +169,26 @@ TEST_F(HudScene, ALevelEndingKillLeadsToTheSuccessPanelAndOnToLevelSelection) {
                               "level_started_Level_2", "level_started_GamePlay_Pause_1",
                               "level_started_GamePlay_Resume_1", "level_started_GamePlay_Success_1",
                               "level_started_GamePlay_Next_1"));
+}
+
+TEST_F(HudScene, AConfirmationBeforeTheHudStartsKeepsThePlayControlsShown) {
+    // A scripted player confirms in the scene's first frame: the click arrives in the input
+    // phase, before any component of the new scene has started.
+    engine::input(world());
+    GlobalScripts::CurrLevelIndex = 2;
+    ASSERT_TRUE(engine::load_scene(world(), "Game_Play"));
+    frames(1);
+    ASSERT_NE(hud(), nullptr);
+    engine::input(world()).programmatic()->click("OkButton");
+    frames(1);
+    EXPECT_TRUE(GlobalScripts::GameStarted);
+    EXPECT_FALSE(shown("ObjectivePanel"));
+    EXPECT_FALSE(shown("BriefingCamera")) << "the start shows the initial objects again";
+    EXPECT_TRUE(shown("FireButton")) << "the start hides the play controls again";
+    EXPECT_TRUE(world().scene().find("Controls")->get<engine::Canvas>()->drawing());
+    // The rest of the start still happens.
+    EXPECT_EQ(world().scene().find("ObjectiveInfo", true)->get<engine::Text>()->text(), "Free the girl.");
+    EXPECT_THAT(events(), ::testing::ElementsAre("level_started_Level_3"));
 }
 
 TEST_F(HudScene, TheHudsPerLevelArraysAreCheckedWhenTheSceneLoads) {
