@@ -48,6 +48,18 @@ void ProgrammaticInput::tap(Vec2 p) {
     state_.taps.push_back(p);
 }
 
+void ProgrammaticInput::hold_pointer(int64_t id, Vec2 p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        log::warn("a pointer at a non-finite point was refused");
+        return;
+    }
+    if (!state_.pointers.contains(id) && state_.pointers.size() >= kMaxPointers) {
+        log::warn(log::str("pointer ", id, " refused: ", kMaxPointers, " are down already"));
+        return;
+    }
+    state_.pointers[id] = p;
+}
+
 void ProgrammaticInput::click(std::string_view object_name) {
     if (valid_name(object_name, "button object")) state_.clicks.emplace_back(object_name);
 }

@@ -32,6 +32,10 @@ struct InputFrame {
     std::vector<Vec2> taps;
     /// Interface buttons to click, by their object's name.
     std::vector<std::string> clicks;
+    /// Pointers held down on the screen (the mouse's button, fingers), by id, where they are in
+    /// screen pixels from the bottom-left corner; one that is no longer listed went up. They
+    /// hold interface buttons down.
+    std::map<int64_t, Vec2> pointers;
 };
 
 /// Where the controls come from: the desktop's devices, a test, or a scripted timeline.
@@ -42,8 +46,8 @@ public:
     virtual void poll(const InputClock& clock, InputFrame& out) = 0;
 };
 
-/// Controls set from code: axes and holds stay until changed; presses, taps and clicks are
-/// delivered with the next frame read, then forgotten.
+/// Controls set from code: axes, holds and pointers stay until changed; presses, taps and
+/// clicks are delivered with the next frame read, then forgotten.
 class ProgrammaticInput : public InputSource {
 public:
     /// Longest button or axis name accepted.
@@ -67,6 +71,12 @@ public:
     }
     void tap(Vec2 screen_point);
     void click(std::string_view object_name);
+    /// Most pointers held at once; more are refused with a diagnostic line.
+    static constexpr std::size_t kMaxPointers = 16;
+    /// Puts pointer `id` down at `screen_point`, or moves it there; it stays down until
+    /// released. Non-finite points are refused.
+    void hold_pointer(int64_t id, Vec2 screen_point);
+    void release_pointer(int64_t id) { state_.pointers.erase(id); }
     /// Lets go of everything: axes to 0, no holds, nothing pending.
     void reset() { state_ = {}; }
 

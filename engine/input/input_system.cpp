@@ -49,6 +49,7 @@ void Input::update_keys(const std::bitset<kKeyCount>& previously_held) {
 void Input::deliver(World& world) {
     for (Vec2 p : frame_.taps) ui_tap(world.scene(), p);
     for (const auto& name : frame_.clicks) ui_press(world.scene(), name);
+    holds_.update(world.scene(), frame_.pointers);
 }
 
 void Input::read_input(World& world) {
@@ -60,6 +61,7 @@ void Input::read_input(World& world) {
     update_buttons(previous);
     update_keys(previous_keys);
     if (deliver_to_interface) deliver(world);
+    else holds_.release_all();
 }
 
 Input& input(World& world) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/core.hpp"
 #include "engine/input/input_source.hpp"
+#include "engine/ui/ui_input.hpp"
 
 #include <memory>
 #include <string_view>
@@ -13,7 +14,8 @@ class ScriptedInput;
 /// so every step of the frame sees the same controls. Named axes ("Mouse X", "Horizontal",
 /// "Mouse ScrollWheel", ...) read 0 when the source says nothing of them; named buttons
 /// ("Jump", "Fire1", "Fire2") and keys are held, pressed this frame or released this frame.
-/// Taps and clicks of the frame go to the scene's interface right after the source is read.
+/// Taps and clicks of the frame go to the scene's interface right after the source is read,
+/// and the pointers held down hold the interface's buttons (see `PointerHolds`).
 class Input : public Subsystem {
 public:
     /// Reads from `source`; a programmatic source when null.
@@ -38,8 +40,11 @@ public:
     /// This frame's taps, pixels from the bottom-left corner.
     const std::vector<Vec2>& taps() const { return frame_.taps; }
 
-    /// When true (the default), taps and clicks reach the scene's interface widgets.
+    /// When true (the default), taps, clicks and pointers reach the scene's interface widgets;
+    /// while false, every held button is let go.
     bool deliver_to_interface = true;
+    /// The buttons the source's pointers hold down.
+    const PointerHolds& pointer_holds() const { return holds_; }
 
     void read_input(World& world) override;
 
@@ -52,6 +57,7 @@ private:
     InputFrame frame_;
     std::set<std::string, std::less<>> held_, down_, up_;
     std::bitset<kKeyCount> held_keys_, down_keys_, up_keys_;
+    PointerHolds holds_;
 };
 
 /// The world's input; added with a programmatic source the first time it is asked for.

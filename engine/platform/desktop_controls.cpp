@@ -89,6 +89,7 @@ void DesktopControls::press_at(Vec2 device_point) {
     if (captured_) {
         left_fires_ = true;
     } else if (starts_on_interface(p)) {
+        pointers_[kMousePointer] = p;
         return;
     } else if (settings_.capture_pointer) {
         // This click only takes the pointer; the next one fires.
@@ -106,6 +107,7 @@ void DesktopControls::release_pointer(MouseButton button) {
         return;
     }
     if (button != MouseButton::left) return;
+    pointers_.erase(kMousePointer);
     if (left_fires_) {
         left_fires_ = false;
         const bool finger_fires = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) {
@@ -126,6 +128,7 @@ void DesktopControls::finger_down(const DeviceEvent& e) {
         hold_button(kFire1, true);
     } else if (starts_on_interface(p)) {
         f.role = Finger::Role::widget;
+        pointers_[e.finger] = p;
     }
     std::erase_if(fingers_, [&](const Finger& other) { return other.id == e.finger; });
     fingers_.push_back(f);
@@ -137,6 +140,7 @@ void DesktopControls::finger_up(const DeviceEvent& e) {
     if (it == fingers_.end()) return;
     const Finger::Role role = it->role;
     fingers_.erase(it);
+    pointers_.erase(e.finger);
     if (role == Finger::Role::widget) {
         pressed_ = {};
         drag_point_.reset();
@@ -152,6 +156,7 @@ void DesktopControls::release_everything() {
     held_keys_.reset();
     held_buttons_.clear();
     fingers_.clear();
+    pointers_.clear();
     left_fires_ = false;
     pressed_ = {};
     drag_point_.reset();
@@ -173,6 +178,7 @@ void DesktopControls::handle(const DeviceEvent& e) {
         return;
     case K::mouse_motion:
         if (drag_point_ && fingers_.empty()) drag_point_ = to_screen(e.position);
+        if (auto it = pointers_.find(kMousePointer); it != pointers_.end()) it->second = to_screen(e.position);
         if (captured_ || !settings_.capture_pointer)
             look_axes_ += Vec2{e.motion.x, -e.motion.y} * settings_.mouse_sensitivity;
         return;
@@ -194,8 +200,10 @@ void DesktopControls::handle(const DeviceEvent& e) {
             if (f.id != e.finger) continue;
             if (f.role == Finger::Role::look)
                 look_axes_ += Vec2{e.motion.x, -e.motion.y} * settings_.touch_sensitivity;
-            else if (f.role == Finger::Role::widget && drag_point_)
-                drag_point_ = to_screen(e.position);
+            else if (f.role == Finger::Role::widget) {
+                if (drag_point_) drag_point_ = to_screen(e.position);
+                pointers_[f.id] = to_screen(e.position);
+            }
         }
         return;
     case K::finger_up:
@@ -230,6 +238,7 @@ void DesktopControls::poll(const InputClock&, InputFrame& out) {
 
     out.taps = std::move(taps_);
     taps_.clear();
+    out.pointers = pointers_;
     // A held slider follows the pointer; the press itself arrived as a tap.
     if (drag_point_) {
         if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && slider->accepts_input())

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -142,9 +144,13 @@ private:
 /// "Mouse Y", WASD or the arrows "Horizontal" and "Vertical", the left button (or a finger on
 /// the fire button) holds "Fire1", the right one "Fire2", Space "Jump", the wheel "Mouse
 /// ScrollWheel"; keys pass through, Escape being the back key. Presses and touches on the
-/// interface become taps (a held slider follows the pointer) and fire nothing.
+/// interface become taps (a held slider follows the pointer) and fire nothing; while the button
+/// or the finger stays down it is a held pointer, which holds the button under it down.
 class DesktopControls : public InputSource {
 public:
+    /// The held pointer of the mouse's left button (fingers are pointers by their own ids).
+    static constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
+
     /// `world` outlives the controls: its scene tells where the interface is.
     DesktopControls(World& world, ControlSettings settings = {});
 
@@ -190,6 +196,7 @@ private:
     Handle<Control> pressed_;
     std::optional<Vec2> drag_point_;
     std::vector<Finger> fingers_;
+    std::map<int64_t, Vec2> pointers_;  // pressed on the interface and still down
     bool quit_ = false;
     bool captured_ = false;
     bool touch_seen_ = false;

@@ -286,7 +286,8 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
     const Button* button = object.get<Button>();
     if (button && button->is_active_and_enabled()) {
         if (!button->interactable()) at.tint = times(at.tint, kDisabledTint);
-        else if (controls_ && controls_->pressed_control() == button) at.tint = times(at.tint, kPressedTint);
+        else if (button->held() || (controls_ && controls_->pressed_control() == button))
+            at.tint = times(at.tint, kPressedTint);
     }
     if (ui) {
         bool has_visual = false;

@@ -8,13 +8,20 @@ namespace engine {
 class Control : public Component {
 public:
     bool interactable() const { return interactable_; }
-    void set_interactable(bool on) { interactable_ = on; }
+    void set_interactable(bool on) {
+        interactable_ = on;
+        if (!on) on_input_lost();
+    }
     /// Interactable, enabled and on an active object.
     bool accepts_input() const { return interactable_ && is_active_and_enabled(); }
 
     /// A tap at `screen_point` (pixels from the bottom-left corner) that reached this widget;
     /// called only while it accepts input.
     virtual void on_tap(Vec2 screen_point) = 0;
+
+protected:
+    /// The widget was made not interactable: whatever holds it down lets go.
+    virtual void on_input_lost() {}
 
 private:
     friend void register_ui_types();

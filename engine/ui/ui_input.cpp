@@ -100,4 +100,56 @@ bool ui_press(Scene& scene, std::string_view object_name) {
     return target->click();
 }
 
+namespace {
+
+/// The button still takes input where it is, and `point` is still on it.
+bool still_holds(const Button& b, Vec2 point) {
+    if (!b.accepts_input() || !under_drawing_canvases(b.object())) return false;
+    const UiTransform* place = b.object().get<UiTransform>();
+    return !place || place->screen_rect().contains(point);
+}
+
+}  // namespace
+
+void PointerHolds::update(Scene& scene, const PointerPoints& pointers) {
+    // Let go first, so a finger lifted and another put down in one frame act in that order.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        const auto now = pointers.find(it->first);
+        Button* held = it->second.get();
+        if (now == pointers.end()) {
+            if (held) held->pointer_up(it->first);
+            it = pointers_.erase(it);
+            continue;
+        }
+        if (held && !still_holds(*held, now->second)) {
+            it->second = {};
+            held->pointer_up(it->first);
+        }
+        ++it;
+    }
+    for (const auto& [id, point] : pointers) {
+        if (pointers_.contains(id)) continue;
+        Handle<Button> holds;
+        if (SceneObject* hit = ui_object_at(scene, point)) {
+            Control* control = handler_of(*hit);
+            auto* button = dynamic_cast<Button*>(control);
+            if (button && button->pointer_down(id)) holds = button;
+        }
+        pointers_.emplace(id, holds);
+    }
+}
+
+void PointerHolds::release_all() {
+    for (auto& [id, held] : pointers_) {
+        Button* button = held.get();
+        held = {};
+        if (button) button->pointer_up(id);
+    }
+}
+
+Button* PointerHolds::held_by(int64_t pointer) const {
+    const auto it = pointers_.find(pointer);
+    return it == pointers_.end() ? nullptr : it->second.get();
+}
+
 }  // namespace engine

@@ -1,11 +1,19 @@
 #pragma once
 #include "engine/core/core.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string_view>
 
 namespace engine {
 
+class Button;
 class Control;
+
+/// Pointers (the mouse's button, fingers) held down on the screen, by id, at their points in
+/// screen pixels from the bottom-left corner.
+using PointerPoints = std::map<int64_t, Vec2>;
 
 /// The topmost widget under `screen_point` (pixels from the bottom-left corner) that catches
 /// taps: a visual that catches taps or a control, on an active object below drawing
@@ -21,5 +29,26 @@ Control* ui_tap(Scene& scene, Vec2 screen_point);
 /// Clicks the button on the first object named `object_name` whose button can be clicked now
 /// (active, under drawing canvases, interactable). False, with a diagnostic line, when none can.
 bool ui_press(Scene& scene, std::string_view object_name);
+
+/// The buttons held down by pointers. A pointer that goes down on the interface holds the
+/// button that would take a tap there (see `ui_tap`), if it accepts input; it lets go when it
+/// goes up, when it leaves the button's rectangle, or when the button stops taking input (its
+/// canvas stops drawing too). A pointer that went down anywhere else, or let go on leaving,
+/// holds nothing until it goes up, even if it slides onto a button.
+class PointerHolds {
+public:
+    /// Brings the holds up to this frame's `pointers`: pointers not seen before go down,
+    /// pointers no longer listed went up, the others may have moved.
+    void update(Scene& scene, const PointerPoints& pointers);
+    /// Every pointer lets go of what it holds (they hold nothing until they go up).
+    void release_all();
+    /// The button `pointer` holds, or null.
+    Button* held_by(int64_t pointer) const;
+    std::size_t pointer_count() const { return pointers_.size(); }
+
+private:
+    // Every pointer that is down; an empty handle for one that holds nothing.
+    std::map<int64_t, Handle<Button>> pointers_;
+};
 
 }  // namespace engine

@@ -48,6 +48,8 @@ void register_ui_types() {
     declare_type<Button>("Button")
         .field("interactable", &Control::interactable_)
         .field("clicked", &Button::click_bindings)
+        .field("pressed", &Button::press_bindings)
+        .field("released", &Button::release_bindings)
         .op("click", &Button::click);
 
     declare_type<Slider>("Slider")

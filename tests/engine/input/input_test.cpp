@@ -104,6 +104,46 @@ TEST_F(InputTest, TapsAndClicksReachTheInterfaceInTheInputPhase) {
     EXPECT_EQ(in.taps().size(), 1u);
 }
 
+TEST_F(InputTest, AHeldPointerHoldsAButtonFromFrameToFrame) {
+    SceneObject& hud = make_canvas("HUD");
+    Button& breath = make_button("HoldBreathButton", hud, {60, 200, 120, 120});
+    int pressed = 0, released = 0;
+    breath.pressed.listen([&] { ++pressed; });
+    breath.released.listen([&] { ++released; });
+    controls.hold_pointer(3, {100, 250});
+    world.step(kFrame);
+    world.step(kFrame);
+    EXPECT_TRUE(breath.held());
+    EXPECT_EQ(in.pointer_holds().held_by(3), &breath);
+    EXPECT_EQ(pressed, 1);
+    controls.release_pointer(3);
+    world.step(kFrame);
+    EXPECT_EQ(released, 1);
+
+    // Off the interface, every held button lets go.
+    controls.hold_pointer(3, {100, 250});
+    world.step(kFrame);
+    in.deliver_to_interface = false;
+    world.step(kFrame);
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(pressed, 2);
+}
+
+TEST_F(InputTest, PointersAtNonFinitePointsOrBeyondTheLimitAreRefused) {
+    log::Capture capture;
+    controls.hold_pointer(1, {std::nanf(""), 10});
+    for (int64_t id = 100; id < 100 + int64_t(ProgrammaticInput::kMaxPointers) + 2; ++id)
+        controls.hold_pointer(id, {10, 10});
+    controls.hold_pointer(100, {20, 20});  // one already down may still move
+    InputFrame frame;
+    controls.poll({}, frame);
+    EXPECT_EQ(frame.pointers.size(), ProgrammaticInput::kMaxPointers);
+    EXPECT_FALSE(frame.pointers.contains(1));
+    EXPECT_EQ(frame.pointers.at(100), Vec2(20, 20));
+    EXPECT_TRUE(capture.contains("non-finite"));
+    EXPECT_TRUE(capture.contains("are down already"));
+}
+
 TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
     SceneObject& hud = make_canvas("HUD");
     Button& sound = make_button("SoundSwitch", hud, {0, 0, 100, 100});

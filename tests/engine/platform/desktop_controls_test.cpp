@@ -203,6 +203,43 @@ TEST_F(DesktopControlsTest, ClicksOnTheInterfaceTapItAndFireNothing) {
     EXPECT_FALSE(in().button("Fire1")) << "but still covers what lies below";
 }
 
+TEST_F(DesktopControlsTest, AButtonIsHeldWhileTheMouseButtonOrTheFingerStaysDownOnIt) {
+    int presses = 0, releases = 0;
+    button->pressed.listen([&] { ++presses; });
+    button->released.listen([&] { ++releases; });
+    const Vec2 on_button = device({70, 530});
+
+    send(mouse(Kind::mouse_down, on_button));
+    step();
+    step();
+    EXPECT_TRUE(button->held());
+    EXPECT_EQ(presses, 1);
+    send(motion({200, 0}, device({270, 530})));  // slides off
+    step();
+    EXPECT_FALSE(button->held());
+    send(mouse(Kind::mouse_up, device({270, 530})));
+    step();
+    EXPECT_EQ(releases, 1);
+
+    send(finger(Kind::finger_down, 4, on_button));
+    step();
+    EXPECT_TRUE(button->held());
+    send(finger(Kind::finger_motion, 4, device({75, 525}), {5, 5}));
+    step();
+    EXPECT_TRUE(button->held()) << "moving on it keeps it held";
+    send(finger(Kind::finger_up, 4, device({75, 525})));
+    step();
+    EXPECT_FALSE(button->held());
+
+    send(finger(Kind::finger_down, 5, on_button));
+    step();
+    send(DeviceEvent::of(Kind::focus_lost));
+    step();
+    EXPECT_FALSE(button->held()) << "losing focus lets go";
+    EXPECT_EQ(presses, 3);
+    EXPECT_EQ(releases, 3);
+}
+
 TEST_F(DesktopControlsTest, AHeldSliderFollowsThePointer) {
     send(mouse(Kind::mouse_down, device({300, 40})));
     step();

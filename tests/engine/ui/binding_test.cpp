@@ -46,6 +46,24 @@ TEST_F(BindingTest, AClickRunsTheSceneBoundCallsBeforeCodeListeners) {
               (std::vector<std::string>{"Infra_Active infra_btn", "sliderValue", "code"}));
 }
 
+TEST_F(BindingTest, AHeldButtonRunsItsPressCallsThenItsReleaseCalls) {
+    Button& hold = make_button("HoldBreathButton", hud, {0, 0, 50, 50});
+    OperationBinding breath_in = bind("QualityFun");
+    breath_in.int_argument = 0;
+    OperationBinding breath_out = bind("QualityFun");
+    breath_out.int_argument = 1;
+    hold.press_bindings = {breath_in};
+    hold.release_bindings = {breath_out};
+    hold.pressed.listen([&] { controller->calls.push_back("pressed"); });
+    hold.released.listen([&] { controller->calls.push_back("released"); });
+    PointerHolds holds;
+    holds.update(world.scene(), {{1, {10, 10}}});
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"QualityFun 0", "pressed"}));
+    holds.update(world.scene(), {});
+    EXPECT_EQ(controller->calls,
+              (std::vector<std::string>{"QualityFun 0", "pressed", "QualityFun 1", "released"}));
+}
+
 TEST_F(BindingTest, ASliderPassesItsValueWhenAsked) {
     Slider& s = make_widget("MySLider", hud, {0, 0, 100, 20}).add<Slider>();
     s.set_max_value(5);
@@ -82,7 +100,8 @@ TEST_F(BindingTest, WidgetsAreRegisteredForSceneFiles) {
     register_ui_types();
     const TypeInfo* button = TypeRegistry::instance().find("Button");
     ASSERT_NE(button, nullptr);
-    EXPECT_NE(button->field("clicked"), nullptr);
+    for (const char* event : {"clicked", "pressed", "released"})
+        EXPECT_NE(button->field(event), nullptr) << event;
     const TypeInfo* image = TypeRegistry::instance().find("UiImage");
     ASSERT_NE(image, nullptr);
     auto made = TypeRegistry::instance().create("Slider");
