@@ -30,9 +30,14 @@ void FPSInputController::drive_look(FPSController& look) {
     look.Aim({in.axis("Mouse X"), in.axis("Mouse Y")});
     look.Move({in.axis("Horizontal"), 0.0f, in.axis("Vertical")});
     look.Jump(in.button("Jump"));
-    const bool shift = in.key(engine::Key::left_shift);
-    if (shift) look.Boost(kShiftBoost);
-    look.breathHolderValtarget = shift ? 0.0f : 1.0f;
+    // Left Shift holds the breath while down and lets it go on the frame it comes up; left
+    // alone it leaves the breath to the HUD's hold-breath control (a touch player has no key).
+    if (in.key(engine::Key::left_shift)) {
+        look.Boost(kShiftBoost);
+        look.breathHolderValtarget = 0.0f;
+    } else if (in.key_up(engine::Key::left_shift)) {
+        look.breathHolderValtarget = 1.0f;
+    }
 }
 
 void FPSInputController::drive_rifle(GunHanddle& holder) {

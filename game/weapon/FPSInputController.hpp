@@ -7,7 +7,9 @@ class FPSController;
 class GunHanddle;
 
 /// The input binding on the rig's root: reads the virtual axes, buttons and keys by name every
-/// frame and drives the look controller and the gun holder of the same object.
+/// frame and drives the look controller and the gun holder of the same object. Left Shift
+/// writes the breath target only while held and on its release, so the HUD's hold-breath
+/// control (bound to `GunHanddle.HoldBreath`) is not undone the next frame.
 class FPSInputController : public engine::Component {
 public:
     /// Frames per second the engine aims at while the rig plays.

@@ -184,6 +184,23 @@ TEST_P(Controls, DriveTheRig) {
 INSTANTIATE_TEST_SUITE_P(Bindings, Controls, ::testing::ValuesIn(kControlCases),
                          [](const auto& p) { return std::string(p.param.id); });
 
+TEST_F(HolderTest, LeftShiftLetsTheBreathGoOnReleaseAndOtherwiseLeavesItAlone) {
+    Rig rig = make_rig({.with_input = true, .with_motor = true});
+    // Held by the HUD's control: untouched Left Shift must not breathe out again.
+    rig.holder->HoldBreath(0);
+    frames(3);
+    EXPECT_EQ(rig.look->breathHolderValtarget, 0.0f);
+    rig.holder->HoldBreath(1);
+    controls().hold_key(engine::Key::left_shift);
+    frames(2);
+    EXPECT_EQ(rig.look->breathHolderValtarget, 0.0f);
+    controls().release_key(engine::Key::left_shift);
+    frames(1);
+    EXPECT_EQ(rig.look->breathHolderValtarget, 1.0f);
+    frames(3);
+    EXPECT_EQ(rig.look->breathHolderValtarget, 1.0f);
+}
+
 TEST_F(HolderTest, InputBindingRaisesTheFrameRateTarget) {
     make_rig({.with_input = true});
     EXPECT_EQ(world().time().target_frame_rate(), FPSInputController::kFrameRateTarget);
