@@ -26,6 +26,9 @@ constexpr double kRetryTap = 0.2;
 constexpr double kBreathSettle = 0.6;
 /// The sight goes up once the view is this close to the target, in degrees.
 constexpr double kRaiseSightWithin = 4.0;
+/// The HUD's on-screen hold-breath control, and the finger the bot keeps on it.
+constexpr std::string_view kHoldBreathButton = "HoldBreathButton";
+constexpr int64_t kBreathFinger = 1;
 /// Zoom steps by range: closer than each limit (metres), the step of that entry.
 constexpr float kZoomRanges[] = {120.0f, 300.0f};
 const engine::Color kGreen{0, 1, 0, 1};
@@ -82,9 +85,25 @@ void Bot::release_all() {
     controls_.set_axis("Mouse X", 0.0f);
     controls_.set_axis("Mouse Y", 0.0f);
     controls_.release("Fire1");
+    release_breath();
+    steady_since_ = -1.0;
+}
+
+void Bot::hold_breath(const engine::World& world) {
+    // A finger on the HUD's control, as a touch player holds it; Left Shift where there is none.
+    const engine::SceneObject* control = world.scene().find(kHoldBreathButton);
+    const auto* button = control ? control->get<engine::Button>() : nullptr;
+    const auto* place = control ? control->get<engine::UiTransform>() : nullptr;
+    if (button && place && button->accepts_input())
+        controls_.hold_pointer(kBreathFinger, place->screen_rect().center());
+    else
+        controls_.hold_key(engine::Key::left_shift);
+}
+
+void Bot::release_breath() {
+    controls_.release_pointer(kBreathFinger);
     controls_.release_key(engine::Key::left_shift);
     breath_held_since_ = -1.0;
-    steady_since_ = -1.0;
 }
 
 void Bot::think(engine::World& world) {
@@ -175,8 +194,7 @@ void Bot::turn_toward(Vec3 eye, Vec3 forward, Vec3 point) {
 bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
     const double now = world.time().real_time();
     if (!gun.Zooming) {
-        controls_.release_key(engine::Key::left_shift);
-        breath_held_since_ = -1.0;
+        release_breath();
         if (now - last_zoom_press_ >= kRetryPress) {
             controls_.press("Fire2");
             last_zoom_press_ = now;
@@ -206,7 +224,7 @@ bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
         return false;
     }
     if (breath_held_since_ < 0.0) {
-        controls_.hold_key(engine::Key::left_shift);
+        hold_breath(world);
         breath_held_since_ = now;
     }
     return now - breath_held_since_ >= kBreathSettle;

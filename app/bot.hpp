@@ -1,9 +1,10 @@
 #pragma once
 // The built-in player. It plays through the virtual controls only, as a person would with the
 // same screen in front of them: it taps the buttons and the zoom slider a player can tap, turns
-// the view with "Mouse X" and "Mouse Y", holds the breath with Left Shift, raises the sight with
-// "Fire2" and fires with "Fire1". What it reads of the world is what the screen shows: where the
-// animals are, the view's direction, the aim mark's colour, the panels, the rifle's state.
+// the view with "Mouse X" and "Mouse Y", holds the breath with a finger on the HUD's hold-breath
+// control (Left Shift where the scene has none), raises the sight with "Fire2" and fires with
+// "Fire1". What it reads of the world is what the screen shows: where the animals are, the
+// view's direction, the aim mark's colour, the panels, the rifle's state.
 
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
@@ -43,6 +44,8 @@ public:
 
 private:
     void release_all();
+    void hold_breath(const engine::World& world);
+    void release_breath();
     void read_briefing(engine::World& world, engine::SceneObject& panel);
     void aim_and_fire(engine::World& world, game::Gun& gun);
     bool shot_in_flight(const engine::World& world, const game::Gun& gun) const;
