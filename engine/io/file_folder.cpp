@@ -34,6 +34,8 @@ public:
     bool valid() const { return fd_ >= 0; }
     /// Closes now and reports the result (a late write error shows up here).
     int close() { return ::close(std::exchange(fd_, -1)); }
+    /// Hands the descriptor over to a new owner.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -178,6 +180,99 @@ Outcome<void> FileFolder::write_bytes(std::string_view name, std::span<const uin
 
 Outcome<void> FileFolder::write_text(std::string_view name, std::string_view text) {
     return write_bytes(name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+Outcome<AppendFile> FileFolder::open_append(std::string_view name) {
+    using Result = Outcome<AppendFile>;
+    auto path = path_of(name);
+    if (!path) return Result::failure(path.error());
+    if (access_ != Access::read_write)
+        return Result::failure(log::str("cannot append to ", name, ": the folder is read only"));
+    // O_NOFOLLOW: a planted link must not make the game write some other file; O_NONBLOCK: a
+    // planted pipe must not hang the open (it is refused below; a plain file ignores the flag).
+    FileDescriptor fd(::open(path.value().c_str(),
+                             O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    if (!fd.valid()) {
+        const int error = errno;
+        return Result::failure(log::str("cannot append to ", name, ": ",
+                                        error == ELOOP ? "it is a link, not a file" : errno_text(error)));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Result::failure(log::str("cannot append to ", name, ": not a regular file"));
+    const auto size = static_cast<std::size_t>(info.st_size);
+    bool at_line_start = true;
+    if (size > 0) {
+        char last = 0;
+        ssize_t got = 0;
+        do got = ::pread(fd.get(), &last, 1, static_cast<off_t>(size - 1));
+        while (got < 0 && errno == EINTR);
+        if (got != 1)
+            return Result::failure(log::str("cannot append to ", name, ": its end cannot be read: ",
+                                            got < 0 ? errno_text(errno) : std::string("it shrank")));
+        at_line_start = last == '\n';
+    }
+    return Result::success(AppendFile(fd.release(), std::string(name), size, at_line_start));
+}
+
+AppendFile::AppendFile(int fd, std::string name, std::size_t size, bool at_line_start)
+    : fd_(fd), name_(std::move(name)), size_(size), at_line_start_(at_line_start) {}
+
+AppendFile::AppendFile(AppendFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      size_(other.size_),
+      at_line_start_(other.at_line_start_),
+      pending_(std::move(other.pending_)) {}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        name_ = std::move(other.name_);
+        size_ = other.size_;
+        at_line_start_ = other.at_line_start_;
+        pending_ = std::move(other.pending_);
+    }
+    return *this;
+}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t AppendFile::size_after(std::string_view line) const {
+    return size_ + (at_line_start_ ? 0 : 1) + line.size() + 1;
+}
+
+Outcome<void> AppendFile::append_line(std::string_view line) {
+    if (fd_ < 0) return Outcome<void>::failure(log::str("cannot append to ", name_, ": not open"));
+    if (line.find('\n') != std::string_view::npos)
+        return Outcome<void>::failure(log::str("refused to append to ", name_, " a line holding a newline"));
+    if (size_after(line) > FileFolder::max_file_bytes)
+        return Outcome<void>::failure(log::str("refused to append to ", name_, ": it would pass ",
+                                               FileFolder::max_file_bytes, " bytes"));
+    pending_.clear();
+    if (!at_line_start_) pending_ += '\n';  // after a line cut short by a crash
+    pending_.append(line);
+    pending_ += '\n';
+    // One write for the whole line, so that nothing else lands inside it; the loop only
+    // continues a write the kernel cut short.
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            size_ += done;
+            if (done > 0) at_line_start_ = pending_[done - 1] == '\n';
+            return Outcome<void>::failure(log::str("cannot append to ", name_, ": ", errno_text(error)));
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    size_ += done;
+    at_line_start_ = true;
+    return Outcome<void>::success();
 }
 
 bool FileFolder::exists(std::string_view name) const {

@@ -142,6 +142,40 @@ private:
 Outcome<void> check_file_name(std::string_view name);
 inline constexpr std::size_t max_file_name_bytes = 128;
 
+/// A file of a writable `FileFolder` open for appending whole lines, for logs that grow a line
+/// at a time: a line costs one write, whatever the size of the file. Lines are not synced to the
+/// disk one by one (a log line is not worth a flash write of its own), so a crash may lose the
+/// newest lines or cut the last one short; opening a file that does not end with a newline
+/// starts a new line first, so a cut line never runs into the next. One appender per file at a
+/// time (it counts the file's size itself). Made by `FileFolder::open_append`.
+class AppendFile {
+public:
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile();
+
+    /// Appends `line` and a newline in one write. Refuses a line holding a newline and one that
+    /// would take the file past `FileFolder::max_file_bytes`; a write that fails, even halfway,
+    /// is a failure with the reason (and the next line still starts a line of its own).
+    Outcome<void> append_line(std::string_view line);
+    /// Bytes in the file: as found when opened, plus what this appender wrote.
+    std::size_t size() const { return size_; }
+    /// What `size()` would be after `append_line(line)` succeeds.
+    std::size_t size_after(std::string_view line) const;
+
+private:
+    friend class FileFolder;
+    AppendFile(int fd, std::string name, std::size_t size, bool at_line_start);
+
+    int fd_ = -1;
+    std::string name_;
+    std::size_t size_ = 0;
+    bool at_line_start_ = true;  ///< the file is empty or ends with a newline
+    std::string pending_;        ///< the bytes of one append, kept to reuse their storage
+};
+
 /// A flat folder of files addressed by checked names: the data folder (read and write) or the
 /// streaming assets (read only). Writes replace a file atomically: a reader, a crash or a killed
 /// process sees the old file whole or the new file whole, never a mix. Leftovers of interrupted
@@ -164,6 +198,9 @@ public:
     /// Temporary file in the same folder, write, flush, fsync, rename over `name`, fsync folder.
     Outcome<void> write_bytes(std::string_view name, std::span<const uint8_t> bytes);
     Outcome<void> write_text(std::string_view name, std::string_view text);
+    /// Opens `name` for appending lines, creating it if absent (see `AppendFile`). Refused for a
+    /// read-only folder, a link in the file's place (never followed) and anything but a file.
+    Outcome<AppendFile> open_append(std::string_view name);
     /// True when `name` is a valid name of a regular file in the folder.
     bool exists(std::string_view name) const;
     /// Removing a file that is not there succeeds.
