@@ -6,6 +6,7 @@
 #include "engine/data/data.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
 #include "engine/tween/tween.hpp"
 #include "kits/ads/ads.hpp"
 
@@ -76,9 +77,13 @@ Made GameWorld::create(GameWorldOptions options) {
     world.add_subsystem<ads::Analytics>(world);
     made->prefs_ = std::make_unique<game::Prefs::Binding>(game::Prefs::bind(made->io_->stored_settings()));
 
-    // Sounds first: scene files and templates name them.
+    // Sounds and the looks of materials first: scene files and templates name them. Without a
+    // readable material file every surface is drawn plain white.
     for (const std::string& refused : engine::sound_library().load_folder(options.assets / "sounds"))
         engine::log::warn(refused);
+    const engine::FileFolder assets(options.assets, engine::FileFolder::Access::read_only);
+    if (auto looks = engine::load_material_file(assets); !looks)
+        engine::log::warn("materials: " + looks.error());
     const engine::Report templates = engine::load_templates(world, options.assets / "templates");
     if (!templates.ok()) return Made::failure("templates: " + first_error(templates));
     world.add_subsystem<engine::SceneLoader>(world, std::move(*catalog));

@@ -239,6 +239,9 @@ void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cac
     for (const MeshRenderer* r : world.scene().find_components<MeshRenderer>()) consider(*r, r->mesh());
     for (const SkinnedMeshRenderer* r : world.scene().find_components<SkinnedMeshRenderer>())
         consider(*r, r->mesh());
+    // The renderer keeps its surface from frame to frame, so the cache uploads it once.
+    for (const HeightFieldRenderer* r : world.scene().find_components<HeightFieldRenderer>())
+        consider(*r, r->mesh());
 }
 
 void SceneDrawing::add_sprites(World& world, const Camera& camera, GpuCache& cache,

@@ -29,6 +29,14 @@ std::shared_ptr<Material> MaterialLibrary::get_or_create(std::string_view name) 
     return add(Material(std::string(name)));
 }
 
+std::shared_ptr<Material> MaterialLibrary::define(const Material& look) {
+    auto material = get_or_create(look.name());
+    if (!material) return nullptr;
+    material->set_shader(look.shader());
+    material->set_color(look.color());
+    return material;
+}
+
 MaterialLibrary& material_library() {
     static MaterialLibrary library;
     return library;

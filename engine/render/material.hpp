@@ -53,6 +53,10 @@ public:
     /// The material with this name, made with the default shader when there is none yet. Null,
     /// with a diagnostic line, for an empty or overlong name.
     std::shared_ptr<Material> get_or_create(std::string_view name);
+    /// Gives the material of `look`'s name the shader and colour of `look`, changing one that
+    /// exists in place (renderers that hold it show the new look at once, and its texture is
+    /// kept) or adding it. Null, with a diagnostic line, for an empty or overlong name.
+    std::shared_ptr<Material> define(const Material& look);
     std::size_t size() const { return materials_.size(); }
     /// Forgets every material (tests start from an empty library).
     void clear() { materials_.clear(); }
@@ -63,5 +67,26 @@ private:
 
 /// The process-wide material library.
 MaterialLibrary& material_library();
+
+/// The file of the shipped materials among the assets, and its limits.
+inline constexpr std::string_view kMaterialFileName = "materials.json";
+inline constexpr std::size_t kMaxMaterialFileBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxMaterialsPerFile = 4096;
+inline constexpr std::size_t kMaxShaderName = 64;
+
+/// Reads a material file, the looks of the materials that scenes and templates name:
+///
+///     { "comment": "...",
+///       "materials": [ { "name": "Grassland", "color": [0.33, 0.42, 0.2] },
+///                      { "name": "BulletTrail", "shader": "transparent", "color": [1, 0.9, 0.6, 0.5] } ] }
+///
+/// Every entry has a name (1 to `MaterialLibrary::kMaxName` bytes, once per file) and a colour of
+/// three or four numbers from 0 to 1; the shader (1 to `kMaxShaderName` bytes) defaults to
+/// `Material::kDefaultShader`. Anything else (an unknown key, a wrong kind, a value out of range,
+/// more than `kMaxMaterialsPerFile` entries) refuses the file with a message naming the entry.
+Outcome<std::vector<Material>> parse_material_file(std::string_view text);
+/// Reads `kMaterialFileName` from `assets` and defines each of its materials in `library`
+/// (see `MaterialLibrary::define`); nothing is defined when the file is refused.
+Outcome<void> load_material_file(const FileFolder& assets, MaterialLibrary& library = material_library());
 
 }  // namespace engine

@@ -201,6 +201,46 @@ Mesh make_plane(Vec2 size, int cells) {
     return b.take();
 }
 
+std::string height_field_fault(int columns, int rows, const std::vector<float>& heights, Vec2 size) {
+    if (columns < 2 || rows < 2) return "it needs at least 2 x 2 samples";
+    if (columns > kMaxHeightFieldSide || rows > kMaxHeightFieldSide) return "it has too many samples";
+    if (heights.size() != std::size_t(columns) * std::size_t(rows))
+        return "it holds " + std::to_string(heights.size()) + " heights for " + std::to_string(columns) +
+               " x " + std::to_string(rows) + " samples";
+    if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
+        return "its size is not above zero";
+    for (float h : heights)
+        if (!std::isfinite(h)) return "a height is not finite";
+    return {};
+}
+
+Mesh make_height_field(int columns, int rows, const std::vector<float>& heights, Vec2 size) {
+    MeshBuilder b("HeightField");
+    if (!height_field_fault(columns, rows, heights, size).empty()) return b.take();
+    const float dx = size.x / float(columns - 1), dz = size.y / float(rows - 1);
+    const auto h = [&](int i, int j) {
+        return heights[std::size_t(std::clamp(j, 0, rows - 1)) * std::size_t(columns) +
+                       std::size_t(std::clamp(i, 0, columns - 1))];
+    };
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            // The slope across the neighbours on each side (one-sided along the edges).
+            const int i0 = std::max(i - 1, 0), i1 = std::min(i + 1, columns - 1);
+            const int j0 = std::max(j - 1, 0), j1 = std::min(j + 1, rows - 1);
+            const float slope_x = (h(i1, j) - h(i0, j)) / (float(i1 - i0) * dx);
+            const float slope_z = (h(i, j1) - h(i, j0)) / (float(j1 - j0) * dz);
+            b.vertex({float(i) * dx, h(i, j), float(j) * dz}, {-slope_x, 1.0f, -slope_z},
+                     {float(i) / float(columns - 1), float(j) / float(rows - 1)});
+        }
+    const auto at = [&](int i, int j) { return uint32_t(j) * uint32_t(columns) + uint32_t(i); };
+    for (int j = 0; j + 1 < rows; ++j)
+        for (int i = 0; i + 1 < columns; ++i) {
+            b.triangle(at(i, j), at(i, j + 1), at(i + 1, j));
+            b.triangle(at(i + 1, j), at(i, j + 1), at(i + 1, j + 1));
+        }
+    return b.take();
+}
+
 std::shared_ptr<const Mesh> primitive_mesh(Primitive primitive) {
     static const std::array<std::shared_ptr<const Mesh>, 6> meshes = {
         std::make_shared<const Mesh>(make_box({1, 1, 1})),

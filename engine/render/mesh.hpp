@@ -52,4 +52,20 @@ Mesh make_cylinder(float radius, float height, int segments);
 Mesh make_quad(Vec2 size);
 Mesh make_plane(Vec2 size, int cells);
 
+/// Most samples along either side of a height-field grid.
+inline constexpr int kMaxHeightFieldSide = 4097;
+
+/// Why a height-field grid cannot be built (empty when it can): fewer than 2 x 2 samples, more
+/// than `kMaxHeightFieldSide` along a side, a height count other than columns x rows, a size not
+/// above zero, or a height that is not finite.
+std::string height_field_fault(int columns, int rows, const std::vector<float>& heights, Vec2 size);
+
+/// The surface of a grid of heights laid out as a height-field collider's: it covers `size`
+/// metres (x, z) from the origin toward +X and +Z, sample (i, j) at (i * size.x / (columns - 1),
+/// heights[j * columns + i], j * size.y / (rows - 1)), one vertex per sample, facing up. Normals
+/// follow the slope between neighbouring samples; texture coordinates run 0 to 1 across the grid.
+/// Each cell is split along the diagonal from sample (i + 1, j) to (i, j + 1), as the collider
+/// splits it, so what is drawn is where things stand. Empty for a grid with a fault.
+Mesh make_height_field(int columns, int rows, const std::vector<float>& heights, Vec2 size);
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 /// library. Everything here works headless; the drawing backend reads it.
 
 #include "engine/render/camera.hpp"
+#include "engine/render/height_field_renderer.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"

@@ -1,6 +1,8 @@
 #include "engine/data/data.hpp"
 #include "engine/render/render.hpp"
 
+#include <mutex>
+
 namespace engine {
 
 void register_render_types() {
@@ -31,6 +33,22 @@ void register_render_types() {
         .field("materials", &Renderer::materials_)
         .field("cast_shadows", &Renderer::cast_shadows)
         .field("mesh", &MeshRenderer::mesh_name_);
+
+    declare_type<HeightFieldRenderer>("HeightFieldRenderer")
+        .field("materials", &Renderer::materials_)
+        .field("cast_shadows", &Renderer::cast_shadows)
+        .field("columns", &HeightFieldRenderer::columns_)
+        .field("rows", &HeightFieldRenderer::rows_)
+        .field("heights", &HeightFieldRenderer::heights_)
+        .field("size", &HeightFieldRenderer::size_);
+    static std::once_flag checked;
+    std::call_once(checked, [] {
+        add_component_check<HeightFieldRenderer>([](const HeightFieldRenderer& r, CheckReport& report) {
+            if (const std::string fault = height_field_fault(r.columns(), r.rows(), r.heights(), r.size());
+                !fault.empty())
+                report.error("heights", "the grid draws nothing: " + fault);
+        });
+    });
 
     declare_type<SkinnedMeshRenderer>("SkinnedMeshRenderer")
         .field("materials", &Renderer::materials_)
