@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the gameplay scene assets/scenes/Game_Play.json and its templates in assets/templates/.
+"""Writes the gameplay scene assets/scenes/Game_Play.json, its templates in assets/templates/ and
+the looks of the materials they name in assets/materials.json.
 
 The written files are what the game loads; this script only keeps them consistent (one list of
 levels, one list of spawn points, one heightfield that spawn heights and sight lines are checked
@@ -21,6 +22,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENE_FILE = os.path.join(ROOT, "assets", "scenes", "Game_Play.json")
 TEMPLATE_DIR = os.path.join(ROOT, "assets", "templates")
+MATERIAL_FILE = os.path.join(ROOT, "assets", "materials.json")
 
 LEVEL_COUNT = 16
 RIFLE_COUNT = 10
@@ -124,6 +126,41 @@ TREES = [  # x, z, trunk height
     (-186.0, 260.0, 12.0), (200.0, 330.0, 10.0), (-200.0, 450.0, 9.0), (198.0, 520.0, 11.0),
     (-110.0, 610.0, 10.0), (20.0, 625.0, 12.0), (140.0, 630.0, 9.0), (-228.0, 30.0, 8.0),
 ]
+
+# The looks of every material the scene and its templates name: natural colours, lit by a sun
+# behind the vantage point (about 1.05 times the colour on level ground, less on slopes facing
+# away from it) and an ambient of 0.2.
+MATERIALS = {
+    "Grassland": [0.34, 0.45, 0.2],
+    "Flowers": [0.62, 0.58, 0.3],
+    "DryGrass": [0.64, 0.56, 0.34],
+    "LongGrass": [0.4, 0.5, 0.22],
+    "Reeds": [0.44, 0.48, 0.26],
+    "Water": [0.2, 0.34, 0.4],
+    "Granite": [0.5, 0.48, 0.45],
+    "Bark": [0.34, 0.25, 0.16],
+    "Leaves": [0.2, 0.36, 0.14],
+    "SkyClear": [0.38, 0.58, 0.86],
+    "SkyDusk": [0.42, 0.4, 0.58],
+    "SkyOvercast": [0.6, 0.62, 0.65],
+    "DeerCoat": [0.55, 0.39, 0.23],
+    "RedDeerCoat": [0.5, 0.27, 0.15],
+    "ElephantHide": [0.46, 0.44, 0.43],
+    "HippoHide": [0.46, 0.37, 0.38],
+    "LionFur": [0.72, 0.57, 0.33],
+    "TigerFur": [0.8, 0.46, 0.16],
+    "Blood": [0.45, 0.03, 0.03],
+    "Brass": [0.78, 0.62, 0.3],
+    "Copper": [0.72, 0.45, 0.22],
+    "BulletTrail": [1.0, 1.0, 1.0],
+    "GunMetal": [0.18, 0.19, 0.2],
+    "Camouflage": [0.33, 0.36, 0.24],
+}
+# Each rifle's stock its own wood.
+for _r, _wood in enumerate([[0.4, 0.26, 0.15], [0.3, 0.2, 0.12], [0.5, 0.34, 0.2], [0.22, 0.22, 0.2],
+                            [0.45, 0.3, 0.18], [0.36, 0.24, 0.16], [0.28, 0.3, 0.22], [0.52, 0.38, 0.24],
+                            [0.25, 0.17, 0.11], [0.42, 0.33, 0.25]]):
+    MATERIALS[f"RifleStock{_r}"] = _wood
 
 ANIMALS = {
     # name: body sizes in metres and the game's values for it
@@ -256,6 +293,26 @@ def mesh(ids, name, primitive, material, *, position=(0, 0, 0), rotation=None, s
          active=True, layer=None):
     return obj(ids, name, position=position, rotation=rotation, scale=scale, active=active,
                layer=layer, components=[comp("MeshRenderer", mesh=primitive, materials=[material])])
+
+
+PATCH_LIFT = 0.2  # above the ground, so depth precision far off never lets the ground through
+
+
+def ground_patch(ids, name, material, centre, size):
+    """A patch of another surface (flowers, dry grass, water) laid over the valley floor, `size`
+    (x, z) metres around `centre`: a height field on the terrain's own samples, lifted a little,
+    so its triangles lie parallel to the ground's."""
+    cell = (TERRAIN_SIZE[0] / (TERRAIN_COLUMNS - 1), TERRAIN_SIZE[1] / (TERRAIN_ROWS - 1))
+    x0, z0 = centre[0] - size[0] / 2, centre[1] - size[1] / 2
+    i0, j0 = (x0 - TERRAIN_ORIGIN[0]) / cell[0], (z0 - TERRAIN_ORIGIN[1]) / cell[1]
+    columns, rows = size[0] / cell[0] + 1, size[1] / cell[1] + 1
+    assert all(float(n).is_integer() for n in (i0, j0, columns, rows)), f"{name} is off the terrain's samples"
+    i0, j0, columns, rows = int(i0), int(j0), int(columns), int(rows)
+    heights = [round(HEIGHTS[(j0 + j) * TERRAIN_COLUMNS + i0 + i] + PATCH_LIFT, 3)
+               for j in range(rows) for i in range(columns)]
+    return obj(ids, name, position=(x0, 0, z0), components=[
+        comp("HeightFieldRenderer", materials=[material], columns=columns, rows=rows, heights=heights,
+             size=list(size))])
 
 
 def set_layer(tree, layer):
@@ -485,12 +542,11 @@ def build_scene():
     objects.append(time_manager)
 
     # -- The valley ---------------------------------------------------------------------------
+    # The same grid makes the collider and the surface that is seen.
+    grid = dict(columns=TERRAIN_COLUMNS, rows=TERRAIN_ROWS, heights=HEIGHTS, size=list(TERRAIN_SIZE))
     terrain = obj(ids, "Terrain", position=(TERRAIN_ORIGIN[0], 0, TERRAIN_ORIGIN[1]), components=[
-        comp("HeightFieldCollider", columns=TERRAIN_COLUMNS, rows=TERRAIN_ROWS, heights=HEIGHTS,
-             size=list(TERRAIN_SIZE))], children=[
-        mesh(ids, "GroundMesh", "Plane", "Grassland",
-             position=(TERRAIN_SIZE[0] / 2, 0, TERRAIN_SIZE[1] / 2),
-             scale=(TERRAIN_SIZE[0] / 10, 1, TERRAIN_SIZE[1] / 10))])
+        comp("HeightFieldCollider", **grid),
+        comp("HeightFieldRenderer", materials=["Grassland"], **grid)])
     rock = obj(ids, "VantageRock", position=ROCK_CENTRE, components=[
         comp("BoxCollider", size=list(ROCK_SIZE))], children=[
         mesh(ids, "VantageRockMesh", "Cube", "Granite", scale=ROCK_SIZE)])
@@ -650,13 +706,13 @@ def level_root(ids, level):
                    comment="placeholder: the designed mission's content is built with its level",
                    children=[obj(ids, f"Level{level}Area")])
     dressing = {
-        10: [mesh(ids, "MeadowFlowers", "Plane", "Flowers", position=(-60, 0.05, 150), scale=(6, 1, 4))],
-        11: [mesh(ids, "DryGrass", "Plane", "DryGrass", position=(0, 0.05, 300), scale=(20, 1, 12))],
-        12: [mesh(ids, "RiverPool", "Plane", "Water", position=(90, 0.1, 230), scale=(5, 1, 3)),
-             mesh(ids, "Reeds", "Plane", "Reeds", position=(-110, 0.08, 200), scale=(3, 1, 3))],
-        13: [mesh(ids, "SavannaGrass", "Plane", "DryGrass", position=(0, 0.05, 350), scale=(24, 1, 16))],
-        14: [mesh(ids, "LongGrass", "Plane", "LongGrass", position=(60, 0.06, 260), scale=(14, 1, 10))],
-        15: [mesh(ids, "FarMeadow", "Plane", "Flowers", position=(0, 0.05, 480), scale=(20, 1, 10))],
+        10: [ground_patch(ids, "MeadowFlowers", "Flowers", (-60, 150), (60, 40))],
+        11: [ground_patch(ids, "DryGrass", "DryGrass", (0, 300), (200, 120))],
+        12: [ground_patch(ids, "RiverPool", "Water", (90, 230), (60, 40)),
+             ground_patch(ids, "Reeds", "Reeds", (-110, 200), (40, 40))],
+        13: [ground_patch(ids, "SavannaGrass", "DryGrass", (0, 350), (240, 160))],
+        14: [ground_patch(ids, "LongGrass", "LongGrass", (60, 260), (140, 100))],
+        15: [ground_patch(ids, "FarMeadow", "Flowers", (0, 480), (200, 100))],
     }[level]
     return obj(ids, name, active=False, children=dressing)
 
@@ -1031,6 +1087,31 @@ def dump(value, indent=0):
     return json.dumps(value, ensure_ascii=False)
 
 
+def materials_named(trees):
+    """Every material name that a renderer or the sky list in `trees` names."""
+    names = set()
+
+    def walk(value):
+        if isinstance(value, dict):
+            for key, v in value.items():
+                if key in ("materials", "Skyboxes") and isinstance(v, list):
+                    names.update(n for n in v if isinstance(n, str))
+                else:
+                    walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+
+    walk(trees)
+    return names
+
+
+def material_file():
+    return {"comment": "The looks of the materials that the gameplay scene and its templates name. "
+                       "Written by tools/make_game_play.py.",
+            "materials": [{"name": n, "color": c} for n, c in MATERIALS.items()]}
+
+
 def write(path, value):
     with open(path, "w", encoding="utf-8") as f:
         f.write(dump(value) + "\n")
@@ -1049,8 +1130,16 @@ def main():
         templates += [dead_body_template(name, a, v) for v in range(3)]
     for t in templates:
         write(os.path.join(TEMPLATE_DIR, t["name"] + ".json"), t)
-    write(SCENE_FILE, build_scene())
-    print(f"wrote {os.path.relpath(SCENE_FILE, ROOT)} and {len(templates)} templates")
+    scene = build_scene()
+    named = materials_named([scene] + templates)
+    missing = sorted(named - MATERIALS.keys())
+    if missing:
+        print("error: materials without a look:", ", ".join(missing), file=sys.stderr)
+        return 1
+    write(SCENE_FILE, scene)
+    write(MATERIAL_FILE, material_file())
+    print(f"wrote {os.path.relpath(SCENE_FILE, ROOT)}, {len(templates)} templates and "
+          f"{len(MATERIALS)} materials")
     return 0
 
 

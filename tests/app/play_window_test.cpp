@@ -1,8 +1,9 @@
 // Level 10 shown in a small off-screen window while the bot plays it: the pictures a person sees
-// before play (the objective panel over the valley), through the raised scope (a dark ring around
-// a bright opening) and during a followed shot (the bullet camera's view). The pictures are kept
-// under the build folder's test-artefacts/play_window.
+// before play (the objective panel over the valley, whose ground is grass lit along its slopes),
+// through the raised scope (a dark ring around a bright opening) and during a followed shot (the
+// bullet camera's view). The pictures are kept under the build folder's test-artefacts/play_window.
 #include "app/play_window.hpp"
+#include "engine/physics/physics.hpp"
 #include "game/hud/hud.hpp"
 #include "game/state/state.hpp"
 #include "game/weapon/weapon.hpp"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace app {
 namespace {
@@ -70,6 +73,65 @@ double changed_share(const Image& a, const Image& b) {
         for (int x = 0; x < a.width; x += 2, ++count)
             changed += engine::testing::difference(pixel_at(a, x, y), pixel_at(b, x, y)) > 90;
     return count ? double(changed) / count : 0.0;
+}
+
+/// A pixel of the picture where the valley's ground is seen, and how squarely the sun shines on
+/// the ground there (0 to 1).
+struct GroundPixel {
+    Pixel colour;
+    float sunlight;
+};
+
+/// The pixels of `picture` (taken through `camera`) that show the terrain's samples: each sample
+/// in view, outside `covered`, that a ray from the camera meets first (so not behind the rock,
+/// a boulder or a rise). The sunlight comes from the collider's own surface, so it says where the
+/// ground should be lit whatever is drawn.
+std::vector<GroundPixel> ground_in_view(engine::World& world, const engine::Camera& camera,
+                                        const Image& picture, engine::Rect covered) {
+    std::vector<GroundPixel> out;
+    auto* physics = world.subsystem<engine::Physics>();
+    const engine::SceneObject* terrain = world.scene().find("Terrain");
+    const auto* field = terrain ? terrain->get<engine::HeightFieldCollider>() : nullptr;
+    const engine::Light* sun = nullptr;
+    for (const engine::Light* l : world.scene().find_components<engine::Light>())
+        if (l->type == engine::LightType::directional && l->is_active_and_enabled()) sun = l;
+    if (!physics || !field || !sun || field->columns() < 2 || field->rows() < 2) return out;
+    const engine::Vec3 to_sun = -sun->transform().forward();
+    const engine::Vec3 eye = camera.transform().position();
+    const engine::Vec3 origin = terrain->transform().position();
+    const float dx = field->size().x / float(field->columns() - 1), dz = field->size().y / float(field->rows() - 1);
+    for (int j = 0; j < field->rows(); ++j)
+        for (int i = 0; i < field->columns(); ++i) {
+            const float h = field->heights()[std::size_t(j * field->columns() + i)];
+            const engine::Vec3 sample = origin + engine::Vec3{float(i) * dx, h, float(j) * dz};
+            const engine::Vec3 seen = camera.screen_point_of(sample);
+            const engine::Vec2 at{seen.x, seen.y};
+            if (seen.z <= 0 || at.x < 2 || at.y < 2 || at.x > float(picture.width - 3) ||
+                at.y > float(picture.height - 3))
+                continue;
+            if (engine::Rect{covered.x - 6, covered.y - 6, covered.width + 12, covered.height + 12}.contains(at))
+                continue;
+            engine::RaycastHit hit;
+            const engine::Vec3 toward = sample - eye;
+            if (!physics->raycast(eye, engine::normalized(toward), engine::length(toward) + 2.0f, hit) ||
+                hit.collider != field || engine::distance(hit.point, sample) > 1.0f)
+                continue;
+            out.push_back({engine::testing::pixel_at_screen_point(picture, at),
+                           std::max(0.0f, engine::dot(hit.normal, to_sun))});
+        }
+    return out;
+}
+
+/// How much brighter the ground is seen per unit of sunlight (least squares): about 255 times the
+/// ground's colour for a lit surface, near 0 for one drawn the same everywhere.
+double brightness_per_sunlight(const std::vector<GroundPixel>& ground) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const GroundPixel& g : ground) {
+        const double x = g.sunlight, y = brightness(g.colour);
+        n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double spread = n * sxx - sx * sx;
+    return spread > 1e-9 ? (n * sxy - sx * sy) / spread : 0.0;
 }
 
 bool bullet_camera_in_action(engine::World& world) {
@@ -148,6 +210,7 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
     Moment before{"before_play.png"}, through_scope{"scoped.png"}, followed{"followed_shot.png"};
     engine::Rect panel_rect{};
     engine::Color panel_colour{};
+    std::vector<GroundPixel> ground;
     for (int i = 0; i < kFrameLimit && !followed.picture; ++i) {
         frame();
         const game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
@@ -159,7 +222,14 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
             panel_rect = place->screen_rect();
             panel_colour = image->color;
         }
+        const bool had_before = before.picture.has_value();
         before.look(briefing, *desktop);
+        if (before.picture && !had_before) {
+            const engine::SceneObject* opening = session->world().scene().find("StartCamera");
+            const engine::Camera* camera = opening ? opening->get<engine::Camera>() : nullptr;
+            ASSERT_TRUE(camera) << "no opening camera";
+            ground = ground_in_view(session->world(), *camera, *before.picture, panel_rect);
+        }
         through_scope.look(scoped(), *desktop);
         followed.look(bullet_camera_in_action(session->world()), *desktop);
     }
@@ -172,13 +242,16 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
     }
 
     // Before play: the panel's colour, laid over the valley, fills its corners (its middle holds
-    // text); just outside them the valley shows as it is.
+    // text); just beside them, in the same row (the horizon runs across the rows), the valley
+    // shows as it is.
     for (const float fx : {0.0f, 1.0f})
         for (const float fy : {0.0f, 1.0f}) {
             const engine::Vec2 corner{panel_rect.x + fx * panel_rect.width, panel_rect.y + fy * panel_rect.height};
             const engine::Vec2 inward{fx > 0 ? -1.0f : 1.0f, fy > 0 ? -1.0f : 1.0f};
-            const Pixel inside = engine::testing::pixel_at_screen_point(*before.picture, corner + inward * 8.0f);
-            const Pixel outside = engine::testing::pixel_at_screen_point(*before.picture, corner - inward * 8.0f);
+            const engine::Vec2 inside_point = corner + inward * 8.0f;
+            const Pixel inside = engine::testing::pixel_at_screen_point(*before.picture, inside_point);
+            const Pixel outside = engine::testing::pixel_at_screen_point(
+                *before.picture, inside_point - engine::Vec2{inward.x * 16.0f, 0.0f});
             const float a = panel_colour.a;
             const auto laid = [&](float panel, int valley) { return panel * a + float(valley) / 255.0f * (1 - a); };
             const engine::Color expected{laid(panel_colour.r, outside.r), laid(panel_colour.g, outside.g),
@@ -187,12 +260,27 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
                 << "panel corner " << fx << ", " << fy << ": " << inside << " over " << outside;
         }
 
+    // Before play, beside the panel: the valley's ground is grass, not a washed-out plane, and it
+    // is lit along its slopes: ground turned toward the sun is seen brighter than ground turned
+    // away from it.
+    ASSERT_GE(ground.size(), 30u) << "too little of the valley's ground in view beside the panel";
+    const auto near_white = std::count_if(ground.begin(), ground.end(), [](const GroundPixel& g) {
+        return std::min({g.colour.r, g.colour.g, g.colour.b}) > 200;
+    });
+    EXPECT_LT(double(near_white), 0.05 * double(ground.size())) << near_white << " near-white ground pixels";
+    std::vector<int> green;
+    for (const GroundPixel& g : ground) green.push_back(g.colour.g - g.colour.b);
+    std::nth_element(green.begin(), green.begin() + std::ptrdiff_t(green.size() / 2), green.end());
+    EXPECT_GT(green[green.size() / 2], 25) << "the ground is grey or white, not grass or earth";
+    EXPECT_GT(brightness_per_sunlight(ground), 40.0) << "the ground's brightness does not follow its slopes";
+
     // Scoped: dark past the eyepiece's rim on every diagonal, bright inside its opening.
     const Image& scope = *through_scope.picture;
     const int cx = kWidth / 2, cy = kHeight / 2, off = int(kHeight * 0.39);
     for (const auto& [x, y] : {std::pair{cx - off, cy - off}, {cx + off, cy - off}, {cx - off, cy + off}, {cx + off, cy + off}})
         EXPECT_LT(brightness(pixel_at(scope, x, y)), 40) << "at " << x << ", " << y << ": " << pixel_at(scope, x, y);
-    EXPECT_GT(mean_brightness_within(scope, kHeight * 0.3), 100.0);
+    // The opening shows the sunlit grass of the valley floor.
+    EXPECT_GT(mean_brightness_within(scope, kHeight * 0.3), 70.0);
 
     // The bullet camera shows another picture than the scope did.
     EXPECT_GT(changed_share(scope, *followed.picture), 0.3);

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
@@ -337,6 +338,37 @@ TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothi
         EXPECT_TRUE(LevelsContoller::instance->Animals.empty());
         EXPECT_FLOAT_EQ(Timer::timemanager->time, level == 9 ? 30.0f : 150.0f);
     }
+}
+
+TEST_F(GamePlayLevel, TheGroundIsDrawnFromItsCollidersGridAndEveryMaterialHasALook) {
+    load(12);  // the level with the most dressing laid on the ground
+    const engine::SceneObject& terrain = named("Terrain");
+    const auto* collider = terrain.get<engine::HeightFieldCollider>();
+    const auto* ground = terrain.get<engine::HeightFieldRenderer>();
+    ASSERT_TRUE(collider && ground);
+    EXPECT_EQ(ground->columns(), collider->columns());
+    EXPECT_EQ(ground->rows(), collider->rows());
+    EXPECT_EQ(ground->heights(), collider->heights());
+    EXPECT_EQ(ground->size(), collider->size());
+    ASSERT_TRUE(ground->mesh());
+    EXPECT_EQ(ground->mesh()->vertex_count(), std::size_t(collider->columns() * collider->rows()));
+
+    // Every surface of the level, its animals and its sky has a look of its own: a name the
+    // material file leaves out is drawn plain white.
+    const engine::FileFolder shipped(assets(), engine::FileFolder::Access::read_only);
+    const auto text = shipped.read_text(engine::kMaterialFileName);
+    ASSERT_TRUE(text) << text.error();
+    const auto looks = engine::parse_material_file(text.value());
+    ASSERT_TRUE(looks) << looks.error();
+    std::set<std::string> defined;
+    for (const engine::Material& m : looks.value()) defined.insert(m.name());
+    std::set<std::string> named_here;
+    for (const engine::Renderer* r : scene().find_components<engine::Renderer>(true))
+        for (const auto& m : r->materials())
+            if (m) named_here.insert(m->name());
+    for (const auto& sky : named("Game_Controller").get<Game_Controller>()->Skyboxes) named_here.insert(sky.name);
+    EXPECT_TRUE(named_here.count("Grassland") && named_here.count("Water") && named_here.count("HippoHide"));
+    for (const std::string& name : named_here) EXPECT_TRUE(defined.count(name)) << "no look for \"" << name << "\"";
 }
 
 /// The rig's view turned onto `point`: yaw and pitch of the look controller, both applied and
