@@ -788,7 +788,12 @@ def build_hud(ids):
     # buttons and read-outs are entries 1 and up.
     aim_mark = keep(image(ids, "AimMark", 640, 360, 24, 24, color=(1, 0, 0, 1), extra=[
         comp("Animator", enabled=False, parameters=[{"name": "Pulse", "kind": 0, "value": 1}])]))
+    # The scope's reticle covers the whole view while the sight is raised: it has a canvas of its
+    # own, drawn under every other, so each read-out and control shows over its dark ring.
     reticle = keep(image(ids, "ScopeReticle", 640, 360, 720, 720, color=(0, 0, 0, 1), active=False))
+    scope_overlay = keep(obj(ids, "ScopeOverlay", components=[
+        comp("Canvas", sort_order=-10, reference_resolution=[1280, 720], height_weight=0.5),
+        stretch()], children=[reticle]))
     slider = keep(obj(ids, "ZoomSlider", active=False, components=[
         rect(1180, 360, 60, 400), comp("UiImage", color=[1, 1, 1, 0.4]),
         comp("Slider", min_value=0, max_value=3, whole_numbers=True, value=0)]))
@@ -799,21 +804,24 @@ def build_hud(ids):
         comp("Canvas", enabled=False, sort_order=0, reference_resolution=[1280, 720],
              height_weight=0.5),
         stretch()], children=[
-        reticle,
         aim_mark,
         keep(label(ids, "DistanceText", "", 760, 330, 200, 40, size=22, align=3, enabled=False)),
         keep(label(ids, "BodyDetectionText", "TARGET", 760, 300, 200, 40, size=22, align=3,
                    enabled=False)),
         slider,
         keep(label(ids, "ZoomText", "0X", 1180, 590, 120, 40, size=26)),
-        keep(label(ids, "TimerText", "", 640, 680, 200, 50, size=36)),
-        keep(label(ids, "HuntedAnimal", "", 120, 680, 220, 50, size=30, align=3)),
-        keep(label(ids, "KillCounter", "", 120, 640, 220, 40, size=24, align=3)),
+        # The read-outs sit at the top right, over the dark part of the scope's ring (its
+        # opening spans x 302 to 978) and clear of the score lines drawn at the top left.
+        keep(label(ids, "TimerText", "", 1080, 680, 180, 50, size=36)),
+        keep(label(ids, "HuntedAnimal", "", 1080, 630, 180, 40, size=30)),
+        keep(label(ids, "KillCounter", "", 1040, 590, 100, 40, size=24)),
         keep(button(ids, "FireButton", "FIRE", 1130, 120, 160, 160, [])),
         keep(button(ids, "ZoomButton", "SCOPE", 950, 90, 140, 100, [])),
         keep(button(ids, "ReloadButton", "RELOAD", 950, 210, 140, 80, [])),
         keep(button(ids, "SwitchGunButton", "RIFLE", 800, 60, 120, 70, [])),
         keep(button(ids, "PauseButton", "II", 1230, 670, 80, 80, [])),
+        # Held down, it holds the breath (a touch player has no Left Shift).
+        keep(button(ids, "HoldBreathButton", "HOLD BREATH", 130, 150, 180, 110, [])),
         keep(image(ids, "InfraredButton", 60, 560, 90, 90, color=(0.9, 0.3, 0.1, 1),
                    fill_method=3, fill_amount=1.0, extra=[comp("Animator", enabled=False, parameters=[
                        {"name": "Attention", "kind": 0, "value": 1}])])),
@@ -823,7 +831,7 @@ def build_hud(ids):
                                                 _ScopeValue=0.0)],
             children=[gauge_bar, gauge_knob]),
     ]))
-    root = obj(ids, "GameController", tag="GameController", children=[hud_canvas, controls])
+    root = obj(ids, "GameController", tag="GameController", children=[scope_overlay, hud_canvas, controls])
     return {"root": root, "ui": ui}
 
 
@@ -960,6 +968,10 @@ def wire_hud(hud, rig, start_camera):
     bind("ZoomButton", binding(player, "GunHanddle", "Zoom"))
     bind("ReloadButton", binding(player, "GunHanddle", "Reload"))
     bind("SwitchGunButton", binding(player, "GunHanddle", "SwitchGun", int_argument=0))
+    for c in ui["HoldBreathButton"]["components"]:
+        if c["type"] == "Button":
+            c["fields"]["pressed"] = [binding(player, "GunHanddle", "HoldBreath", int_argument=0)]
+            c["fields"]["released"] = [binding(player, "GunHanddle", "HoldBreath", int_argument=1)]
     for c in ui["ZoomSlider"]["components"]:
         if c["type"] == "Slider":
             c["fields"]["value_changed"] = [binding(rig["rifle"], "Gun", "sliderValue")]
@@ -972,7 +984,7 @@ def wire_hud(hud, rig, start_camera):
         IntialObjects=[ref(start_camera)],
         controllerObjects=[ref(ui["Controls"])] + [ref(ui[n]) for n in (
             "FireButton", "ZoomButton", "ReloadButton", "SwitchGunButton", "PauseButton",
-            "TimerText", "HuntedAnimal", "InfraredButton")],
+            "HoldBreathButton", "TimerText", "HuntedAnimal", "InfraredButton")],
         successPanel=ref(ui["SuccessPanel"]),
         failedPanel=ref(ui["FailedPanel"]),
         pausedPanel=ref(ui["PausedPanel"]),

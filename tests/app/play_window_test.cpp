@@ -1,7 +1,8 @@
 // Level 10 shown in a small off-screen window while the bot plays it: the pictures a person sees
 // before play (the objective panel over the valley, whose ground is grass lit along its slopes),
-// through the raised scope (a dark ring around a bright opening) and during a followed shot (the
-// bullet camera's view). The pictures are kept under the build folder's test-artefacts/play_window.
+// through the raised scope (a dark ring around a bright opening, the clock readable over the ring)
+// and during a followed shot (the bullet camera's view). The pictures are kept under the build
+// folder's test-artefacts/play_window.
 #include "app/play_window.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/hud/hud.hpp"
@@ -281,6 +282,20 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
         EXPECT_LT(brightness(pixel_at(scope, x, y)), 40) << "at " << x << ", " << y << ": " << pixel_at(scope, x, y);
     // The opening shows the sunlit grass of the valley floor.
     EXPECT_GT(mean_brightness_within(scope, kHeight * 0.3), 70.0);
+
+    // The level clock reads through the scope: light figures on the ring's dark ground.
+    const engine::SceneObject* clock = session->world().scene().find("TimerText", true);
+    ASSERT_NE(clock, nullptr);
+    const engine::Rect clock_rect = clock->get<engine::UiTransform>()->screen_rect();
+    int light = 0, dark = 0;
+    for (float y = clock_rect.y; y < clock_rect.y + clock_rect.height; y += 1.0f)
+        for (float x = clock_rect.x; x < clock_rect.x + clock_rect.width; x += 1.0f) {
+            const int b = brightness(engine::testing::pixel_at_screen_point(scope, {x, y}));
+            light += b > 180;
+            dark += b < 40;
+        }
+    EXPECT_GT(light, 20) << "no figures of the clock show";
+    EXPECT_GT(dark, int(clock_rect.width * clock_rect.height * 0.6f)) << "the clock is not over the ring";
 
     // The bullet camera shows another picture than the scope did.
     EXPECT_GT(changed_share(scope, *followed.picture), 0.3);

@@ -108,6 +108,11 @@ TEST(GamePlaySceneFiles, ArraysShortOfALevelOrARifleAreValidationErrors) {
         << joined(report.lines());
 }
 
+bool scope_shown() {
+    const Gun* gun = Gun::instance.get();
+    return gun && gun->crossHairOwnUse && gun->crossHairOwnUse->object().active_in_hierarchy();
+}
+
 /// A world like the game's: physics, navigation, animation, tweens and the presentation
 /// subsystems, the shipped templates and the scene catalog.
 class GamePlayLevel : public GameFixture, public ::testing::WithParamInterface<Hunt> {
@@ -143,6 +148,13 @@ protected:
         engine::SceneObject* o = scene().find(name, true);
         if (!o) throw std::runtime_error("no object named " + std::string(name));
         return *o;
+    }
+    /// Confirms the objective and raises the sight until the scope's reticle shows.
+    bool confirm_and_raise_scope() {
+        if (!engine::ui_press(scene(), "ObjectiveOkButton")) return false;
+        named("Player").get<GunHanddle>()->Zoom();
+        for (int i = 0; i < 60 && !scope_shown(); ++i) frames(1);
+        return scope_shown();
     }
     /// Where the rig's view is when the level begins: its feet plus the eye height.
     Vec3 eye() { return named("Player").transform().position() + Vec3{0, kEyeHeight, 0}; }
@@ -416,6 +428,59 @@ TEST_F(GamePlayLevel, AFollowedShotThroughTheRigKillsTheDeerAndPaysItsCoins) {
     for (int i = 0; i < 20000 && Gun::instance && Gun::instance->bullet; ++i) frames(1);
     game_seconds(3.5);
     EXPECT_TRUE(named("SuccessPanel").active_self());
+}
+
+TEST_F(GamePlayLevel, TheHoldBreathControlHoldsTheBreathWhileAFingerStaysOnIt) {
+    load(10);
+    EXPECT_FALSE(named("HoldBreathButton").active_self()) << "a play control, hidden in the briefing";
+    ASSERT_TRUE(confirm_and_raise_scope());
+    auto& look = *named("Player").get<FPSController>();
+    ASSERT_EQ(look.breathHolderValtarget, 1.0f);
+
+    // A finger on the control, through the scope.
+    const auto* place = named("HoldBreathButton").get<engine::UiTransform>();
+    ASSERT_NE(place, nullptr);
+    engine::ProgrammaticInput& touch = *engine::input(world()).programmatic();
+    touch.hold_pointer(1, place->screen_rect().center());
+    frames(10);
+    EXPECT_TRUE(named("HoldBreathButton").get<engine::Button>()->held());
+    EXPECT_EQ(look.breathHolderValtarget, 0.0f);
+    EXPECT_LT(look.breathHolderVal, 0.4f) << "held for ten frames, the wander fades";
+
+    touch.release_pointer(1);
+    frames(1);
+    EXPECT_EQ(look.breathHolderValtarget, 1.0f);
+    frames(10);
+    EXPECT_EQ(look.breathHolderValtarget, 1.0f);
+}
+
+TEST_F(GamePlayLevel, HudReadoutsDrawAboveTheScopeRingAndClearOfItsOpening) {
+    load(10);
+    ASSERT_TRUE(confirm_and_raise_scope());
+    const auto* reticle = Gun::instance->crossHairOwnUse->object().get<engine::UiTransform>();
+    ASSERT_NE(reticle, nullptr);
+    const int ring_order = reticle->root_canvas()->sort_order;
+    // The opening: the circle inside the reticle's square.
+    const engine::Rect ring = reticle->screen_rect();
+    const engine::Vec2 centre = ring.center();
+    const float radius = 0.5f * std::min(ring.width, ring.height);
+    for (const char* name : {"TimerText", "HuntedAnimal", "KillCounter", "ZoomText", "HoldBreathButton"}) {
+        const engine::SceneObject& o = named(name);
+        EXPECT_TRUE(o.active_in_hierarchy()) << name;
+        const auto* place = o.get<engine::UiTransform>();
+        ASSERT_NE(place, nullptr) << name;
+        EXPECT_GT(place->root_canvas()->sort_order, ring_order) << name << " is not on a canvas above the ring's";
+        const engine::Rect r = place->screen_rect();
+        const engine::Vec2 nearest{std::clamp(centre.x, r.x, r.x + r.width),
+                                   std::clamp(centre.y, r.y, r.y + r.height)};
+        EXPECT_GT(glm::distance(nearest, centre), radius) << name << " covers the scope's opening";
+    }
+    // Nothing lies over the hold-breath control while scoped.
+    const auto* hold = named("HoldBreathButton").get<engine::UiTransform>();
+    const engine::SceneObject* top = engine::ui_object_at(scene(), hold->screen_rect().center());
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == &named("HoldBreathButton") || top->parent() == &named("HoldBreathButton"))
+        << top->name() << " lies over the hold-breath control";
 }
 
 INSTANTIATE_TEST_SUITE_P(HuntingLevels, GamePlayLevel, ::testing::ValuesIn(kHunts),
