@@ -10,9 +10,11 @@
 
 #include "engine/nav/nav_agent.hpp"
 #include "engine/nav/nav_mesh.hpp"
+#include "engine/nav/navigation_settings.hpp"
 #include "engine/nav/navigation_system.hpp"
 
 namespace engine {
-/// Declares the navigation agent for scene files.
+/// Declares the navigation agent and a scene's navigation settings for scene files, and the
+/// validator's check of those settings.
 void register_nav_types();
 }  // namespace engine

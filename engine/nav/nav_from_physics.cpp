@@ -1,7 +1,23 @@
+#include "engine/data/data.hpp"
+#include "engine/nav/navigation_settings.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/physics/physics.hpp"
 
 namespace engine {
+
+namespace {
+
+NavigationSettings* scene_component(const World& world) {
+    const auto found = world.scene().find_components<NavigationSettings>(true);
+    return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+NavMeshSettings NavigationSystem::scene_settings(const World& world) const {
+    const NavigationSettings* own = scene_component(world);
+    return own ? own->settings() : settings_;
+}
 
 bool NavigationSystem::build_from_physics(World& world) {
     auto* physics = world.subsystem<Physics>();
@@ -9,7 +25,19 @@ bool NavigationSystem::build_from_physics(World& world) {
         log::warn("navigation mesh: this world has no physics to take static geometry from");
         return false;
     }
-    return build(physics->static_triangles(settings_.layer_mask));
+    const NavMeshSettings settings = scene_settings(world);
+    if (const NavigationSettings* own = scene_component(world)) {
+        // The validator has reported these with the file; the scene gets no mesh rather than
+        // one of other settings than it asked for.
+        if (const auto problems = settings_problems(settings); !problems.empty()) {
+            mesh_.clear();
+            for (const NavSettingsProblem& p : problems)
+                log::error(log::str("navigation mesh not built: NavigationSettings of \"", object_path(own->object()),
+                                    "\": ", p.text()));
+            return false;
+        }
+    }
+    return build_with(physics->static_triangles(settings.layer_mask), settings);
 }
 
 }  // namespace engine

@@ -77,23 +77,10 @@ struct Geometry {
     int triangle_count() const { return static_cast<int>(verts.size() / 9); }
 };
 
-NavMeshSettings sanitized(NavMeshSettings s) {
-    const auto fix = [](float& v, float lo, float hi, float fallback) {
-        v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
-    };
-    const NavMeshSettings d;
-    fix(s.cell_size, 0.01f, 10.0f, d.cell_size);
-    fix(s.cell_height, 0.01f, 10.0f, d.cell_height);
-    fix(s.agent_radius, 0.0f, 100.0f, d.agent_radius);
-    fix(s.agent_height, s.cell_height, 1000.0f, d.agent_height);
-    fix(s.agent_max_climb, 0.0f, 1000.0f, d.agent_max_climb);
-    fix(s.agent_max_slope, 0.0f, 89.9f, d.agent_max_slope);
-    fix(s.min_region_area, 0.0f, 1e6f, d.min_region_area);
-    fix(s.merge_region_area, 0.0f, 1e6f, d.merge_region_area);
-    fix(s.max_edge_length, 0.0f, 1e4f, d.max_edge_length);
-    fix(s.max_edge_error, 0.1f, 100.0f, d.max_edge_error);
-    s.tile_size = std::clamp(s.tile_size, kMinTileSize, kMaxTileSize);
-    return s;
+/// Metres (or square metres) over a cell measure as a whole number of cells, kept within an
+/// int however fine the cells.
+int cells(double value) {
+    return static_cast<int>(std::clamp(value, 0.0, double(std::numeric_limits<int>::max() / 4)));
 }
 
 bool load_geometry(const std::vector<Vec3>& triangles, const NavMeshSettings& s, BuildContext& ctx,
@@ -135,6 +122,29 @@ struct TileGrid {
     int tiles_z = 0;
     float tile_width = 0.0f;  // metres
 };
+
+/// Refuses a cell grid too large to build in reasonable time and memory, and a world too high
+/// for the library's span heights (the spans above would be cut off without a word).
+bool grid_fits(const Geometry& g, const NavMeshSettings& s) {
+    // Counted as the library counts them, in float.
+    const float width = g.bmax[0] - g.bmin[0], depth = g.bmax[2] - g.bmin[2];
+    const double columns = std::floor(width / s.cell_size + 0.5f), rows = std::floor(depth / s.cell_size + 0.5f);
+    if (columns * rows > kMaxNavGridCells) {
+        log::error(log::str("navigation mesh build refused: ", width, " x ", depth, " m at cell_size ",
+                            s.cell_size, " m is a grid of ", static_cast<long long>(columns), " x ",
+                            static_cast<long long>(rows), " cells, more than the ",
+                            static_cast<long long>(kMaxNavGridCells), " a build may take; use a larger cell_size"));
+        return false;
+    }
+    const float height = g.bmax[1] - g.bmin[1];
+    if (std::ceil(height / s.cell_height) > static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
+        log::error(log::str("navigation mesh build refused: the geometry is ", height, " m high, more than ",
+                            RC_SPAN_MAX_HEIGHT, " cells of cell_height ", s.cell_height,
+                            " m; use a larger cell_height"));
+        return false;
+    }
+    return true;
+}
 
 std::optional<TileGrid> plan_tiles(const Geometry& g, const NavMeshSettings& s) {
     int gw = 0, gh = 0;
@@ -180,13 +190,14 @@ rcConfig tile_config(const NavMeshSettings& s, const Geometry& g, const TileGrid
     cfg.cs = s.cell_size;
     cfg.ch = s.cell_height;
     cfg.walkableSlopeAngle = s.agent_max_slope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / s.cell_height));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / s.cell_height));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / s.cell_size));
-    cfg.maxEdgeLen = static_cast<int>(s.max_edge_length / s.cell_size);
+    // Divided in float, as the library does (0.4 / 0.1 is 4 cells of climb, not 3.99...).
+    cfg.walkableHeight = cells(std::ceil(s.agent_height / s.cell_height));
+    cfg.walkableClimb = cells(std::floor(s.agent_max_climb / s.cell_height));
+    cfg.walkableRadius = cells(std::ceil(s.agent_radius / s.cell_size));
+    cfg.maxEdgeLen = cells(s.max_edge_length / s.cell_size);
     cfg.maxSimplificationError = s.max_edge_error;
-    cfg.minRegionArea = static_cast<int>(s.min_region_area / (s.cell_size * s.cell_size));
-    cfg.mergeRegionArea = static_cast<int>(s.merge_region_area / (s.cell_size * s.cell_size));
+    cfg.minRegionArea = cells(s.min_region_area / (s.cell_size * s.cell_size));
+    cfg.mergeRegionArea = cells(s.merge_region_area / (s.cell_size * s.cell_size));
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.tileSize = grid.tile_size;
     // The border lets walls just outside the tile shape its edge, so neighbours meet cleanly.
@@ -295,7 +306,7 @@ int bits_for(int count) {
 /// Runs the pipeline on every tile that has triangles; empty tiles are left out.
 std::vector<PlacedTile> build_tiles(BuildContext& ctx, const NavMeshSettings& s, const Geometry& g,
                                     const TileGrid& grid) {
-    const float border = static_cast<float>(static_cast<int>(std::ceil(s.agent_radius / s.cell_size)) + 3) *
+    const float border = static_cast<float>(cells(std::ceil(s.agent_radius / s.cell_size)) + 3) *
                          s.cell_size;
     const auto buckets = bucket_triangles(g, grid, border);
     std::vector<PlacedTile> built;
@@ -347,12 +358,16 @@ std::unique_ptr<dtNavMesh, NavMeshDeleter> assemble(std::vector<PlacedTile>& bui
 
 }  // namespace
 
-bool build_nav_tiles(const std::vector<Vec3>& triangles, const NavMeshSettings& requested,
-                     NavMesh::Impl& impl) {
-    const NavMeshSettings s = sanitized(requested);
+bool build_nav_tiles(const std::vector<Vec3>& triangles, const NavMeshSettings& s, NavMesh::Impl& impl) {
+    if (const auto problems = settings_problems(s); !problems.empty()) {
+        for (const NavSettingsProblem& p : problems)
+            log::error("navigation mesh build refused: " + p.text());
+        return false;
+    }
     BuildContext ctx;
     Geometry g;
     if (!load_geometry(triangles, s, ctx, g)) return false;
+    if (!grid_fits(g, s)) return false;
     const std::optional<TileGrid> grid = plan_tiles(g, s);
     if (!grid) return false;
     std::vector<PlacedTile> built = build_tiles(ctx, s, g, *grid);

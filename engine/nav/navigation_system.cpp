@@ -6,12 +6,23 @@
 
 namespace engine {
 
-bool NavigationSystem::build(const std::vector<Vec3>& triangles) {
-    const bool ok = mesh_.build(triangles, settings_);
-    if (ok)
-        log::info(log::str("navigation mesh built: ", mesh_.tile_count(), " tiles, ",
-                           mesh_.polygon_count(), " polygons"));
-    return ok;
+bool NavigationSystem::build(const std::vector<Vec3>& triangles) { return build_with(triangles, settings_); }
+
+bool NavigationSystem::build_with(std::vector<Vec3> triangles, const NavMeshSettings& settings) {
+    // Nothing random or time-dependent goes into a build: the same input makes the same mesh.
+    if (mesh_.is_built() && mesh_.generation() == built_generation_ && settings == built_settings_ &&
+        triangles == built_triangles_) {
+        log::info("navigation mesh kept: the same geometry and settings as its last build");
+        return true;
+    }
+    built_triangles_.clear();
+    if (!mesh_.build(triangles, settings)) return false;
+    built_triangles_ = std::move(triangles);
+    built_settings_ = settings;
+    built_generation_ = mesh_.generation();
+    log::info(log::str("navigation mesh built: ", mesh_.tile_count(), " tiles, ", mesh_.polygon_count(),
+                       " polygons"));
+    return true;
 }
 
 void NavigationSystem::add(NavAgent& agent) {

@@ -12,20 +12,28 @@ class NavAgent;
 /// geometry of the physics world when a scene has loaded (unless switched off), or on request
 /// from any triangles; every live agent moves once per frame after every `on_frame`. Add it with
 /// `world.add_subsystem<NavigationSystem>()`.
+///
+/// A build with the same triangles and settings as the mesh in place keeps that mesh: reloading
+/// or restarting a level does not build it again.
 class NavigationSystem : public Subsystem {
 public:
     explicit NavigationSystem(NavMeshSettings settings = {}) : settings_(settings) {}
 
     NavMesh& mesh() { return mesh_; }
     const NavMesh& mesh() const { return mesh_; }
-    /// Settings of the next build.
+    /// The system's own settings: those of `build`, and of builds from physics in a scene that
+    /// has no `NavigationSettings`.
     const NavMeshSettings& settings() const { return settings_; }
     void set_settings(const NavMeshSettings& settings) { settings_ = settings; }
+    /// The settings a build from physics uses in the world's current scene: its first
+    /// `NavigationSettings` (active or not), else the system's own.
+    NavMeshSettings scene_settings(const World& world) const;
 
-    /// Builds the mesh from a triangle list with the current settings; agents re-plan on it.
+    /// Builds the mesh from a triangle list with the system's own settings; agents re-plan on it.
     bool build(const std::vector<Vec3>& triangles);
-    /// Builds from the physics world's static triangles on the settings' layers. False (logged)
-    /// when the world has no physics or nothing walkable.
+    /// Builds from the physics world's static triangles on the layers of `scene_settings`.
+    /// False (logged) when the world has no physics, the scene's settings have problems (the
+    /// mesh is then cleared) or nothing is walkable.
     bool build_from_physics(World& world);
     /// Whether a scene load builds the mesh from physics (on by default).
     bool build_on_scene_load() const { return build_on_scene_load_; }
@@ -41,9 +49,14 @@ public:
 private:
     void adopt_existing(World& world);
     void drop_dead();
+    bool build_with(std::vector<Vec3> triangles, const NavMeshSettings& settings);
 
     NavMeshSettings settings_;
     NavMesh mesh_;
+    // What the mesh in place was built from, while no one has rebuilt or cleared it since.
+    std::vector<Vec3> built_triangles_;
+    NavMeshSettings built_settings_;
+    uint32_t built_generation_ = 0;
     std::vector<Handle<NavAgent>> agents_;
     bool build_on_scene_load_ = true;
     bool adopted_ = false;
