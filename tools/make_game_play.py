@@ -67,6 +67,14 @@ def terrain_heights():
 
 HEIGHTS = terrain_heights()
 
+# How the navigation mesh is built from the valley's colliders. Metre cells: the open valley
+# needs no finer outline (the mesh keeps 1 m off the scenery instead of 0.5 m), and the build
+# takes a sixteenth of the cells of the engine's 0.25 m default. A cell's neighbours on a slope
+# differ by the cell size times the gradient, so the climb grows with the cells (1.6 x 1 m) to
+# keep the default's walkable slopes (a gradient of 0.8); no collider in the valley has a step
+# that low for an animal to climb onto.
+NAV_SETTINGS = dict(cell_size=1.0, cell_height=0.1, agent_max_climb=1.6, tile_size=64)
+
 
 def sampled_height(x, z):
     """The heightfield between its samples (bilinear; the collider's triangles differ by at most a
@@ -567,7 +575,8 @@ def build_scene():
             mesh(ids, f"Tree{n}Crown", "Sphere", "Leaves", position=(0, h + 2.0, 0),
                  scale=(7, 5, 7)),
         ]))
-    objects.append(obj(ids, "Environment", children=[terrain, rock] + scenery))
+    objects.append(obj(ids, "Environment", components=[comp("NavigationSettings", **NAV_SETTINGS)],
+                       children=[terrain, rock] + scenery))
 
     # -- Markers: vantage points, opening camera poses, spawn points --------------------------
     vantage_markers = []
@@ -822,7 +831,7 @@ def build_hud(ids):
         keep(button(ids, "PauseButton", "II", 1230, 670, 80, 80, [])),
         # Held down, it holds the breath (a touch player has no Left Shift).
         keep(button(ids, "HoldBreathButton", "HOLD BREATH", 130, 150, 180, 110, [])),
-        keep(image(ids, "InfraredButton", 60, 560, 90, 90, color=(0.9, 0.3, 0.1, 1),
+        keep(image(ids, "InfraredButton", 60, 475, 90, 90, color=(0.9, 0.3, 0.1, 1),
                    fill_method=3, fill_amount=1.0, extra=[comp("Animator", enabled=False, parameters=[
                        {"name": "Attention", "kind": 0, "value": 1}])])),
         obj(ids, "ScopeGauge", components=[rect(100, 360, 120, 120),
