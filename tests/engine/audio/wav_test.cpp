@@ -18,7 +18,10 @@ void put32(Bytes& b, uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
-void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+// Byte by byte: gcc 12 at -O3 takes a range insert into an empty vector for an overflow.
+void tag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+}
 
 struct WavLayout {
     uint16_t encoding = 1;
