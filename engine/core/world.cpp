@@ -408,6 +408,7 @@ void World::apply_scene_change() {
         std::erase_if(*heap, [](const ScheduledCall& c) { return !c.owner; });
         std::make_heap(heap->begin(), heap->end(), std::greater<>{});
     }
+    each_subsystem([&](Subsystem& s) { s.scene_cleared(*this); });
     {
         auto batch = batch_creation();
         if (pending->build) pending->build(*this);

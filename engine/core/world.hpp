@@ -31,6 +31,9 @@ public:
     virtual void poll(World&) {}
     /// Phase 7, after the overlay pass: draw the frame.
     virtual void draw(World&) {}
+    /// During a scene change, once the old scene is gone and before the new one is built: what a
+    /// scene set that must not outlive it goes back to its default here.
+    virtual void scene_cleared(World&) {}
     /// After a scene change, once the new scene is built.
     virtual void scene_changed(World&) {}
 };

@@ -167,7 +167,7 @@ void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
     gl::UniformMatrix4fv(gl::uniform(sky_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
     const Color zenith = sky->color();
     gl::Uniform4f(gl::uniform(sky_, "u_zenith"), zenith.r, zenith.g, zenith.b, zenith.a);
-    const Vec3 horizon = settings.fog() ? rgb(settings.fog_color()) : glm::mix(rgb(zenith), Vec3(1.0f), 0.45f);
+    const Vec3 horizon = rgb(settings.horizon_color());
     gl::Uniform3f(gl::uniform(sky_, "u_horizon"), horizon.x, horizon.y, horizon.z);
     const GLuint texture = cache.texture(sky->texture());
     gl::ActiveTexture(GL_TEXTURE0);
@@ -394,7 +394,7 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     if (settings.fog()) {
         fog.mode = settings.fog_mode() == FogMode::linear ? 1 : settings.fog_mode() == FogMode::exponential ? 2 : 3;
         fog.params = {settings.fog_density(), settings.fog_start(), settings.fog_end()};
-        fog.color = rgb(settings.fog_color());
+        fog.color = rgb(settings.drawn_fog_color());
     }
     const Vec3 eye = camera.transform().position();
 

@@ -1,7 +1,8 @@
 #pragma once
 /// The presentation model of the scene: cameras, lights, renderers with their meshes and
-/// materials, particle effects, trails, and the per-world screen, render settings and material
-/// library. Everything here works headless; the drawing backend reads it.
+/// materials, particle effects, trails, the per-world screen, render settings and material
+/// library, and the scene look that sets the render settings from a scene file. Everything here
+/// works headless; the drawing backend reads it.
 
 #include "engine/render/camera.hpp"
 #include "engine/render/height_field_renderer.hpp"
@@ -12,6 +13,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/scene_look.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"

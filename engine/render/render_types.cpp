@@ -48,7 +48,20 @@ void register_render_types() {
                 !fault.empty())
                 report.error("heights", "the grid draws nothing: " + fault);
         });
+        add_component_check<SceneLook>([](const SceneLook& look, CheckReport& report) {
+            for (const LookProblem& p : look.problems()) report.error(p.field, p.message);
+        });
     });
+
+    declare_type<SceneLook>("SceneLook")
+        .field("fog", &SceneLook::fog)
+        .field("fog_color", &SceneLook::fog_color)
+        .field("fog_color_from_sky", &SceneLook::fog_color_from_sky)
+        .field("fog_mode", &SceneLook::fog_mode)
+        .field("fog_density", &SceneLook::fog_density)
+        .field("fog_start", &SceneLook::fog_start)
+        .field("fog_end", &SceneLook::fog_end)
+        .field("ambient_light", &SceneLook::ambient_light);
 
     declare_type<SkinnedMeshRenderer>("SkinnedMeshRenderer")
         .field("materials", &Renderer::materials_)

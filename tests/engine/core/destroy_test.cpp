@@ -77,9 +77,23 @@ TEST(Destroy, DestroyingOneComponentKeepsTheObject) {
     EXPECT_EQ(b.frames, 2);
 }
 
+/// Notes the scene-change hooks of subsystems in the journal.
+class SceneWatcher : public Subsystem {
+public:
+    explicit SceneWatcher(Journal& journal) : journal_(journal) {}
+    void scene_cleared(World& world) override {
+        journal_.push_back(std::string("cleared, objects left: ") + std::to_string(world.scene().object_count()));
+    }
+    void scene_changed(World&) override { journal_.push_back("changed"); }
+
+private:
+    Journal& journal_;
+};
+
 TEST(Destroy, SceneChangeDisablesEverythingThenDestroysAndBuildsTheNewScene) {
     Journal j;  // outlives the world, whose teardown still writes to it
     World world;
+    world.add_subsystem<SceneWatcher>(j);
     world.create_object("a").add<Recorder>(j, "a");
     world.create_object("b").add<Recorder>(j, "b");
     world.step(kFrame);
@@ -87,8 +101,9 @@ TEST(Destroy, SceneChangeDisablesEverythingThenDestroysAndBuildsTheNewScene) {
     world.change_scene("Next", 3, [&](World& w) { w.create_object("c").add<Recorder>(j, "c"); });
     EXPECT_TRUE(j.empty());  // it waits for the end of the frame
     world.step(kFrame);
-    EXPECT_THAT(j, ElementsAre("a.disable", "b.disable", "a.destroy", "b.destroy", "c.create",
-                               "c.enable"));
+    // Subsystems hear of the change with the old scene gone, and again with the new one built.
+    EXPECT_THAT(j, ElementsAre("a.disable", "b.disable", "a.destroy", "b.destroy",
+                               "cleared, objects left: 0", "c.create", "c.enable", "changed"));
     EXPECT_EQ(world.scene().name(), "Next");
     EXPECT_EQ(world.scene().build_index(), 3);
     EXPECT_NE(world.scene().find("c"), nullptr);

@@ -138,6 +138,55 @@ TEST_F(SceneDrawingTest, FogFadesFarSurfacesTowardItsColour) {
         << pixel_at(image, kWidth / 2, kHeight / 2);
 }
 
+struct DrawnFog {
+    FogMode mode;
+    float distance;  // metres to the wall's face
+};
+
+TEST_F(SceneDrawingTest, EachFogModeMixesInTheAmountTheSettingsGiveForThatDistance) {
+    // What a level's fog hides is judged with `fog_amount`; the drawing must agree with it.
+    RenderSettings& s = render_settings(world);
+    const Color fog{0.7f, 0.7f, 0.7f, 1};
+    s.set_fog(true);
+    s.set_fog_color(fog);
+    s.set_fog_density(0.01f);
+    s.set_fog_range(20, 120);
+    SceneObject& wall = box({0, 0, 0}, flat(kRed), {20, 20, 1});
+    for (const DrawnFog c : {DrawnFog{FogMode::linear, 70}, DrawnFog{FogMode::exponential, 50},
+                             DrawnFog{FogMode::exponential_squared, 120}}) {
+        s.set_fog_mode(c.mode);
+        wall.transform().set_position({0, 0, c.distance + 0.5f});
+        const Pixel centre = pixel_at(frame(), kWidth / 2, kHeight / 2);
+        const float amount = s.fog_amount(c.distance);
+        ASSERT_GT(amount, 0.3f);
+        ASSERT_LT(amount, 0.9f);
+        EXPECT_TRUE(near_color(centre, lerp(kRed, fog, amount), 6))
+            << "mode " << int(c.mode) << " at " << c.distance << " m: " << centre;
+    }
+}
+
+TEST_F(SceneDrawingTest, FogThatFollowsTheSkyFadesFarSurfacesIntoTheSkysHorizon) {
+    camera->set_clear_mode(ClearMode::sky);
+    RenderSettings& s = render_settings(world);
+    auto sky = std::make_shared<Material>("Dusk");
+    sky->set_color({0.42f, 0.4f, 0.58f, 1});
+    s.set_sky(sky);
+    s.set_fog(true);
+    s.set_fog_color({0.9f, 0.2f, 0.2f, 1});  // far from the sky's colours: it must not show
+    s.set_fog_color_from_sky(true);
+    s.set_fog_mode(FogMode::linear);
+    s.set_fog_range(0, 100);
+    const Vec3 face{-12, 0, 80};
+    box(face + Vec3{0, 0, 0.5f}, flat(kGreen), {10, 10, 1});
+    const Image image = frame("fog_from_sky.png");
+    const Color horizon = sky_horizon(sky->color());
+    const Pixel far = pixel_at_screen_point(image, seen_at(face));
+    EXPECT_TRUE(near_color(far, lerp(kGreen, horizon, s.fog_amount(length(face))), 8)) << far;
+    // Right of the box, where the sky meets the ground, it is the colour the box fades into.
+    const Pixel sky_there = pixel_at(image, kWidth * 3 / 4, kHeight / 2);
+    EXPECT_TRUE(near_color(sky_there, horizon, 10)) << sky_there;
+}
+
 TEST_F(SceneDrawingTest, TheSkyMaterialFillsWhatNoSurfaceCovers) {
     camera->set_clear_mode(ClearMode::sky);
     Material sky("Sky");
