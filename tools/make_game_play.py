@@ -75,6 +75,14 @@ HEIGHTS = terrain_heights()
 # that low for an animal to climb onto.
 NAV_SETTINGS = dict(cell_size=1.0, cell_height=0.1, agent_max_climb=1.6, tile_size=64)
 
+# The valley's look: a distance haze in the colour of whichever sky the level picks (the sky's
+# own horizon), so the far ridge softens into the sky. Squared-exponential fog keeps the near
+# valley crisp: about 1 % fog at 100 m, 27 % at the farthest spawn point (560 m), 34 % on the
+# ridge's crest (about 640 m). `fog_color` is only for a level that has no sky. The ambient is
+# the one the material colours are chosen for.
+SCENE_LOOK = dict(fog=True, fog_color_from_sky=True, fog_color=[0.78, 0.79, 0.81], fog_mode=2,
+                  fog_density=0.001, ambient_light=[0.2, 0.2, 0.2])
+
 
 def sampled_height(x, z):
     """The heightfield between its samples (bilinear; the collider's triangles differ by at most a
@@ -575,7 +583,8 @@ def build_scene():
             mesh(ids, f"Tree{n}Crown", "Sphere", "Leaves", position=(0, h + 2.0, 0),
                  scale=(7, 5, 7)),
         ]))
-    objects.append(obj(ids, "Environment", components=[comp("NavigationSettings", **NAV_SETTINGS)],
+    objects.append(obj(ids, "Environment", components=[comp("NavigationSettings", **NAV_SETTINGS),
+                                                       comp("SceneLook", **SCENE_LOOK)],
                        children=[terrain, rock] + scenery))
 
     # -- Markers: vantage points, opening camera poses, spawn points --------------------------

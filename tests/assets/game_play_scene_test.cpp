@@ -299,6 +299,42 @@ TEST_P(GamePlayLevel, EverySpawnPointIsInRangeInSightAndOnTheNavigationMesh) {
     }
 }
 
+// The valley's haze softens its far ridge but leaves every animal clear in the scope. An animal
+// at the farthest spawn point must keep at least two thirds of its contrast with the grass
+// around it (fog mixes both toward the same colour, so it scales their difference by
+// 1 - amount): a deer's coat and the grass differ by about 0.2 in red, and two thirds of that is
+// still some 35 of 255 levels, plain to see. The ridge's crest, seen beyond them, must show the
+// haze: a quarter of the fog's colour or more.
+TEST_P(GamePlayLevel, TheValleysFogSoftensTheFarRidgeButLeavesEverySpawnPointClear) {
+    constexpr float kMostFogOnAnAnimal = 1.0f / 3.0f;
+    constexpr float kLeastFogOnTheRidge = 0.25f;
+    load(GetParam().level);
+    const engine::RenderSettings& look = engine::render_settings(world());
+    ASSERT_TRUE(look.fog()) << "the scene's look sets no fog";
+    // Whichever sky the level picked, the haze is its horizon's colour.
+    EXPECT_TRUE(look.fog_color_from_sky());
+    ASSERT_TRUE(look.sky());
+    const Vec3 from = eye();
+    float farthest = 0;
+    for (const engine::SceneObject* point : named("AnimalSpawnPoints").children()) {
+        const float range = engine::distance(from, point->transform().position() + Vec3{0, 1.0f, 0});
+        farthest = std::max(farthest, range);
+        EXPECT_LE(look.fog_amount(range), kMostFogOnAnAnimal) << point->name() << " at " << range << " m";
+    }
+    EXPECT_GT(farthest, 500.0f);
+    // The crest: the highest sample of the terrain's farthest row.
+    const auto* field = named("Terrain").get<engine::HeightFieldCollider>();
+    ASSERT_NE(field, nullptr);
+    const engine::Transform& origin = named("Terrain").transform();
+    const auto row = field->heights().end() - field->columns();
+    const auto top = std::max_element(row, field->heights().end());
+    const float dx = field->size().x / float(field->columns() - 1);
+    const Vec3 crest = origin.position() + Vec3{float(top - row) * dx, *top, field->size().y};
+    const float to_crest = engine::distance(from, crest);
+    EXPECT_GT(to_crest, farthest);
+    EXPECT_GE(look.fog_amount(to_crest), kLeastFogOnTheRidge) << "the ridge at " << to_crest << " m";
+}
+
 TEST_P(GamePlayLevel, AShotFromTheVantagePointKillsTheAnimalThroughItsBrain) {
     const Hunt hunt = GetParam();
     load(hunt.level);
