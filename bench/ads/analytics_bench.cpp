@@ -1,3 +1,4 @@
+#include "bench/support/bench_folder.hpp"
 #include "bench/support/figures.hpp"
 #include "engine/io/io.hpp"
 #include "kits/ads/ads.hpp"
@@ -14,23 +15,7 @@
 
 namespace {
 
-/// A data folder for the run, on the same filesystem as the temporary folder.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "longshot-bench-ads-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::BenchFolder;
 
 /// Event names as the game sends them (about 30 bytes).
 const std::vector<std::string>& names() {
@@ -79,7 +64,7 @@ struct Session {
 void BM_EventsLog(benchmark::State& state) {
     const std::size_t start_bytes = std::size_t(state.range(0)) << 10;
     const auto batch = std::size_t(state.range(1));
-    BenchFolder folder;
+    BenchFolder folder("ads");
     auto session = std::make_unique<Session>(folder.path(), start_bytes);
     double written = 0;
     double mark = bytes_written();

@@ -1,3 +1,4 @@
+#include "bench/support/bench_folder.hpp"
 #include "bench/support/figures.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/io.hpp"
@@ -13,23 +14,7 @@
 
 namespace {
 
-/// A data folder for the run, on the same filesystem as the temporary folder.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "longshot-bench-io-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::BenchFolder;
 
 const std::vector<std::string>& keys() {
     static const std::vector<std::string> k = [] {
@@ -44,7 +29,7 @@ const std::vector<std::string>& keys() {
 // a balance read followed by the write of the sum, over the game's own keys. The counters also
 // show p50, p99.9 and the longest write, where checkpoints would show up if they ran here.
 void BM_SettingsWrite(benchmark::State& state) {
-    BenchFolder folder;
+    BenchFolder folder("io");
     engine::StoredSettings settings(folder.path());
     if (!settings.is_persistent()) state.SkipWithError("no persistent store");
     std::vector<double> latencies_us;
@@ -73,7 +58,7 @@ BENCHMARK(BM_SettingsWrite)->MinTime(1.0)->UseRealTime();
 
 // A read of a stored integer, for comparison with the write.
 void BM_SettingsRead(benchmark::State& state) {
-    BenchFolder folder;
+    BenchFolder folder("io");
     engine::StoredSettings settings(folder.path());
     for (const auto& key : keys()) settings.set_int(key, 5);
     std::size_t i = 0;
