@@ -86,6 +86,22 @@ void BM_EventsLog(benchmark::State& state) {
 // Each is repeated and the fastest taken: the events share the disk with whatever else runs.
 BENCHMARK(BM_EventsLog)->Args({0, 256})->Args({200, 4096})->MinTime(0.3)->Repetitions(5);
 
+// Each iteration sends one event to a service without a data folder, so only memory is paid.
+// range(0) events are kept before the timing: 0 (the list is cleared every 256 events, which
+// frees one name per event as dropping the oldest does) or the full list.
+void BM_EventsInMemory(benchmark::State& state) {
+    engine::World world;
+    auto& analytics = world.add_subsystem<ads::Analytics>(world);
+    const auto kept = std::size_t(state.range(0));
+    for (std::size_t i = 0; i < kept; ++i) analytics.log_event(names()[i % names().size()]);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        analytics.log_event(names()[i % names().size()]);
+        if (++i % 256 == 0 && kept == 0) analytics.clear();
+    }
+}
+BENCHMARK(BM_EventsInMemory)->Arg(0)->Arg(ads::Analytics::kMaxKeptEvents)->MinTime(0.3)->Repetitions(5);
+
 BENCH_FIGURES([](const bench::Results& r) {
     const char* empty = "BM_EventsLog/0/256/min_time:0.300";
     const char* full = "BM_EventsLog/200/4096/min_time:0.300";
@@ -96,6 +112,11 @@ BENCH_FIGURES([](const bench::Results& r) {
     const char* bytes = "written_bytes_per_event";
     bench::figure("events_log_written_ratio_200k", r.counter(full, bytes) / r.counter(empty, bytes), "x",
                   "<= 2.5");
+    // Dropping the oldest of a full list costs what an event costs with an empty one.
+    bench::figure("events_memory_full_over_empty",
+                  r.ns_per_iteration("BM_EventsInMemory/10000/min_time:0.300") /
+                      r.ns_per_iteration("BM_EventsInMemory/0/min_time:0.300"),
+                  "x", "<= 1.5");
 });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/io/io.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace ads {
 
@@ -48,9 +49,8 @@ bool Analytics::log_event(std::string_view name) {
                                            " bytes (empty, too long or with control characters)"));
         return false;
     }
+    if (events_.size() == kMaxKeptEvents) events_.pop_front();
     events_.emplace_back(name);
-    if (events_.size() > kMaxKeptEvents)
-        events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(events_.size() - kMaxKeptEvents));
     append_to_log(name);
     return true;
 }

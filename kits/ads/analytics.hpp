@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ads {
 
@@ -39,8 +39,9 @@ public:
     /// are kept as they are.
     bool log_event(std::string_view name);
 
-    /// The accepted events, oldest first (the newest `kMaxKeptEvents`).
-    const std::vector<std::string>& events() const { return events_; }
+    /// The accepted events, oldest first (the newest `kMaxKeptEvents`). Valid until the next
+    /// event or `clear`.
+    const std::deque<std::string>& events() const { return events_; }
     /// How many accepted events are named `name`.
     int count(std::string_view name) const;
     void clear() { events_.clear(); }
@@ -54,7 +55,8 @@ private:
 
     engine::World& world_;
     std::size_t max_log_bytes_;
-    std::vector<std::string> events_;
+    // A deque: dropping the oldest of a full list is as cheap as adding the newest.
+    std::deque<std::string> events_;
     /// The open log; closed when it is replaced and after a failed append, opened again by the
     /// next event.
     std::optional<engine::AppendFile> log_;

@@ -8,6 +8,7 @@
 #include "tests/game/game_fixture.hpp"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -65,7 +66,7 @@ protected:
     ads::AdMediation& mediation() { return *mediation_; }
     /// Only with `with_io`.
     engine::Io& io() { return *io_; }
-    const std::vector<std::string>& events() const { return analytics_->events(); }
+    const std::deque<std::string>& events() const { return analytics_->events(); }
 
 private:
     TempFolder data_;

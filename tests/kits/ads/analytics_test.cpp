@@ -106,7 +106,7 @@ TEST_F(AnalyticsTest, ATrimKeepsTheNewestEventsInOrderAndIsRare) {
     // rewrite, about one rewrite per 2 KB.
     EXPECT_GE(rewrites, 5);
     EXPECT_LE(rewrites, 12);
-    EXPECT_EQ(capped.events(), sent);
+    EXPECT_THAT(capped.events(), ::testing::ElementsAreArray(sent));
 }
 
 TEST_F(AnalyticsTest, ALineCutShortByACrashDoesNotRunIntoTheNextEvent) {
@@ -195,6 +195,17 @@ TEST_F(AnalyticsTest, MemoryKeepsTheNewestEventsInOrderWhateverTheLogDoes) {
     EXPECT_EQ(capped.events().front(), "event_25");
     EXPECT_EQ(capped.events().back(), "event_" + std::to_string(events - 1));
     EXPECT_EQ(lines_of(read_file(log_path())).back(), capped.events().back());
+
+    // Well past the cap, the list has turned over several times: still the newest, oldest first.
+    const int total = 3 * int(Analytics::kMaxKeptEvents) + 7;
+    for (int i = events; i < total; ++i) capped.log_event("event_" + std::to_string(i));
+    ASSERT_EQ(capped.events().size(), Analytics::kMaxKeptEvents);
+    std::vector<std::string> newest;
+    for (int i = total - int(Analytics::kMaxKeptEvents); i < total; ++i) newest.push_back("event_" + std::to_string(i));
+    EXPECT_TRUE(std::equal(newest.begin(), newest.end(), capped.events().begin()))
+        << "oldest kept: " << capped.events().front() << ", newest: " << capped.events().back();
+    EXPECT_EQ(capped.count("event_" + std::to_string(total - int(Analytics::kMaxKeptEvents) - 1)), 0)
+        << "the one before the newest kept is gone";
     capped.clear();
     EXPECT_TRUE(capped.events().empty());
     capped.log_event("after_clear");
