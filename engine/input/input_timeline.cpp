@@ -111,10 +111,58 @@ void read_taps(const json& e, TimelineEntry& out, const std::string& where) {
     }
 }
 
+/// A pointer's coordinate: a screen pixel, so not negative.
+float screen_coordinate(const json& v, const std::string& where, const std::string& what) {
+    const double d = number(v, where, what, Limits::max_coordinate);
+    if (d < 0)
+        refuse(where, what + " must be from 0 to " + std::to_string(int64_t(Limits::max_coordinate)) +
+                          " (on the screen)");
+    return float(d);
+}
+
+void read_pointers(const json& e, TimelineEntry& out, const std::string& where) {
+    out.release_pointers = names(e, "release_pointers", where);
+    if (!e.contains("hold_pointers")) return;
+    const json& held = e.at("hold_pointers");
+    if (!held.is_object())
+        refuse(where, "\"hold_pointers\" must be an object of pointer names and [x, y] points");
+    if (held.size() > Limits::max_list) refuse(where, "\"hold_pointers\" has too many pointers");
+    for (const auto& [name, point] : held.items()) {
+        if (name.empty() || name.size() > Limits::max_name)
+            refuse(where, "\"hold_pointers\": a name must have 1 to " +
+                              std::to_string(Limits::max_name) + " characters");
+        const std::string what = "pointer " + in_quotes(name);
+        if (!point.is_array() || point.size() != 2)
+            refuse(where, what + " must be held at an [x, y] point");
+        if (std::find(out.release_pointers.begin(), out.release_pointers.end(), name) !=
+            out.release_pointers.end())
+            refuse(where, what + " is both held and released");
+        out.hold_pointers.emplace_back(name, Vec2{screen_coordinate(point[0], where, what + "'s x"),
+                                                  screen_coordinate(point[1], where, what + "'s y")});
+    }
+}
+
+/// Checks the pointers across entries: few enough to be down at once, none lifted that no
+/// entry puts down.
+void check_pointers(const InputTimeline& timeline, const std::string& origin) {
+    std::set<std::string, std::less<>> held;
+    for (std::size_t i = 0; i < timeline.entries.size(); ++i)
+        for (const auto& [name, point] : timeline.entries[i].hold_pointers)
+            if (held.insert(name).second && held.size() > Limits::max_pointers)
+                refuse(origin + ": entry " + std::to_string(i),
+                       "pointer " + in_quotes(name) + " is one more than the " +
+                           std::to_string(Limits::max_pointers) + " pointers a timeline may hold");
+    for (std::size_t i = 0; i < timeline.entries.size(); ++i)
+        for (const auto& name : timeline.entries[i].release_pointers)
+            if (!held.contains(name))
+                refuse(origin + ": entry " + std::to_string(i),
+                       "\"release_pointers\": no entry holds pointer " + in_quotes(name));
+}
+
 TimelineEntry read_entry(const json& e, const std::string& where) {
     static const std::set<std::string, std::less<>> known = {
         "frame", "time", "axes", "hold", "release", "press", "hold_keys", "release_keys",
-        "press_keys", "taps", "click", "comment"};
+        "press_keys", "taps", "click", "hold_pointers", "release_pointers", "comment"};
     if (!e.is_object()) refuse(where, "must be an object");
     for (const auto& item : e.items())
         if (!known.contains(item.key())) refuse(where, "unknown field " + in_quotes(item.key()));
@@ -129,6 +177,7 @@ TimelineEntry read_entry(const json& e, const std::string& where) {
     out.press_keys = keys(e, "press_keys", where);
     read_taps(e, out, where);
     out.clicks = names(e, "click", where);
+    read_pointers(e, out, where);
     return out;
 }
 
@@ -169,6 +218,7 @@ TimelineLoad parse_input_timeline(std::string_view text, std::string_view origin
         timeline.entries.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
             timeline.entries.push_back(read_entry(entries[i], origin + ": entry " + std::to_string(i)));
+        check_pointers(timeline, origin);
         return {std::move(timeline), {}};
     } catch (const Refusal& r) {
         return {std::nullopt, r.what()};
@@ -199,6 +249,9 @@ ScriptedInput::ScriptedInput(InputTimeline timeline) : timeline_(std::move(timel
                      [&](std::size_t a, std::size_t b) { return *e[a].frame < *e[b].frame; });
     std::stable_sort(by_time_.begin(), by_time_.end(),
                      [&](std::size_t a, std::size_t b) { return *e[a].time < *e[b].time; });
+    for (const TimelineEntry& entry : e)
+        for (const auto& [name, point] : entry.hold_pointers)
+            pointer_ids_.try_emplace(name, int64_t(pointer_ids_.size()));
 }
 
 void ScriptedInput::apply(const TimelineEntry& e) {
@@ -211,6 +264,9 @@ void ScriptedInput::apply(const TimelineEntry& e) {
     for (Key k : e.press_keys) state_.press_key(k);
     for (Vec2 p : e.taps) state_.tap(p);
     for (const auto& c : e.clicks) state_.click(c);
+    for (const auto& name : e.release_pointers)
+        if (auto it = pointer_ids_.find(name); it != pointer_ids_.end()) state_.release_pointer(it->second);
+    for (const auto& [name, point] : e.hold_pointers) state_.hold_pointer(pointer_ids_.at(name), point);
 }
 
 void ScriptedInput::poll(const InputClock& clock, InputFrame& out) {

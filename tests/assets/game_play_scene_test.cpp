@@ -490,6 +490,40 @@ TEST_F(GamePlayLevel, TheHoldBreathControlHoldsTheBreathWhileAFingerStaysOnIt) {
     EXPECT_EQ(look.breathHolderValtarget, 1.0f);
 }
 
+TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch) {
+    load(10);
+    ASSERT_TRUE(confirm_and_raise_scope());
+    auto& look = *named("Player").get<FPSController>();
+    ASSERT_EQ(look.breathHolderValtarget, 1.0f);
+    const auto* place = named("HoldBreathButton").get<engine::UiTransform>();
+    ASSERT_NE(place, nullptr);
+    const engine::Vec2 on = place->screen_rect().center();
+
+    // Timeline frames count from the world's first step; this stretch starts two frames on.
+    const uint64_t now = world().time().frame_count();
+    const std::string text = R"({ "entries": [ { "frame": )" + std::to_string(now + 2) +
+                             R"(, "hold_pointers": { "breath": [)" + std::to_string(on.x) + ", " +
+                             std::to_string(on.y) + R"(] } }, { "frame": )" + std::to_string(now + 12) +
+                             R"(, "release_pointers": ["breath"] } ] })";
+    engine::TimelineLoad timeline = engine::parse_input_timeline(text);
+    ASSERT_TRUE(timeline.ok()) << timeline.error;
+    engine::input(world()).set_source(std::make_unique<engine::ScriptedInput>(std::move(*timeline.timeline)));
+
+    frames(2);
+    EXPECT_EQ(look.breathHolderValtarget, 1.0f) << "not yet held";
+    frames(1);
+    EXPECT_TRUE(named("HoldBreathButton").get<engine::Button>()->held());
+    EXPECT_EQ(look.breathHolderValtarget, 0.0f);
+    frames(9);
+    EXPECT_EQ(look.breathHolderValtarget, 0.0f) << "held for the whole stretch";
+    EXPECT_LT(look.breathHolderVal, 0.4f) << "the wander fades while the breath is held";
+    frames(1);
+    EXPECT_FALSE(named("HoldBreathButton").get<engine::Button>()->held());
+    EXPECT_EQ(look.breathHolderValtarget, 1.0f);
+    EXPECT_TRUE(engine::input(world()).scripted()->finished());
+    EXPECT_TRUE(scope_shown()) << "the stretch was scoped throughout";
+}
+
 TEST_F(GamePlayLevel, HudReadoutsDrawAboveTheScopeRingAndClearOfItsOpening) {
     load(10);
     ASSERT_TRUE(confirm_and_raise_scope());

@@ -63,6 +63,47 @@ TEST_F(UiFixture, ATimelineTapsAndClicksInterfaceButtons) {
     EXPECT_EQ(clicks["Resume"], 1);
 }
 
+TEST_F(UiFixture, ATimelinePointerHoldsTheTopmostButtonUntilItIsLifted) {
+    SceneObject& hud = make_canvas("HUD");
+    Button& breath = make_button("HoldBreathButton", hud, {1100, 100, 160, 120});
+    Button& fire = make_button("FireButton", hud, {1200, 100, 80, 120});  // later: on top
+    std::map<std::string, int> presses, releases;
+    for (Button* b : {&breath, &fire}) {
+        const std::string name = b->object().name();
+        b->pressed.listen([&presses, name] { ++presses[name]; });
+        b->released.listen([&releases, name] { ++releases[name]; });
+    }
+    Input& in = world.add_subsystem<Input>(std::make_unique<ScriptedInput>(parse_ok(R"({ "entries": [
+        { "frame": 1, "hold_pointers": { "breath": [1150, 160], "thumb": [1250, 160] } },
+        { "frame": 3, "hold_pointers": { "breath": [1160, 150] }, "release_pointers": ["thumb"] },
+        { "frame": 5, "release_pointers": ["breath"] },
+        { "frame": 6, "release_pointers": ["breath"], "comment": "lifting it twice is harmless" }
+        ] })")));
+    struct Frame {
+        bool breath_held, fire_held;
+        std::size_t pointers;
+    } expected[] = {
+        {false, false, 0},  // frame 0
+        {true, true, 2},    // frame 1: each finger holds the button on top under it
+        {true, true, 2},
+        {true, false, 1},   // frame 3: moved on the button, still held; the thumb lifted
+        {true, false, 1},
+        {false, false, 0},  // frame 5
+        {false, false, 0},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        world.step(kFrame);
+        EXPECT_EQ(breath.held(), expected[i].breath_held);
+        EXPECT_EQ(fire.held(), expected[i].fire_held);
+        EXPECT_EQ(in.pointer_holds().pointer_count(), expected[i].pointers);
+    }
+    EXPECT_EQ(presses, (std::map<std::string, int>{{"FireButton", 1}, {"HoldBreathButton", 1}}));
+    EXPECT_EQ(releases, presses) << "each released once";
+    EXPECT_TRUE(clicks.empty()) << "holding is not clicking";
+    EXPECT_TRUE(in.scripted()->finished());
+}
+
 TEST(TimelineParseTest, MalformedTimelinesAreRefusedWithTheirPlace) {
     struct Case {
         const char* text;
@@ -97,6 +138,53 @@ TEST(TimelineParseTest, MalformedTimelinesAreRefusedWithTheirPlace) {
         EXPECT_NE(load.error.find(c.message), std::string::npos)
             << c.text << "\n  gave: " << load.error;
     }
+}
+
+TEST(TimelineParseTest, MalformedPointerEntriesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"entries": [{"frame": 0, "hold_pointers": [[1, 2]]}]})",
+         "entry 0: \"hold_pointers\" must be an object of pointer names and [x, y] points"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"": [1, 2]}}]})",
+         "\"hold_pointers\": a name must have 1 to 64 characters"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1]}}]})",
+         "entry 0: pointer \"f\" must be held at an [x, y] point"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": 3}}]})", "pointer \"f\" must be held at an [x, y]"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": ["a", 2]}}]})", "pointer \"f\"'s x must be a number"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1, 1e12]}}]})", "pointer \"f\"'s y must be within"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [-1, 2]}}]})",
+         "pointer \"f\"'s x must be from 0 to 100000 (on the screen)"},
+        {R"({"entries": [{"frame": 0, "release_pointers": "f"}]})", "\"release_pointers\" must be a list"},
+        {R"({"entries": [{"frame": 0, "release_pointers": [2]}]})", "\"release_pointers\" must hold names"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1, 2]}, "release_pointers": ["f"]}]})",
+         "entry 0: pointer \"f\" is both held and released"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1, 2]}}, {"time": 1, "release_pointers": ["g"]}]})",
+         "entry 1: \"release_pointers\": no entry holds pointer \"g\""},
+    };
+    for (const Case& c : cases) {
+        const TimelineLoad load = parse_input_timeline(c.text, "run.json");
+        EXPECT_FALSE(load.ok()) << c.text;
+        EXPECT_NE(load.error.find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << load.error;
+    }
+}
+
+TEST(TimelineParseTest, ATimelineNamesAtMostTheSixteenPointersTheControlsHold) {
+    // Counted by name over the whole file: the order entries fall due in is only known in play.
+    auto timeline = [](std::size_t pointers) {
+        std::string text = R"({"entries": [)";
+        for (std::size_t i = 0; i < pointers; ++i)
+            text += (i ? "," : "") + std::string(R"({"frame": )") + std::to_string(i) +
+                    R"(, "hold_pointers": {"p)" + std::to_string(i) + R"(": [10, 10]}})";
+        return text + "]}";
+    };
+    ASSERT_EQ(TimelineLimits::max_pointers, 16u);
+    EXPECT_TRUE(parse_input_timeline(timeline(16)).ok()) << parse_input_timeline(timeline(16)).error;
+    EXPECT_NE(parse_input_timeline(timeline(17), "run.json")
+                  .error.find("run.json: entry 16: pointer \"p16\" is one more than the 16 pointers"),
+              std::string::npos);
 }
 
 TEST(TimelineParseTest, SizeLimitsAreKept) {
