@@ -5,37 +5,18 @@
 // folder removed afterwards).
 #include "engine/io/io.hpp"
 #include "kits/ads/ads.hpp"
+#include "tests/engine/io/temp_folder.hpp"
 #include "tests/game/game_fixture.hpp"
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace game::testing {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "longshot-game-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-        EXPECT_FALSE(path_.empty()) << "cannot make a temporary folder";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using io_test::TempFolder;
 
 /// The ads configuration of the tests: a banner, an icon ad and a rewarded video for the front
 /// end (build index 2) and both store links.

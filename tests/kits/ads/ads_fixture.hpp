@@ -1,35 +1,17 @@
 #pragma once
 #include "engine/io/io.hpp"
 #include "kits/ads/ads.hpp"
+#include "tests/engine/io/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace ads::testing {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "longshot-ads-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-        EXPECT_FALSE(path_.empty()) << "cannot make a temporary folder";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using io_test::TempFolder;
 
 /// The repository's assets/streaming folder (tests run with LONGSHOT_SOURCE_DIR set).
 inline std::filesystem::path shipped_streaming_assets() {
