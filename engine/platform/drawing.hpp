@@ -194,7 +194,7 @@ private:
     void draw_image(const UiImage& image, const Walk& at, GpuCache& cache);
     void draw_slider(const Slider& slider, const Walk& at);
     void draw_text_in(const std::string& text, bool rich, int size, Color color,
-                      TextAlignment alignment, const Walk& at, float scale);
+                      TextAlignment alignment, const TextStyle& style, const Walk& at, float scale);
     void draw_quad(const Quad& quad);
     void flush();
 

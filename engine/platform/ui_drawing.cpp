@@ -178,7 +178,7 @@ void UiDrawing::draw_slider(const Slider& slider, const Walk& at) {
 }
 
 void UiDrawing::draw_text_in(const std::string& text, bool rich, int size, Color color,
-                             TextAlignment alignment, const Walk& at, float scale) {
+                             TextAlignment alignment, const TextStyle& style, const Walk& at, float scale) {
     if (!have_font_ || text.empty()) return;
     const std::vector<TextRun> runs =
         rich ? parse_rich_text(text, size, color) : std::vector<TextRun>{TextRun{text, size, color, false, false}};
@@ -244,31 +244,46 @@ void UiDrawing::draw_text_in(const std::string& text, bool rich, int size, Color
     float total = 0;
     for (const Line& l : lines) total += l.ascent - l.descent + l.gap;
     const Rect r = at.rect;
-    float y = r.y + r.height;  // top of the next line, pixels up
-    if (!is_top(alignment)) y -= is_bottom(alignment) ? r.height - total : (r.height - total) * 0.5f;
-    for (const Line& line : lines) {
-        const float baseline = y - line.ascent;
-        float x = r.x;
-        if (is_right(alignment)) x = r.x + r.width - line.width;
-        else if (!is_left(alignment)) x = r.x + (r.width - line.width) * 0.5f;
-        for (const Placed& g : line.glyphs) {
-            if (g.codepoint == ' ') continue;
-            const FontAtlas& a = *atlases[g.run];
-            const float k = stretch[g.run];
-            const stbtt_aligned_quad gq = a.quad(g.codepoint, 0.0f);
-            Quad q;
-            const float x0 = x + g.x + gq.x0 * k, x1 = x + g.x + gq.x1 * k;
-            const float y0 = baseline - gq.y1 * k, y1 = baseline - gq.y0 * k;
-            const Vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-            for (int i = 0; i < 4; ++i) q.corners[i] = apply(at.to_screen, corners[i]);
-            q.uv[0] = {gq.s0, gq.t1}, q.uv[1] = {gq.s0, gq.t0}, q.uv[2] = {gq.s1, gq.t0}, q.uv[3] = {gq.s1, gq.t1};
-            q.color = times(runs[g.run].color, at.tint);
-            q.texture = a.texture.get();
-            q.texture_mode = 2;
-            draw_quad(q);
+    float top = r.y + r.height;  // top of the first line, pixels up
+    if (!is_top(alignment)) top -= is_bottom(alignment) ? r.height - total : (r.height - total) * 0.5f;
+    // The outline or shadow goes first, under the letters; `ink` replaces each run's colour.
+    const auto draw_lines = [&](Vec2 shift, const Color* ink) {
+        float y = top;
+        for (const Line& line : lines) {
+            const float baseline = y - line.ascent;
+            float x = r.x;
+            if (is_right(alignment)) x = r.x + r.width - line.width;
+            else if (!is_left(alignment)) x = r.x + (r.width - line.width) * 0.5f;
+            for (const Placed& g : line.glyphs) {
+                if (g.codepoint == ' ') continue;
+                const FontAtlas& a = *atlases[g.run];
+                const float k = stretch[g.run];
+                const stbtt_aligned_quad gq = a.quad(g.codepoint, 0.0f);
+                Quad q;
+                const float x0 = x + g.x + gq.x0 * k + shift.x, x1 = x + g.x + gq.x1 * k + shift.x;
+                const float y0 = baseline - gq.y1 * k + shift.y, y1 = baseline - gq.y0 * k + shift.y;
+                const Vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+                for (int i = 0; i < 4; ++i) q.corners[i] = apply(at.to_screen, corners[i]);
+                q.uv[0] = {gq.s0, gq.t1}, q.uv[1] = {gq.s0, gq.t0}, q.uv[2] = {gq.s1, gq.t0}, q.uv[3] = {gq.s1, gq.t1};
+                const Color run_color = runs[g.run].color;
+                q.color = times(ink ? Color{ink->r, ink->g, ink->b, ink->a * run_color.a} : run_color, at.tint);
+                q.texture = a.texture.get();
+                q.texture_mode = 2;
+                draw_quad(q);
+            }
+            y -= line.ascent - line.descent + line.gap;
         }
-        y -= line.ascent - line.descent + line.gap;
+    };
+    const float reach = std::clamp(style.distance, 0.0f, TextStyle::kMaxDistance) * scale;
+    if (style.effect == TextEffect::outline && reach > 0) {
+        // Eight copies around the letters read as a ring of the outline's colour.
+        const float d = reach * 0.7071f;
+        const Vec2 around[8] = {{reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (Vec2 shift : around) draw_lines(shift, &style.color);
+    } else if (style.effect == TextEffect::shadow && reach > 0) {
+        draw_lines({reach, -reach}, &style.color);  // down and to the right
     }
+    draw_lines({0, 0}, nullptr);
 }
 
 void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
@@ -297,7 +312,8 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
                 draw_image(*image, at, cache);
                 has_visual = true;
             } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-                draw_text_in(text->text(), text->rich_text, text->font_size(), text->color, text->alignment, at, at.scale);
+                draw_text_in(text->text(), text->rich_text, text->font_size(), text->color, text->alignment,
+                             text->style, at, at.scale);
                 has_visual = true;
             } else if (const auto* slider = dynamic_cast<const Slider*>(component.get())) {
                 draw_slider(*slider, at);
@@ -370,7 +386,7 @@ void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& ca
             Walk at;
             // Overlay rectangles count from the top-left corner, y down.
             at.rect = {label.rect.x, screen_size.y - label.rect.y - label.rect.height, label.rect.width, label.rect.height};
-            draw_text_in(label.text, true, label.font_size, label.color, label.alignment, at, 1.0f);
+            draw_text_in(label.text, true, label.font_size, label.color, label.alignment, label.style, at, 1.0f);
         }
     }
     flush();

@@ -4,11 +4,23 @@ namespace engine {
 
 namespace {
 bool valid_side(int side) { return side >= 1 && side <= Screen::kMaxSide; }
+bool valid_margin(int margin) { return margin >= 0 && margin <= Screen::kMaxSide; }
 }  // namespace
 
 Screen::Screen(ScreenSettings settings) {
     set_size(settings.width, settings.height);
     if (settings.dpi > 0 && settings.dpi < 10000) settings_.dpi = settings.dpi;
+    set_safe_insets(settings.safe_insets);
+}
+
+void Screen::set_safe_insets(ScreenInsets insets) {
+    if (!valid_margin(insets.left) || !valid_margin(insets.right) || !valid_margin(insets.top) ||
+        !valid_margin(insets.bottom)) {
+        log::warn(log::str("safe-area margins ", insets.left, ", ", insets.top, ", ", insets.right, ", ",
+                           insets.bottom, " refused; each is 0 to ", kMaxSide, " pixels"));
+        return;
+    }
+    settings_.safe_insets = insets;
 }
 
 void Screen::set_size(int width, int height) {

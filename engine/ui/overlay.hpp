@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/core.hpp"
 #include "engine/ui/rect.hpp"
+#include "engine/ui/text_style.hpp"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct OverlayLabel {
     int font_size = 14;
     Color color{1, 1, 1, 1};
     TextAlignment alignment = TextAlignment::top_left;
+    /// Its distance is in pixels.
+    TextStyle style{};
 };
 
 /// The immediate-mode overlay of one world: components call `label` from `on_overlay`; the
@@ -27,6 +30,7 @@ public:
 
     void label(Rect rect, std::string text, int font_size = 14, Color color = {1, 1, 1, 1},
                TextAlignment alignment = TextAlignment::top_left);
+    void label(OverlayLabel label);
     const std::vector<OverlayLabel>& labels() const { return labels_; }
     /// The first label of this frame whose text contains `fragment`, or null.
     const OverlayLabel* find(std::string_view fragment) const;

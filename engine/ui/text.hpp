@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ui/visual.hpp"
 #include "engine/ui/rect.hpp"
+#include "engine/ui/text_style.hpp"
 
 #include <string>
 
@@ -25,6 +26,8 @@ public:
     bool rich_text = true;
     /// Font asset name; empty uses the default font.
     std::string font;
+    /// An outline or shadow behind the letters; none by default.
+    TextStyle style;
 
     Text() { color = {0.1f, 0.1f, 0.1f, 1.0f}; }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/control.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/text_style.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_event.hpp"
 #include "engine/ui/ui_input.hpp"

@@ -57,6 +57,7 @@ Canvas* UiTransform::root_canvas() const { return topmost_canvas(object()); }
 Rect UiTransform::rect_in_canvas() const {
     const Canvas* root = root_canvas();
     if (root && &root->object() == &object()) return root->rect();
+    if (in_safe_area && root) return place(root->safe_rect(), *this);
     const SceneObject* parent = object().parent();
     const Rect parent_rect = parent ? layout_rect(*parent, root)
                              : root ? root->rect()

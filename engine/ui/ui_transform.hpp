@@ -11,6 +11,10 @@ class Canvas;
 /// `extra_size`, and the pivot point (0..1 within the widget) sits `offset` away from
 /// the matching point of the anchor region. Units are the canvas's units, y up.
 ///
+/// A widget `in_safe_area` is laid out in its canvas's safe area instead of its parent's
+/// rectangle: anchored to a corner of the safe area, a control keeps clear of the screen's notch
+/// and rounded corners on every screen shape. Its children lay out in its own rectangle as usual.
+///
 /// The object's rotation and scale are drawn, but taps test the unrotated rectangle.
 class UiTransform : public Component {
 public:
@@ -19,6 +23,7 @@ public:
     Vec2 offset{0, 0};
     Vec2 extra_size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
+    bool in_safe_area = false;
 
     /// Places the widget at a fixed rectangle of its parent's rectangle (anchors at the parent's
     /// bottom-left corner, pivot at the widget's).

@@ -15,17 +15,25 @@ void register_ui_types() {
         .field("object_argument", &OperationBinding::object_argument)
         .field("pass_event_value", &OperationBinding::pass_event_value);
 
+    declare_record<TextStyle>("TextStyle")
+        .field("effect", &TextStyle::effect)
+        .field("color", &TextStyle::color)
+        .field("distance", &TextStyle::distance);
+
     declare_type<Canvas>("Canvas")
         .field("sort_order", &Canvas::sort_order)
         .field("reference_resolution", &Canvas::reference_resolution)
-        .field("height_weight", &Canvas::height_weight);
+        .field("height_weight", &Canvas::height_weight)
+        .field("min_scale", &Canvas::min_scale)
+        .field("max_scale", &Canvas::max_scale);
 
     declare_type<UiTransform>("UiTransform")
         .field("anchor_min", &UiTransform::anchor_min)
         .field("anchor_max", &UiTransform::anchor_max)
         .field("offset", &UiTransform::offset)
         .field("extra_size", &UiTransform::extra_size)
-        .field("pivot", &UiTransform::pivot);
+        .field("pivot", &UiTransform::pivot)
+        .field("in_safe_area", &UiTransform::in_safe_area);
 
     declare_type<Text>("Text")
         .field("color", &Visual::color)
@@ -34,7 +42,8 @@ void register_ui_types() {
         .field("font_size", &Text::font_size_)
         .field("alignment", &Text::alignment)
         .field("rich_text", &Text::rich_text)
-        .field("font", &Text::font);
+        .field("font", &Text::font)
+        .field("style", &Text::style);
 
     declare_type<UiImage>("UiImage")
         .field("color", &Visual::color)

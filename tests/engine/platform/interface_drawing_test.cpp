@@ -146,6 +146,43 @@ TEST_F(InterfaceDrawingTest, OverlayLabelsDrawOnTopCountingFromTheTop) {
     EXPECT_EQ(ink_in(image, {0, 0, float(kWidth), float(kHeight) - 60}).count, 0);
 }
 
+TEST_F(InterfaceDrawingTest, OutlinesAndShadowsShowDarkLettersOverADarkView) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& c = canvas();
+    const Color white{1, 1, 1, 1};
+    struct Case {
+        const char* what;
+        TextEffect effect;
+        Rect rect;
+    } cases[] = {
+        {"plain", TextEffect::none, {20, 130, 280, 50}},
+        {"outlined", TextEffect::outline, {20, 70, 280, 50}},
+        {"shadowed", TextEffect::shadow, {20, 10, 280, 50}},
+    };
+    for (const Case& k : cases) {
+        Text& t = label(c, k.rect, "HELLO", 28);
+        t.color = {0, 0, 0, 1};
+        t.style = {.effect = k.effect, .color = white, .distance = 2};
+    }
+    // The overlay's labels take a style too (distance in pixels).
+    struct Score : Component {
+        void on_overlay() override {
+            overlay(world()).label({.rect = {20, 10, 280, 40}, .text = "SCORE 10", .font_size = 24,
+                                    .color = {0, 0, 0, 1}, .style = TextStyle::outlined({1, 1, 1, 1}, 2)});
+        }
+    };
+    world.create_object("Score").add<Score>();
+    const Image image = frame("text_styles.png");
+    const Ink plain = ink_in(image, cases[0].rect), outlined = ink_in(image, cases[1].rect),
+              shadowed = ink_in(image, cases[2].rect);
+    EXPECT_EQ(plain.count, 0);
+    EXPECT_GT(outlined.count, 60);
+    // One copy, down and to the right, shows less than a ring of eight.
+    EXPECT_GT(shadowed.count, 20);
+    EXPECT_LT(shadowed.count, outlined.count);
+    EXPECT_GT(ink_in(image, {0, float(kHeight) - 55, float(kWidth), 55}).count, 40);
+}
+
 TEST_F(InterfaceDrawingTest, ButtonsLookPressedWhileHeldAndGreyWhenDisabled) {
     camera->set_background({0, 0, 0, 1});
     SceneObject& c = canvas();

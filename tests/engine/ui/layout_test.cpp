@@ -75,5 +75,75 @@ TEST_F(LayoutTest, AReferenceResolutionScalesTheCanvas) {
     expect_rect(full.screen_rect(), {0, 0, 1280, 720});
 }
 
+TEST_F(LayoutTest, TheScaleStaysWithinTheCanvasLimits) {
+    Canvas& c = *canvas.get<Canvas>();
+    c.reference_resolution = {1280, 720};
+    c.height_weight = 1.0f;
+    struct Case {
+        int width, height;
+        float min_scale, max_scale;
+        float scale;
+    } cases[] = {
+        {2560, 1440, 0, 0, 2.0f},        // no limits: the screen's height over the reference's
+        {2560, 1440, 0, 1.5f, 1.5f},     // held at the most
+        {640, 360, 0.75f, 0, 0.75f},     // held at the fewest
+        {1560, 720, 0.75f, 1.5f, 1.0f},  // within them
+        {2560, 1440, 2.5f, 1.5f, 2.5f},  // a most below the fewest is ignored
+        {640, 360, -1, 0, 0.5f},         // a negative fewest is no limit
+    };
+    for (const Case& k : cases) {
+        screen(world).set_size(k.width, k.height);
+        c.min_scale = k.min_scale;
+        c.max_scale = k.max_scale;
+        EXPECT_NEAR(c.scale_factor(), k.scale, 1e-4f) << k.width << " x " << k.height;
+        expect_rect(c.rect(), {0, 0, float(k.width) / k.scale, float(k.height) / k.scale});
+    }
+}
+
+TEST_F(LayoutTest, AWidgetInTheSafeAreaAnchorsToItsCornerInsteadOfTheScreens) {
+    Canvas& c = *canvas.get<Canvas>();
+    c.reference_resolution = {1280, 720};
+    c.height_weight = 1.0f;
+    screen(world).set_size(2560, 1440);
+    // A notch on the left and rounded corners along the bottom, in pixels.
+    screen(world).set_safe_insets({.left = 120, .right = 40, .top = 0, .bottom = 30});
+    expect_rect(c.safe_rect(), {60, 15, 1200, 705});
+
+    UiTransform& pause = add("PauseButton", canvas);
+    pause.anchor_min = pause.anchor_max = pause.pivot = {0, 0};
+    pause.offset = {10, 10};
+    pause.extra_size = {80, 40};
+    expect_rect(pause.screen_rect(), {20, 20, 160, 80});
+    pause.in_safe_area = true;
+    expect_rect(pause.screen_rect(), {140, 50, 160, 80});
+
+    // Its children lay out in its own rectangle, not in the safe area again.
+    UiTransform& caption = add("Caption", pause.object());
+    caption.stretch();
+    expect_rect(caption.screen_rect(), {140, 50, 160, 80});
+
+    // A stretched widget in the safe area covers all of it; one outside it the whole screen.
+    UiTransform& bar = add("Bar", canvas);
+    bar.stretch();
+    expect_rect(bar.screen_rect(), {0, 0, 2560, 1440});
+    bar.in_safe_area = true;
+    expect_rect(bar.screen_rect(), {120, 30, 2400, 1410});
+}
+
+TEST_F(LayoutTest, SafeAreaMarginsThatDoNotFitShrinkInProportionAndBadOnesAreRefused) {
+    Canvas& c = *canvas.get<Canvas>();
+    screen(world).set_size(400, 300);
+    screen(world).set_safe_insets({.left = 300, .right = 500, .top = 0, .bottom = 0});
+    expect_rect(c.safe_rect(), {150, 0, 0, 300});
+
+    log::Capture lines;
+    screen(world).set_safe_insets({.left = -1, .right = 0, .top = 0, .bottom = 0});
+    EXPECT_EQ(screen(world).safe_insets().left, 300);
+    EXPECT_TRUE(lines.contains("safe-area margins -1, 0, 0, 0 refused"));
+    // Margins stay set across a resize (a rotation keeps the device's notch).
+    screen(world).set_size(1200, 600);
+    expect_rect(c.safe_rect(), {300, 0, 400, 600});
+}
+
 }  // namespace
 }  // namespace engine::testing
