@@ -14,6 +14,9 @@ namespace game {
 namespace {
 
 constexpr engine::Color kBlack{0, 0, 0, 1};
+// Black letters read over the bright view; a light outline keeps them readable over the dark
+// ring of the raised scope as well.
+const engine::TextStyle kLightOutline = engine::TextStyle::outlined({1, 1, 1, 0.85f}, 1.5f);
 
 /// The floor of a distance as the overlay writes it ("620").
 std::string whole_metres(float metres) {
@@ -62,15 +65,17 @@ void ScoreManager::on_frame() {
 void ScoreManager::on_overlay() {
     // The overlay's labels carry no font of their own yet; `skin` names the one to use.
     engine::Overlay& overlay = engine::overlay(world());
-    overlay.label({20, 20, 300, 40}, "SCORE " + std::to_string(Score), 35, kBlack,
-                  engine::TextAlignment::middle_left);
-    overlay.label({20, 60, 300, 40}, "BEST " + whole_metres(BestDistance) + " M.", 20, kBlack,
-                  engine::TextAlignment::middle_left);
+    overlay.label({.rect = {20, 20, 300, 40}, .text = "SCORE " + std::to_string(Score), .font_size = 35,
+                   .color = kBlack, .alignment = engine::TextAlignment::middle_left, .style = kLightOutline});
+    overlay.label({.rect = {20, 60, 300, 40}, .text = "BEST " + whole_metres(BestDistance) + " M.",
+                   .font_size = 20, .color = kBlack, .alignment = engine::TextAlignment::middle_left,
+                   .style = kLightOutline});
     if (!showdistance) return;
     const engine::Vec2 size = engine::screen_settings(world()).size();
-    overlay.label({size.x * 0.5f - 150.0f, size.y * 0.5f - 50.0f, 300, 100},
-                  whole_metres(lastestDistance) + " M.\n+" + std::to_string(scorePlus), 35, kBlack,
-                  engine::TextAlignment::middle_center);
+    overlay.label({.rect = {size.x * 0.5f - 150.0f, size.y * 0.5f - 50.0f, 300, 100},
+                   .text = whole_metres(lastestDistance) + " M.\n+" + std::to_string(scorePlus),
+                   .font_size = 35, .color = kBlack, .alignment = engine::TextAlignment::middle_center,
+                   .style = kLightOutline});
 }
 
 }  // namespace game

@@ -104,6 +104,15 @@ TEST_F(ScoreTally, TheOverlayWritesScoreBestAndTheLastKill) {
     EXPECT_EQ(last->rect, (engine::Rect{490, 310, 300, 100}));
     EXPECT_EQ(last->font_size, 35);
     EXPECT_EQ(last->alignment, engine::TextAlignment::middle_center);
+    // Black letters over the scope's dark ring: each line keeps its colour and gains a light
+    // outline.
+    for (const engine::OverlayLabel* l : {score, best, last}) {
+        EXPECT_EQ(l->color, (engine::Color{0, 0, 0, 1})) << l->text;
+        EXPECT_EQ(l->style.effect, engine::TextEffect::outline) << l->text;
+        EXPECT_GT(l->style.color.r + l->style.color.g + l->style.color.b, 2.5f) << l->text;
+        EXPECT_GT(l->style.color.a, 0.5f) << l->text;
+        EXPECT_GT(l->style.distance, 0.5f) << l->text;
+    }
 }
 
 TEST_F(ScoreTally, StartingClearsTheTotalAndTheBest) {
