@@ -345,40 +345,83 @@ def binding(target, component, operation, **arguments):
     return b
 
 
-# User-interface layout in canvas units of a 1280 x 720 screen, y up from the bottom-left.
+# User-interface layout in canvas units, y up from the bottom-left. Every canvas scales with the
+# screen's height to a 720-unit-high reference, so its width follows the screen's shape: 960 units
+# at 4:3, 1280 at 16:9, 1600 at 20:9 (see docs/ui-layout.md).
+REFERENCE = [1280, 720]
+
+# Where a widget hangs: the anchor point of its parent (or of the safe area) and the widget's own
+# point placed there.
+CENTRE = (0.5, 0.5)
+TOP_RIGHT = (1, 1)
+BOTTOM_RIGHT = (1, 0)
+BOTTOM_LEFT = (0, 0)
+LEFT = (0, 0.5)
+TOP = (0.5, 1)
+
+# Labels over the view: a dark outline reads over the bright sky and the scope's dark ring alike.
+OVER_THE_VIEW = {"effect": 1, "color": [0, 0, 0, 0.85], "distance": 1.5}
+
+
+def canvas(sort_order, enabled=True, **limits):
+    return comp("Canvas", enabled=enabled, sort_order=sort_order, reference_resolution=REFERENCE,
+                height_weight=1.0, **limits)
+
+
 def rect(x, y, w, h):
     """A fixed rectangle of the parent's rectangle, by its centre."""
     return comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[x, y],
                 extra_size=[w, h], pivot=[0.5, 0.5])
 
 
-def stretch():
+def anchored(anchor, offset, w, h, *, safe=True):
+    """A rectangle of size w x h whose own `anchor` point sits `offset` from the same point of
+    the canvas's safe area (or of the parent's rectangle, when not `safe`)."""
+    return comp("UiTransform", anchor_min=list(anchor), anchor_max=list(anchor), pivot=list(anchor),
+                offset=list(offset), extra_size=[w, h], in_safe_area=safe)
+
+
+def stretch(*, safe=False, inset=(0, 0)):
     return comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 1], offset=[0, 0],
-                extra_size=[0, 0], pivot=[0.5, 0.5])
+                extra_size=[-2 * inset[0], -2 * inset[1]], pivot=[0.5, 0.5], in_safe_area=safe)
 
 
-def label(ids, name, text, x, y, w, h, *, size=28, align=4, color=(1, 1, 1, 1), active=True,
-          enabled=True):
+def text(caption, *, size, align, color, enabled=True, style=None):
+    fields = {"text": caption, "font_size": size, "alignment": align, "color": list(color),
+              "catches_taps": False}
+    if style:
+        fields["style"] = style
+    return comp("Text", enabled=enabled, **fields)
+
+
+def label(ids, name, caption, x, y, w, h, *, size=28, align=4, color=(1, 1, 1, 1), active=True,
+          enabled=True, place=None, style=None):
     return obj(ids, name, active=active, components=[
-        rect(x, y, w, h),
-        comp("Text", enabled=enabled, text=text, font_size=size, alignment=align,
-             color=list(color), catches_taps=False)])
+        place or rect(x, y, w, h),
+        text(caption, size=size, align=align, color=color, enabled=enabled, style=style)])
+
+
+def readout(ids, name, caption, place, *, size, align=4, enabled=True, color=(1, 1, 1, 1),
+            active=True):
+    """A label over the view, outlined so it reads over anything."""
+    return label(ids, name, caption, 0, 0, 0, 0, size=size, align=align, color=color,
+                 enabled=enabled, place=place, style=OVER_THE_VIEW, active=active)
 
 
 def image(ids, name, x, y, w, h, *, color=(1, 1, 1, 1), active=True, taps=False, extra=None,
-          children=None, fill_method=None, fill_amount=None):
+          children=None, fill_method=None, fill_amount=None, place=None):
     fields = {"color": list(color), "catches_taps": taps}
     if fill_method is not None:
         fields["fill_method"] = fill_method
     if fill_amount is not None:
         fields["fill_amount"] = fill_amount
     return obj(ids, name, active=active, children=children,
-               components=[rect(x, y, w, h), comp("UiImage", **fields)] + (extra or []))
+               components=[place or rect(x, y, w, h), comp("UiImage", **fields)] + (extra or []))
 
 
-def button(ids, name, caption, x, y, w, h, bindings, *, active=True):
+def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None):
     return obj(ids, name, active=active, components=[
-        rect(x, y, w, h),
+        place or rect(x, y, w, h),
         comp("UiImage", color=[0.1, 0.1, 0.1, 0.75]),
         comp("Button", clicked=bindings)], children=[
         label(ids, name + "Label", caption, w / 2, h / 2, w, h, size=26)])
@@ -743,15 +786,15 @@ def build_hud(ids):
         return o
 
     # The panels and pop-ups; their buttons are bound once the HUD's object exists.
-    objective_panel = keep(image(ids, "ObjectivePanel", 640, 380, 760, 420, color=(0, 0, 0, 0.7),
-                                 active=False, taps=True))
+    objective_panel = keep(image(ids, "ObjectivePanel", 0, 0, 0, 0, color=(0, 0, 0, 0.7),
+                                 active=False, taps=True, place=anchored(CENTRE, (0, 20), 760, 420, safe=False)))
     objective_panel["children"] = [
         label(ids, "ObjectiveTitle", "OBJECTIVE", 380, 370, 700, 60, size=40),
         keep(label(ids, "ObjectiveInfo", "", 380, 230, 700, 200, size=28)),
         keep(button(ids, "ObjectiveOkButton", "OK", 380, 60, 220, 70, [])),
     ]
-    success_panel = keep(image(ids, "SuccessPanel", 640, 360, 700, 420, color=(0, 0.2, 0, 0.8),
-                               active=False, taps=True))
+    success_panel = keep(image(ids, "SuccessPanel", 0, 0, 0, 0, color=(0, 0.2, 0, 0.8),
+                               active=False, taps=True, place=anchored(CENTRE, (0, 0), 700, 420, safe=False)))
     success_panel["children"] = [
         label(ids, "SuccessTitle", "LEVEL COMPLETE", 350, 350, 680, 80, size=44),
         keep(button(ids, "SuccessNextButton", "NEXT", 350, 200, 240, 70, [])),
@@ -759,91 +802,103 @@ def build_hud(ids):
         keep(button(ids, "SuccessHomeButton", "HOME", 350, 30, 240, 50, [])),
     ]
     failed_text = keep(label(ids, "FailedText", "", 350, 260, 680, 60, size=30, active=False))
-    failed_panel = keep(image(ids, "FailedPanel", 640, 360, 700, 420, color=(0.25, 0, 0, 0.8),
-                              active=False, taps=True))
+    failed_panel = keep(image(ids, "FailedPanel", 0, 0, 0, 0, color=(0.25, 0, 0, 0.8),
+                              active=False, taps=True, place=anchored(CENTRE, (0, 0), 700, 420, safe=False)))
     failed_panel["children"] = [
         label(ids, "FailedTitle", "LEVEL FAILED", 350, 350, 680, 80, size=44),
         failed_text,
         keep(button(ids, "FailedRestartButton", "RESTART", 350, 150, 240, 70, [])),
         keep(button(ids, "FailedHomeButton", "HOME", 350, 60, 240, 60, [])),
     ]
-    paused_panel = keep(image(ids, "PausedPanel", 640, 360, 600, 400, color=(0, 0, 0, 0.75),
-                              active=False, taps=True))
+    paused_panel = keep(image(ids, "PausedPanel", 0, 0, 0, 0, color=(0, 0, 0, 0.75),
+                              active=False, taps=True, place=anchored(CENTRE, (0, 0), 600, 400, safe=False)))
     paused_panel["children"] = [
         label(ids, "PausedTitle", "PAUSED", 300, 340, 580, 80, size=44),
         keep(button(ids, "PausedResumeButton", "RESUME", 300, 220, 240, 70, [])),
         keep(button(ids, "PausedRestartButton", "RESTART", 300, 135, 240, 70, [])),
         keep(button(ids, "PausedHomeButton", "HOME", 300, 50, 240, 60, [])),
     ]
-    loading_bar = keep(image(ids, "LoadingBar", 400, 100, 700, 30, color=(1, 0.8, 0.2, 1),
+    loading_bar = keep(image(ids, "LoadingBar", 360, 20, 700, 30, color=(1, 0.8, 0.2, 1),
                              fill_method=1, fill_amount=0.0))
     loading_panel = keep(obj(ids, "LoadingPanel", active=False, components=[
         stretch(), comp("UiImage", color=[0, 0, 0, 1], catches_taps=True)], children=[
-        label(ids, "LoadingTitle", "LOADING", 640, 200, 600, 80, size=40),
-        image(ids, "LoadingFrame", 640, 100, 720, 40, color=(0.2, 0.2, 0.2, 1), children=[loading_bar]),
+        label(ids, "LoadingTitle", "LOADING", 0, 0, 0, 0, size=40,
+              place=anchored((0.5, 0), (0, 160), 600, 80, safe=False)),
+        image(ids, "LoadingFrame", 0, 0, 0, 0, color=(0.2, 0.2, 0.2, 1), children=[loading_bar],
+              place=anchored((0.5, 0), (0, 80), 720, 40, safe=False)),
     ]))
     # Every rifle's model in the scope view, its bolt, and the close-up's dummy model live on
-    # the rig; the HUD shows the chosen rifle's.
-    hud_canvas = obj(ids, "HUDCanvas", components=[
-        comp("Canvas", sort_order=10, reference_resolution=[1280, 720], height_weight=0.5),
-        stretch()], children=[
-        keep(label(ids, "HitText", "PERFECT HIT!", 640, 520, 600, 70, size=48,
-                   color=(1, 0.85, 0.2, 1), active=False)),
-        keep(label(ids, "ScoreText", "+COINS", 640, 460, 400, 50, size=34,
-                   color=(1, 1, 0.4, 1), active=False)),
-        keep(label(ids, "TimeUpText", "TIME UP!", 640, 560, 600, 80, size=54,
-                   color=(1, 0.2, 0.2, 1), active=False)),
-        keep(image(ids, "BloodImage", 640, 360, 1280, 720, color=(0.6, 0, 0, 0.35), active=False)),
-        keep(label(ids, "DialogueText", "", 640, 120, 1100, 120, size=26, enabled=False)),
-        keep(obj(ids, "MessageBox", active=False, components=[rect(640, 620, 800, 80),
+    # the rig; the HUD shows the chosen rifle's. Pop-ups and panels hang on the middle of the
+    # screen, the flash and the fader cover all of it whatever its shape.
+    hud_canvas = obj(ids, "HUDCanvas", components=[canvas(10), stretch()], children=[
+        keep(readout(ids, "HitText", "PERFECT HIT!", anchored(CENTRE, (0, 160), 600, 70, safe=False),
+                     size=48, color=(1, 0.85, 0.2, 1), active=False)),
+        keep(readout(ids, "ScoreText", "+COINS", anchored(CENTRE, (0, 100), 400, 50, safe=False),
+                     size=34, color=(1, 1, 0.4, 1), active=False)),
+        keep(readout(ids, "TimeUpText", "TIME UP!", anchored(CENTRE, (0, 200), 600, 80, safe=False),
+                     size=54, color=(1, 0.2, 0.2, 1), active=False)),
+        keep(image(ids, "BloodImage", 0, 0, 0, 0, color=(0.6, 0, 0, 0.35), active=False, place=stretch())),
+        keep(readout(ids, "DialogueText", "", comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 0],
+                                                   pivot=[0.5, 0], offset=[0, 60], extra_size=[-180, 120],
+                                                   in_safe_area=True),
+                     size=26, enabled=False)),
+        keep(obj(ids, "MessageBox", active=False, components=[anchored(TOP, (0, -60), 800, 80),
                                                                comp("UiImage", color=[0, 0, 0, 0.6])],
                  children=[keep(label(ids, "MessageText", "", 400, 40, 780, 70, size=28))])),
-        keep(image(ids, "Fader", 640, 360, 1280, 720, color=(0, 0, 0, 0), active=False)),
+        keep(image(ids, "Fader", 0, 0, 0, 0, color=(0, 0, 0, 0), active=False, place=stretch())),
         objective_panel, success_panel, failed_panel, paused_panel, loading_panel,
     ])
 
     # Play controls: the canvas draws once play begins (entry 0 of the play objects); the
-    # buttons and read-outs are entries 1 and up.
-    aim_mark = keep(image(ids, "AimMark", 640, 360, 24, 24, color=(1, 0, 0, 1), extra=[
+    # buttons and read-outs are entries 1 and up. Each hangs on a corner or an edge of the safe
+    # area, so a notch or rounded corners never cover it, and the layout holds from the 960
+    # units of a 4:3 screen to the 1600 of a 20:9 one. Scaled at most twice and at least half,
+    # the controls keep a size a thumb can use on very large and very small screens.
+    aim_mark = keep(image(ids, "AimMark", 0, 0, 0, 0, color=(1, 0, 0, 1),
+                          place=anchored(CENTRE, (0, 0), 24, 24, safe=False), extra=[
         comp("Animator", enabled=False, parameters=[{"name": "Pulse", "kind": 0, "value": 1}])]))
     # The scope's reticle covers the whole view while the sight is raised: it has a canvas of its
-    # own, drawn under every other, so each read-out and control shows over its dark ring.
-    reticle = keep(image(ids, "ScopeReticle", 640, 360, 720, 720, color=(0, 0, 0, 1), active=False))
-    scope_overlay = keep(obj(ids, "ScopeOverlay", components=[
-        comp("Canvas", sort_order=-10, reference_resolution=[1280, 720], height_weight=0.5),
-        stretch()], children=[reticle]))
+    # own, drawn under every other, so each read-out and control shows over its dark ring. Its
+    # canvas is never held at a limit, so the reticle is always the screen's full height and its
+    # opening round and centred.
+    reticle = keep(image(ids, "ScopeReticle", 0, 0, 0, 0, color=(0, 0, 0, 1), active=False,
+                         place=anchored(CENTRE, (0, 0), 720, 720, safe=False)))
+    scope_overlay = keep(obj(ids, "ScopeOverlay", components=[canvas(-10), stretch()], children=[reticle]))
     slider = keep(obj(ids, "ZoomSlider", active=False, components=[
-        rect(1180, 360, 60, 400), comp("UiImage", color=[1, 1, 1, 0.4]),
+        anchored(BOTTOM_RIGHT, (-30, 180), 50, 340), comp("UiImage", color=[1, 1, 1, 0.4]),
         comp("Slider", min_value=0, max_value=3, whole_numbers=True, value=0)]))
     gauge_bar = keep(image(ids, "ScopeGaugeBar", 60, 60, 120, 120, color=(1, 1, 1, 0.6),
                            fill_method=3, fill_amount=0.0))
     gauge_knob = keep(image(ids, "ScopeGaugeKnob", 60, 60, 16, 60, color=(1, 0.8, 0.2, 1)))
     controls = keep(obj(ids, "Controls", components=[
-        comp("Canvas", enabled=False, sort_order=0, reference_resolution=[1280, 720],
-             height_weight=0.5),
-        stretch()], children=[
+        canvas(0, enabled=False, min_scale=0.5, max_scale=2.0), stretch()], children=[
         aim_mark,
-        keep(label(ids, "DistanceText", "", 760, 330, 200, 40, size=22, align=3, enabled=False)),
-        keep(label(ids, "BodyDetectionText", "TARGET", 760, 300, 200, 40, size=22, align=3,
-                   enabled=False)),
+        keep(readout(ids, "DistanceText", "", anchored(CENTRE, (120, -30), 200, 40, safe=False),
+                     size=22, align=3, enabled=False)),
+        keep(readout(ids, "BodyDetectionText", "TARGET", anchored(CENTRE, (120, -60), 200, 40, safe=False),
+                     size=22, align=3, enabled=False)),
         slider,
-        keep(label(ids, "ZoomText", "0X", 1180, 590, 120, 40, size=26)),
-        # The read-outs sit at the top right, over the dark part of the scope's ring (its
-        # opening spans x 302 to 978) and clear of the score lines drawn at the top left.
-        keep(label(ids, "TimerText", "", 1080, 680, 180, 50, size=36)),
-        keep(label(ids, "HuntedAnimal", "", 1080, 630, 180, 40, size=30)),
-        keep(label(ids, "KillCounter", "", 1040, 590, 100, 40, size=24)),
-        keep(button(ids, "FireButton", "FIRE", 1130, 120, 160, 160, [])),
-        keep(button(ids, "ZoomButton", "SCOPE", 950, 90, 140, 100, [])),
-        keep(button(ids, "ReloadButton", "RELOAD", 950, 210, 140, 80, [])),
-        keep(button(ids, "SwitchGunButton", "RIFLE", 800, 60, 120, 70, [])),
-        keep(button(ids, "PauseButton", "II", 1230, 670, 80, 80, [])),
+        # The read-outs sit in the top-right corner, over the dark part of the scope's ring
+        # even on a 4:3 screen (the opening reaches 360 units from the middle) and clear of the
+        # score lines drawn at the top left.
+        keep(readout(ids, "TimerText", "", anchored(TOP_RIGHT, (-100, -20), 150, 44), size=36, align=5)),
+        keep(readout(ids, "HuntedAnimal", "", anchored(TOP_RIGHT, (-100, -70), 110, 36), size=30, align=5)),
+        keep(readout(ids, "KillCounter", "", anchored(TOP_RIGHT, (-20, -100), 78, 36), size=24, align=5)),
+        keep(readout(ids, "ZoomText", "0X", anchored(TOP_RIGHT, (-20, -144), 78, 36), size=26, align=5)),
+        keep(button(ids, "FireButton", "FIRE", 0, 0, 150, 150, [], place=anchored(BOTTOM_RIGHT, (-20, 20), 150, 150))),
+        keep(button(ids, "ZoomButton", "SCOPE", 0, 0, 130, 90, [], place=anchored(BOTTOM_RIGHT, (-185, 20), 130, 90))),
+        keep(button(ids, "ReloadButton", "RELOAD", 0, 0, 130, 70, [],
+                    place=anchored(BOTTOM_RIGHT, (-185, 120), 130, 70))),
+        keep(button(ids, "SwitchGunButton", "RIFLE", 0, 0, 110, 60, [],
+                    place=anchored(BOTTOM_RIGHT, (-325, 20), 110, 60))),
+        keep(button(ids, "PauseButton", "II", 0, 0, 70, 70, [], place=anchored(TOP_RIGHT, (-20, -20), 70, 70))),
         # Held down, it holds the breath (a touch player has no Left Shift).
-        keep(button(ids, "HoldBreathButton", "HOLD BREATH", 130, 150, 180, 110, [])),
-        keep(image(ids, "InfraredButton", 60, 475, 90, 90, color=(0.9, 0.3, 0.1, 1),
+        keep(button(ids, "HoldBreathButton", "HOLD BREATH", 0, 0, 170, 100, [],
+                    place=anchored(BOTTOM_LEFT, (20, 20), 170, 100))),
+        keep(image(ids, "InfraredButton", 0, 0, 0, 0, color=(0.9, 0.3, 0.1, 1), place=anchored(LEFT, (15, 115), 90, 90),
                    fill_method=3, fill_amount=1.0, extra=[comp("Animator", enabled=False, parameters=[
                        {"name": "Attention", "kind": 0, "value": 1}])])),
-        obj(ids, "ScopeGauge", components=[rect(100, 360, 120, 120),
+        obj(ids, "ScopeGauge", components=[anchored(LEFT, (40, 0), 120, 120),
                                            comp("CurveSlider", _Bar=ref(gauge_bar, "UiImage"),
                                                 button=ref(gauge_knob, "UiTransform"),
                                                 _ScopeValue=0.0)],

@@ -553,6 +553,136 @@ TEST_F(GamePlayLevel, HudReadoutsDrawAboveTheScopeRingAndClearOfItsOpening) {
         << top->name() << " lies over the hold-breath control";
 }
 
+/// A screen the game runs on, in landscape, and the margins its notch and rounded corners take.
+struct ScreenShape {
+    const char* name;
+    int width, height;
+    engine::ScreenInsets insets;
+};
+
+constexpr ScreenShape kScreenShapes[] = {
+    {"1280 x 720", 1280, 720, {}},
+    {"1560 x 720 with a notch", 1560, 720, {.left = 80, .right = 30, .top = 0, .bottom = 20}},
+    {"2400 x 1080 with a notch", 2400, 1080, {.left = 110, .right = 40, .top = 0, .bottom = 30}},
+    {"1024 x 768", 1024, 768, {}},
+    {"3200 x 1440 with a notch", 3200, 1440, {.left = 140, .right = 60, .top = 0, .bottom = 40}},
+};
+
+bool inside(engine::Rect inner, engine::Rect outer) {
+    constexpr float kSlack = 0.01f;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+bool overlap(engine::Rect a, engine::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string described(engine::Rect r) {
+    return engine::log::str("(", r.x, ", ", r.y, " ", r.width, " x ", r.height, ")");
+}
+
+/// The widgets shown under `root` (a canvas or a panel): those with a rectangle and something
+/// drawn or taken (a label, an image, a button, a slider).
+std::vector<const engine::SceneObject*> shown_widgets(const engine::SceneObject& root) {
+    std::vector<const engine::SceneObject*> out;
+    const auto walk = [&](auto&& self, const engine::SceneObject& o) -> void {
+        if (!o.active_in_hierarchy()) return;
+        const bool draws = o.get<engine::Text>() || o.get<engine::UiImage>() || o.get<engine::Control>();
+        if (o.get<engine::UiTransform>() && draws && &o != &root) out.push_back(&o);
+        for (const engine::SceneObject* child : o.children()) self(self, *child);
+    };
+    walk(walk, root);
+    return out;
+}
+
+/// The widgets a player acts on, shown and taking input.
+std::vector<const engine::SceneObject*> live_controls(const std::vector<const engine::SceneObject*>& widgets) {
+    std::vector<const engine::SceneObject*> out;
+    for (const engine::SceneObject* o : widgets)
+        if (const auto* c = o->get<engine::Control>(); c && c->accepts_input()) out.push_back(o);
+    return out;
+}
+
+/// The safe area in screen pixels, from the bottom-left corner.
+engine::Rect safe_area_pixels(const engine::Canvas& canvas) {
+    const engine::Rect r = canvas.safe_rect();
+    const float s = canvas.scale_factor();
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
+    load(10);
+    ASSERT_TRUE(confirm_and_raise_scope());
+    const engine::SceneObject& controls = named("Controls");
+    const auto* reticle = Gun::instance->crossHairOwnUse->object().get<engine::UiTransform>();
+    ASSERT_NE(reticle, nullptr);
+
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(shape.name);
+        engine::screen(world()).set_size(shape.width, shape.height);
+        engine::screen(world()).set_safe_insets(shape.insets);
+        const engine::Rect whole{0, 0, float(shape.width), float(shape.height)};
+        const engine::Rect safe = safe_area_pixels(*controls.get<engine::Canvas>());
+
+        // The scope's opening: round, centred, the screen's full height.
+        const engine::Rect ring = reticle->screen_rect();
+        EXPECT_NEAR(ring.height, float(shape.height), 0.5f);
+        EXPECT_NEAR(ring.width, ring.height, 0.5f);
+        EXPECT_NEAR(ring.center().x, whole.center().x, 0.5f);
+        EXPECT_NEAR(ring.center().y, whole.center().y, 0.5f);
+        const float radius = 0.5f * ring.height;
+
+        // Scoped play: every control and read-out inside the safe area, no two controls on
+        // each other, each read-out over the ring's dark part.
+        const auto widgets = shown_widgets(controls);
+        for (const engine::SceneObject* o : widgets) {
+            const engine::Rect r = o->get<engine::UiTransform>()->screen_rect();
+            EXPECT_TRUE(inside(r, whole)) << o->name() << " " << described(r) << " is cut off";
+            if (o->get<engine::UiTransform>()->in_safe_area || o->get<engine::Control>()) {
+                EXPECT_TRUE(inside(r, safe))
+                    << o->name() << " " << described(r) << " leaves the safe area " << described(safe);
+            }
+        }
+        const auto live = live_controls(widgets);
+        EXPECT_GE(live.size(), 6u) << "the fire, scope, reload, rifle, pause and hold-breath controls";
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j)
+                EXPECT_FALSE(overlap(live[i]->get<engine::UiTransform>()->screen_rect(),
+                                     live[j]->get<engine::UiTransform>()->screen_rect()))
+                    << live[i]->name() << " covers " << live[j]->name();
+        for (const char* name : {"TimerText", "HuntedAnimal", "KillCounter", "ZoomText"}) {
+            const engine::Rect r = named(name).get<engine::UiTransform>()->screen_rect();
+            const engine::Vec2 c = ring.center();
+            const engine::Vec2 nearest{std::clamp(c.x, r.x, r.x + r.width), std::clamp(c.y, r.y, r.y + r.height)};
+            EXPECT_GT(glm::distance(nearest, c), radius) << name << " " << described(r) << " lies over the opening";
+        }
+
+        // Each panel in turn: on the screen, its buttons inside the safe area and apart.
+        for (const char* panel_name : {"ObjectivePanel", "PausedPanel", "SuccessPanel", "FailedPanel", "LoadingPanel"}) {
+            engine::SceneObject& panel = named(panel_name);
+            const bool was_shown = panel.active_self();
+            panel.set_active(true);
+            const auto parts = shown_widgets(panel);
+            for (const engine::SceneObject* o : parts) {
+                const engine::Rect r = o->get<engine::UiTransform>()->screen_rect();
+                EXPECT_TRUE(inside(r, whole)) << panel_name << "/" << o->name() << " " << described(r) << " is cut off";
+                if (o->get<engine::Control>()) {
+                    EXPECT_TRUE(inside(r, safe)) << panel_name << "/" << o->name() << " leaves the safe area";
+                }
+            }
+            const auto buttons = live_controls(parts);
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(overlap(buttons[i]->get<engine::UiTransform>()->screen_rect(),
+                                         buttons[j]->get<engine::UiTransform>()->screen_rect()))
+                        << panel_name << ": " << buttons[i]->name() << " covers " << buttons[j]->name();
+            panel.set_active(was_shown);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(HuntingLevels, GamePlayLevel, ::testing::ValuesIn(kHunts),
                          [](const ::testing::TestParamInfo<Hunt>& hunt) {
                              return "Level" + std::to_string(hunt.param.level) + hunt.param.animal;
