@@ -1,5 +1,6 @@
 // The `sniper` executable: one verb per file (validate_command.cpp, demo_command.cpp, ...).
 #include "app/commands.hpp"
+#include "engine/core/engine_context.hpp"
 #include "engine/core/log.hpp"
 
 #include <CLI/CLI.hpp>
@@ -7,6 +8,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The engine's shared state for every world this run makes; it outlives them all.
+    engine::EngineContext context;
     CLI::App cli{"Longshot: a first-person sniper and hunting game.", "sniper"};
     cli.require_subcommand(0, 1);
     const std::vector<app::Verb> verbs = {app::add_validate_verb(cli), app::add_play_verb(cli),

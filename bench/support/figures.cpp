@@ -1,5 +1,7 @@
 #include "bench/support/figures.hpp"
 
+#include "engine/core/engine_context.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -86,6 +88,7 @@ bool add_figures(std::function<void(const Results&)> make) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+    engine::EngineContext context;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::CollectingReporter reporter;

@@ -3,6 +3,7 @@
 /// clocks, scheduled calls, waiting routines, the seeded random source and the diagnostic log.
 
 #include "engine/core/component.hpp"
+#include "engine/core/engine_context.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"

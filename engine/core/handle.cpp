@@ -1,16 +1,11 @@
 #include "engine/core/handle.hpp"
 
+#include "engine/core/engine_context.hpp"
+
 namespace engine {
 
-namespace detail {
-SlotTable& slot_table() {
-    static SlotTable table;
-    return table;
-}
-}  // namespace detail
-
 Tracked::Tracked() {
-    auto& t = detail::slot_table();
+    auto& t = EngineContext::current().slots();
     if (!t.free.empty()) {
         slot_ = t.free.back();
         t.free.pop_back();
@@ -23,12 +18,13 @@ Tracked::Tracked() {
 }
 
 Tracked::~Tracked() {
-    auto& t = detail::slot_table();
-    auto& s = t.slots[slot_];
+    // Gone with its context: nothing is left that could read the slot.
+    if (!detail::t_slot_table) return;
+    auto& s = detail::t_slot_table->slots[slot_];
     s.target = nullptr;
     // A new generation makes every handle to this slot read as empty.
     if (++s.generation == 0) s.generation = 1;
-    t.free.push_back(slot_);
+    detail::t_slot_table->free.push_back(slot_);
 }
 
 }  // namespace engine

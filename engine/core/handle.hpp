@@ -15,17 +15,19 @@ struct Slot {
     Tracked* target = nullptr;
     uint32_t generation = 1;
 };
-/// Every live scene object and component owns one slot. The game runs on one thread, so the
-/// table is a plain process-wide vector.
+/// Every live scene object and component owns one slot. The engine context owns the table; the
+/// game runs on one thread, so it is a plain vector.
 struct SlotTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never handed out: it is the empty handle
     std::vector<uint32_t> free;
 };
-SlotTable& slot_table();
+/// The current engine context's table, kept beside it so that reading a handle is one load away;
+/// null while no context lives on this thread.
+inline constinit thread_local SlotTable* t_slot_table = nullptr;
 inline Tracked* resolve_slot(uint32_t index, uint32_t generation) {
-    const SlotTable& t = slot_table();
-    if (index == 0 || index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
+    const SlotTable* t = t_slot_table;
+    if (index == 0 || !t || index >= t->slots.size()) return nullptr;
+    const Slot& s = t->slots[index];
     return s.generation == generation ? s.target : nullptr;
 }
 }  // namespace detail

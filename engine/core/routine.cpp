@@ -1,6 +1,8 @@
 #include "engine/core/routine.hpp"
 
 #include "engine/core/component.hpp"
+#include "engine/core/engine_context.hpp"
+#include "engine/core/routine_frame_pool.hpp"
 #include "engine/core/log.hpp"
 
 #include <algorithm>
@@ -8,60 +10,13 @@
 
 namespace engine {
 
-namespace {
 
-/// Free lists of routine frames by size class, carved from large blocks. Routines live on the
-/// game thread, so the pool is a plain per-thread object.
-class FramePool {
-public:
-    // Fine classes: a per-frame routine's frame is a few words, and every byte of it counts
-    // when thousands are resumed a frame. Sixteen keeps the alignment operator new promises.
-    static constexpr std::size_t kClass = 16;
-    static constexpr std::size_t kMaxPooled = 1024;
-    static constexpr std::size_t kBlock = 64 * 1024;
-
-    void* allocate(std::size_t size) {
-        if (size > kMaxPooled) return ::operator new(size);
-        auto& list = free_[size_class(size)];
-        if (list.empty()) refill(size_class(size));
-        void* p = list.back();
-        list.pop_back();
-        return p;
-    }
-    void release(void* p, std::size_t size) noexcept {
-        if (size > kMaxPooled) return ::operator delete(p);
-        free_[size_class(size)].push_back(p);
-    }
-    ~FramePool() {
-        for (void* b : blocks_) ::operator delete(b);
-    }
-
-private:
-    static std::size_t size_class(std::size_t size) { return (size + kClass - 1) / kClass; }
-    void refill(std::size_t cls) {
-        const std::size_t bytes = cls * kClass;
-        char* block = static_cast<char*>(::operator new(kBlock));
-        blocks_.push_back(block);
-        auto& list = free_[cls];
-        // Handed out from the front of the block first, so consecutive starts are neighbours.
-        for (std::size_t off = (kBlock / bytes) * bytes; off >= bytes; off -= bytes)
-            list.push_back(block + off - bytes);
-    }
-    std::vector<void*> free_[kMaxPooled / kClass + 1];
-    std::vector<void*> blocks_;
-};
-
-FramePool& frame_pool() {
-    thread_local FramePool pool;
-    return pool;
+void* Routine::promise_type::operator new(std::size_t size) {
+    return EngineContext::current().routine_frames().allocate(size);
 }
 
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) { return frame_pool().allocate(size); }
-
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    frame_pool().release(frame, size);
+    EngineContext::current().routine_frames().release(frame, size);
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -77,23 +32,23 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-namespace {
-thread_local RoutineScheduler* t_current = nullptr;
-}  // namespace
-
 /// Marks the scheduler whose routines run on this thread for as long as it lives; nests.
 class RoutineScheduler::Resuming {
 public:
-    explicit Resuming(RoutineScheduler* s) : previous_(std::exchange(t_current, s)) {}
-    ~Resuming() { t_current = previous_; }
+    explicit Resuming(RoutineScheduler* s)
+        : context_(EngineContext::current()), previous_(context_.resuming()) {
+        context_.set_resuming(s);
+    }
+    ~Resuming() { context_.set_resuming(previous_); }
     Resuming(const Resuming&) = delete;
     Resuming& operator=(const Resuming&) = delete;
 
 private:
+    EngineContext& context_;
     RoutineScheduler* previous_;
 };
 
-RoutineScheduler& RoutineScheduler::current() { return *t_current; }
+RoutineScheduler& RoutineScheduler::current() { return *EngineContext::current().resuming(); }
 
 void Routine::promise_type::unhandled_exception() {
     try {

@@ -61,7 +61,8 @@ void World::remove_torn(std::vector<Component*>& list) {
 }
 
 World::World(WorldSettings settings)
-    : time_(settings.time),
+    : context_(EngineContext::current()),
+      time_(settings.time),
       random_(settings.seed),
       templates_(std::make_unique<Scene>(*this, "templates", false)),
       scene_(std::make_unique<Scene>(*this, "", true)) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/engine_context.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
@@ -44,7 +45,8 @@ struct WorldSettings {
 };
 
 /// The game world: the current scene, the template store, the clocks, the random source, the
-/// routine scheduler and the engine's subsystems. `step` runs one frame.
+/// routine scheduler and the engine's subsystems. `step` runs one frame. It belongs to the engine
+/// context current when it is made, which must outlive it.
 class World {
 public:
     explicit World(WorldSettings settings = {});
@@ -52,6 +54,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    /// The engine context this world was made in.
+    EngineContext& context() const { return context_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
@@ -169,6 +173,7 @@ private:
     void apply_scene_change();
     void close_batch();
 
+    EngineContext& context_;
     Time time_;
     Random random_;
     RoutineScheduler routines_{time_};

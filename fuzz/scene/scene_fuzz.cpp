@@ -55,6 +55,8 @@ void declare() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The fuzzer has no main of ours: the context lives as long as the process.
+    static EngineContext context;
     declare();
     log::set_console_level(log::Level::error);
     return 0;
