@@ -13,6 +13,7 @@
 #include "game/services/services.hpp"
 #include "game/state/state.hpp"
 #include "game/targets/targets.hpp"
+#include "game/vision/vision.hpp"
 #include "game/weapon/weapon.hpp"
 #include "kits/ads/ads.hpp"
 #include "kits/bullettime/bullettime.hpp"
@@ -40,6 +41,7 @@ void register_all_types() {
     game::register_mission_types();
     game::register_weapon_types();
     game::register_targets_types();
+    game::register_vision_types();
     game::register_hud_types();
     game::register_services_types();
 }

@@ -1,6 +1,8 @@
 #include "game/mission/LevelsContoller.hpp"
 
 #include "engine/anim/anim.hpp"
+#include "engine/render/render.hpp"
+#include "kits/effects/effects.hpp"
 #include "game/mission/Timer.hpp"
 #include "game/mission/placement.hpp"
 #include "game/mission/spawn_points.hpp"
@@ -11,9 +13,13 @@
 namespace game {
 
 engine::Handle<LevelsContoller> LevelsContoller::instance;
+bool LevelsContoller::isInfrared = false;
 
 namespace {
-[[maybe_unused]] const bool reset_added = add_static_reset([] { LevelsContoller::instance = {}; });
+[[maybe_unused]] const bool reset_added = add_static_reset([] {
+    LevelsContoller::instance = {};
+    LevelsContoller::isInfrared = false;
+});
 
 constexpr std::string_view kName = "LevelsContoller";
 
@@ -69,6 +75,70 @@ void LevelsContoller::on_start() {
     AssignedPlayer_RandomPostion(0);
     if (GlobalScripts::CurrLevelIndex > kLastDesignedLevel && Total_TargetCount > 0)
         Target_Instantiater();
+}
+
+void LevelsContoller::on_frame() {
+    const float dt = static_cast<float>(time().delta());
+    if (isInfrared) {
+        infraTime -= dt;
+        if (engine::UiImage* fill = infraimg.get())
+            fill->set_fill_amount(fill->fill_amount() - (TempinfraTime > 0.0f ? dt / TempinfraTime : 1.0f));
+    }
+    if (infraTime < 0.0f && isInfrared) {
+        infraTime = TempinfraTime;
+        isInfrared = false;
+        Infrared();
+        start_routine(wait_satandard());
+    }
+}
+
+void LevelsContoller::on_destroy() {
+    // The vision belongs to the level being left: the next level starts with it off.
+    isInfrared = false;
+}
+
+void LevelsContoller::Infra_Active(engine::SceneObject* btn) {
+    engine::Button* button = btn ? btn->get<engine::Button>() : nullptr;
+    infra_btn = button;
+    if (button) {
+        button->set_interactable(isInfrared);
+        if (auto* attention = btn->get<engine::Animator>()) attention->set_enabled(false);
+    } else {
+        engine::log::error("LevelsContoller: Infra_Active was not given a button; none is locked");
+    }
+    Prefs::set_int(keys::Pressed, 1);
+    isInfrared = true;
+    Infrared();
+    if (engine::UiImage* fill = infraimg.get()) fill->set_fill_amount(1.0f);
+}
+
+void LevelsContoller::Infrared() {
+    const bool on = isInfrared;
+    if (engine::SceneObject* view = scene().find("FPSCamera")) {
+        if (auto* filter = view->get<effects::ColorFilter>()) filter->set_enabled(on);
+    }
+    if (engine::SceneObject* overlay = scene().find("AnimalCamera")) {
+        if (auto* camera = overlay->get<engine::Camera>()) camera->set_enabled(on);
+    }
+    switch_fog(!on);
+}
+
+void LevelsContoller::switch_fog(bool on) {
+    engine::RenderSettings& look = engine::render_settings(world());
+    // Switching on gives back the scene's own fog: a scene without fog keeps none.
+    if (!on) {
+        if (!fog_held_off_) fog_was_on_ = look.fog();
+        fog_held_off_ = true;
+        look.set_fog(false);
+    } else if (fog_held_off_) {
+        fog_held_off_ = false;
+        look.set_fog(fog_was_on_);
+    }
+}
+
+engine::Routine LevelsContoller::wait_satandard() {
+    co_await engine::seconds(TempinfraTime);
+    if (engine::Button* button = infra_btn.get()) button->set_interactable(true);
 }
 
 void LevelsContoller::AssignedTarget_RandomPostion(int32_t) {

@@ -9,8 +9,9 @@ namespace game {
 
 /// Prepares the level given by `CurrLevelIndex`: sets the level clock to the level's time
 /// limit, switches on the content of designed levels (indexes 0 to 9) and, on hunting levels
-/// (10 and above), spawns the level's animals at distinct random spawn points.
-/// The infrared button and its timer are completed with the vision modes' issue.
+/// (10 and above), spawns the level's animals at distinct random spawn points. It also owns the
+/// infrared vision's countdown and button: on for `TempinfraTime` seconds of game time, then
+/// locked for as long again.
 class LevelsContoller : public engine::Component {
 public:
     /// Highest designed level; above it levels are hunting levels.
@@ -49,11 +50,27 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> AnimalBrain;
     std::vector<engine::Handle<engine::SceneObject>> AnimalHeart;
 
-    /// The infrared button's fill image; its nearest animator draws attention until first use.
+    /// Infrared vision is on. Shared by everything that reacts to it; the controller clears it
+    /// when it goes, so a level left with the vision on does not start the next one with it on.
+    static bool isInfrared;
+    /// The infrared button's fill image (1 = full); its nearest animator draws attention until
+    /// first use.
     engine::Handle<engine::UiImage> infraimg;
-    /// Seconds of infrared vision left, and the full duration.
+    /// Seconds of infrared vision left (game time), and the full duration, which is also the
+    /// cool-down.
     float infraTime = 5.0f;
     float TempinfraTime = 5.0f;
+    /// The infrared button, remembered when it is pressed.
+    engine::Handle<engine::Button> infra_btn;
+
+    /// The infrared button's call (the button passes its own object): locks the button, stops
+    /// its attention animation, stores "Pressed" and switches the vision on with a full fill.
+    void Infra_Active(engine::SceneObject* btn);
+    /// Applies `isInfrared` to the view: the colour filter of "FPSCamera", the camera of
+    /// "AnimalCamera" and the scene's fog.
+    void Infrared();
+    /// The cool-down: `TempinfraTime` seconds of game time, then the button takes input again.
+    engine::Routine wait_satandard();
 
     /// Rebuilds `RandomPostions` from `Targets_Root` and clears `isallocated` to match.
     void AssignedTarget_RandomPostion(int32_t ignored);
@@ -74,9 +91,16 @@ public:
 
     void on_create() override;
     void on_start() override;
+    void on_frame() override;
+    void on_destroy() override;
 
 private:
     void collect_organs();
+    void switch_fog(bool on);
+
+    // The scene's own fog switch, kept while the vision holds the fog off.
+    bool fog_was_on_ = false;
+    bool fog_held_off_ = false;
 };
 
 }  // namespace game

@@ -1,0 +1,11 @@
+#include "game/vision/ThermalCamView.hpp"
+
+namespace game {
+
+void ThermalCamView::on_frame() {
+    engine::Camera* own = object().get<engine::Camera>();
+    const engine::Camera* normal = NormalCam.get();
+    if (own && normal) own->set_field_of_view(normal->field_of_view());
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/core.hpp"
+#include "engine/render/render.hpp"
+
+namespace game {
+
+/// Keeps its object's camera at the field of view of `NormalCam` every frame, so an overlay
+/// camera (the thermal one) follows the scope's zoom.
+class ThermalCamView : public engine::Component {
+public:
+    /// The player's camera whose field of view is copied.
+    engine::Handle<engine::Camera> NormalCam;
+
+    void on_frame() override;
+};
+
+}  // namespace game
