@@ -172,6 +172,11 @@ MATERIALS = {
     "GunMetal": [0.18, 0.19, 0.2],
     "Camouflage": [0.33, 0.36, 0.24],
 }
+# The infrared vision's looks, unlit: a body glows hot and lets its organs show through it.
+THERMAL_MATERIALS = {
+    "ThermalHot": ("unlit/transparent", [1.0, 0.88, 0.5, 0.7]),
+    "ThermalOrgan": ("unlit", [1.0, 0.22, 0.12, 1.0]),
+}
 # Each rifle's stock its own wood.
 for _r, _wood in enumerate([[0.4, 0.26, 0.15], [0.3, 0.2, 0.12], [0.5, 0.34, 0.2], [0.22, 0.22, 0.2],
                             [0.45, 0.3, 0.18], [0.36, 0.24, 0.16], [0.28, 0.3, 0.22], [0.52, 0.38, 0.24],
@@ -489,6 +494,11 @@ def zone(ids, name, tag, receiver, size, position, material, **receiver_fields):
     ], children=[mesh(ids, name + "Mesh", "Cube", material, scale=size)])
 
 
+def organ(ids, name, size, position):
+    return mesh(ids, name + "Organ", "Sphere", "ThermalOrgan", position=position, scale=size,
+                active=False)
+
+
 def animal_template(name, a):
     """A body of boxes and capsules sized like the animal, on bones (Spine, Chest, Neck, Head),
     with its zones tiled over its surface rather than nested, so a shot meets the zone it is aimed
@@ -511,8 +521,14 @@ def animal_template(name, a):
                      (0, 0, head * 0.45), coat)
     brain_zone = zone(ids, "BrainZone", "Brain", "Hit_Brain", (head * 0.8, head * 0.6, head * 0.4),
                       (0, head * 0.1, -head * 0.25), coat, DamageMult=a["brain"])
+    # The vital organs the infrared vision shows through the body: hidden, with no collider,
+    # so they never change where a shot lands.
+    brain = organ(ids, "Brain", (head * 0.5, head * 0.4, head * 0.3), (0, head * 0.1, -head * 0.2))
+    heart = organ(ids, "Heart", (W * 0.4, heart_h * 0.7, W * 0.4), (0, -H / 2 + heart_h / 2, chest_len * 0.1))
+    lungs = [organ(ids, "Lung" + side, (W * 0.32, lungs_h * 0.75, chest_len * 0.7),
+                   (x * W * 0.2, H / 2 - lungs_h / 2, 0)) for side, x in (("L", -1), ("R", 1))]
     head_bone = obj(ids, "Head", position=(0, neck * 0.45, neck * 0.4),
-                    children=[head_zone, brain_zone])
+                    children=[head_zone, brain_zone, brain])
     neck_bone = obj(ids, "Neck", position=(0, H * 0.35, L / 2), rotation=(-35, 0, 0), children=[
         zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6), (0, neck / 2 - 0.05, 0),
              coat),
@@ -522,7 +538,7 @@ def animal_template(name, a):
              coat, DamageMult=a["lungs"]),
         zone(ids, "HeartZone", "Heart", "Hit_Heart", (W, heart_h, chest_len),
              (0, -H / 2 + heart_h / 2, 0), coat, DamageMult=a["heart"]),
-    ])
+        heart] + lungs)
     rear = zone(ids, "Hindquarters", "Body", "Hit_Body", (W, H, rear_len),
                 (0, 0, -L / 2 + rear_len / 2), coat)
     spine = obj(ids, "Spine", position=(0, spine_y, 0), children=[chest, rear, neck_bone] + legs)
@@ -540,6 +556,8 @@ def animal_template(name, a):
             {"name": "Attack", "kind": 1},
             {"name": "Dead", "kind": 0}]),
         comp("AudioSource", clip="hit_body", volume=0.8),
+        comp("InfraredController", InfraredMaterials="ThermalHot", StandredMaterial=coat,
+             InfraradParts=[ref(o) for o in [heart] + lungs + [brain]]),
     ], children=[spine]), ANIMAL_LAYER)
 
 
@@ -728,6 +746,7 @@ def build_scene():
     objects.append(controllers)
 
     wire_hud(hud, rig, start_camera)
+    wire_infrared(ui["InfraredButton"], controllers["children"][1])
     return {"comment": "The gameplay scene: the valley of the hunting levels 10 to 15, the player "
                        "rig, the HUD and the level controllers. Written by tools/make_game_play.py.",
             "objects": objects}
@@ -896,8 +915,10 @@ def build_hud(ids):
         keep(button(ids, "HoldBreathButton", "HOLD BREATH", 0, 0, 170, 100, [],
                     place=anchored(BOTTOM_LEFT, (20, 20), 170, 100))),
         keep(image(ids, "InfraredButton", 0, 0, 0, 0, color=(0.9, 0.3, 0.1, 1), place=anchored(LEFT, (15, 115), 90, 90),
-                   fill_method=3, fill_amount=1.0, extra=[comp("Animator", enabled=False, parameters=[
-                       {"name": "Attention", "kind": 0, "value": 1}])])),
+                   fill_method=3, fill_amount=1.0, extra=[
+                       comp("Button"),
+                       comp("Animator", enabled=False, parameters=[
+                           {"name": "Attention", "kind": 0, "value": 1}])])),
         obj(ids, "ScopeGauge", components=[anchored(LEFT, (40, 0), 120, 120),
                                            comp("CurveSlider", _Bar=ref(gauge_bar, "UiImage"),
                                                 button=ref(gauge_knob, "UiTransform"),
@@ -932,9 +953,7 @@ def build_rig(ids, hud, time_manager):
     gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=[rifle])
     follow_cam = obj(ids, "BulletCamera", position=(-0.545, 0.06999969, -0.982),
                      rotation=(0, 27.055, 0))
-    animal_cam = obj(ids, "AnimalCamera", components=[
-        comp("Camera", enabled=False, field_of_view=60, depth=2, clear_mode=2,
-             layer_mask=1 << ANIMAL_LAYER)])
+    animal_cam = obj(ids, "AnimalCamera")
     muzzle_flash = obj(ids, "MuzzleFlash", position=(0.6, -0.05, 1.4), components=[
         comp("ParticleSystem", duration=0.08, loop=False, particle_lifetime=0.1,
              play_on_enable=False)])
@@ -969,11 +988,18 @@ def build_rig(ids, hud, time_manager):
     ]
     view["components"] = [
         comp("Camera", field_of_view=60, depth=0, near_clip=0.1, far_clip=2000),
-        comp("ColorFilter", enabled=False, FilterColor=[1, 0.45, 0.2, 1], Intensity=1.0),
+        # The thermal palette: the cold landscape dark and blue; the animals glow over it.
+        comp("ColorFilter", enabled=False, FilterColor=[0.35, 0.55, 1.0, 1], Intensity=0.85,
+             Brightness=0.55, Contrast=1.3, Saturation=0.15),
         comp("camRAy", simpleAim=ref(ui["AimMark"], "UiImage"),
              showDistance=ref(ui["DistanceText"], "Text"),
              BodyDetectiontext=ref(ui["BodyDetectionText"], "Text")),
         comp("AudioSource", clip="click", volume=0.5),
+    ]
+    animal_cam["components"] = [
+        comp("Camera", enabled=False, field_of_view=60, depth=2, clear_mode=2,
+             layer_mask=1 << ANIMAL_LAYER),
+        comp("ThermalCamView", NormalCam=ref(view, "Camera")),
     ]
     gun_view["components"] = [
         comp("Camera", field_of_view=50, depth=1, clear_mode=2, near_clip=0.01, far_clip=10,
@@ -1012,6 +1038,15 @@ def build_rig(ids, hud, time_manager):
     ]
     return {"root": root, "rifle": rifle, "models": rifle_models, "bolts": bolts,
             "dummies": dummies}
+
+
+def wire_infrared(button_object, levels_controller):
+    """The infrared button passes itself to the level controller, which locks it while the vision
+    is on and through the cool-down."""
+    for c in button_object["components"]:
+        if c["type"] == "Button":
+            c.setdefault("fields", {})["clicked"] = [binding(levels_controller, "LevelsContoller", "Infra_Active",
+                                                                  object_argument=ref(button_object))]
 
 
 def wire_hud(hud, rig, start_camera):
@@ -1194,7 +1229,9 @@ def materials_named(trees):
 def material_file():
     return {"comment": "The looks of the materials that the gameplay scene and its templates name. "
                        "Written by tools/make_game_play.py.",
-            "materials": [{"name": n, "color": c} for n, c in MATERIALS.items()]}
+            "materials": [{"name": n, "color": c} for n, c in MATERIALS.items()] +
+                         [{"name": n, "shader": shader, "color": c}
+                          for n, (shader, c) in THERMAL_MATERIALS.items()]}
 
 
 def write(path, value):
@@ -1217,7 +1254,7 @@ def main():
         write(os.path.join(TEMPLATE_DIR, t["name"] + ".json"), t)
     scene = build_scene()
     named = materials_named([scene] + templates)
-    missing = sorted(named - MATERIALS.keys())
+    missing = sorted(named - MATERIALS.keys() - THERMAL_MATERIALS.keys())
     if missing:
         print("error: materials without a look:", ", ".join(missing), file=sys.stderr)
         return 1
