@@ -5,6 +5,7 @@
 #include "engine/ui/ui.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
+#include "game/state/state.hpp"
 #include "game/targets/targets.hpp"
 #include "game/weapon/weapon.hpp"
 
@@ -29,6 +30,10 @@ constexpr double kRaiseSightWithin = 4.0;
 /// The HUD's on-screen hold-breath control, and the finger the bot keeps on it.
 constexpr std::string_view kHoldBreathButton = "HoldBreathButton";
 constexpr int64_t kBreathFinger = 1;
+/// The HUD's infrared button, and the first level the bot looks with it: from the second hunt on
+/// (the first hunt shows the plain view).
+constexpr std::string_view kInfraredButton = "InfraredButton";
+constexpr int kFirstInfraredLevel = 11;
 /// Zoom steps by range: closer than each limit (metres), the step of that entry.
 constexpr float kZoomRanges[] = {120.0f, 300.0f};
 const engine::Color kGreen{0, 1, 0, 1};
@@ -131,6 +136,7 @@ void Bot::think(engine::World& world) {
     }
     if (waiting_for_shot_) target_ = {};  // the shot is over: look again, for the nearest
     waiting_for_shot_ = false;
+    if (look_with_infrared(world)) return;
     aim_and_fire(world, *gun);
 }
 
@@ -146,6 +152,20 @@ void Bot::read_briefing(engine::World& world, engine::SceneObject& panel) {
     if (!ok) return;
     controls_.click(ok->object().name());
     last_click_at_ = now;
+}
+
+bool Bot::look_with_infrared(const engine::World& world) {
+    game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
+    if (!hud || infrared_tapped_in_.get() == hud || game::GlobalScripts::CurrLevelIndex < kFirstInfraredLevel)
+        return false;
+    const engine::SceneObject* control = world.scene().find(kInfraredButton);
+    const auto* button = control ? control->get<engine::Button>() : nullptr;
+    const auto* place = control ? control->get<engine::UiTransform>() : nullptr;
+    if (!button || !place || !button->accepts_input()) return false;
+    release_all();
+    controls_.tap(place->screen_rect().center());
+    infrared_tapped_in_ = hud;
+    return true;
 }
 
 bool Bot::shot_in_flight(const engine::World& world, const game::Gun& gun) const {

@@ -2,8 +2,8 @@
 // The built-in player. It plays through the virtual controls only, as a person would with the
 // same screen in front of them: it taps the buttons and the zoom slider a player can tap, turns
 // the view with "Mouse X" and "Mouse Y", holds the breath with a finger on the HUD's hold-breath
-// control (Left Shift where the scene has none), raises the sight with "Fire2" and fires with
-// "Fire1". What it reads of the world is what the screen shows: where the animals are, the
+// control (Left Shift where the scene has none), taps the infrared button once a level before it
+// aims (from the second hunt on), raises the sight with "Fire2" and fires with "Fire1". What it reads of the world is what the screen shows: where the animals are, the
 // view's direction, the aim mark's colour, the panels, the rifle's state.
 
 #include "engine/core/core.hpp"
@@ -17,6 +17,7 @@ class BoxCollider;
 
 namespace game {
 class Gun;
+class GamePlay_UI_Handler;
 }  // namespace game
 
 namespace app {
@@ -48,6 +49,9 @@ private:
     void release_breath();
     void read_briefing(engine::World& world, engine::SceneObject& panel);
     void aim_and_fire(engine::World& world, game::Gun& gun);
+    /// Taps the HUD's infrared button once a level, as a hunter looks for the animals' heat
+    /// before the first shot. True on the frame it taps.
+    bool look_with_infrared(const engine::World& world);
     bool shot_in_flight(const engine::World& world, const game::Gun& gun) const;
     engine::SceneObject* pick_target(const engine::World& world, engine::Vec3 eye) const;
     /// Raises the sight, sets its step with the slider; true once the scope is ready.
@@ -64,6 +68,9 @@ private:
     double panel_seen_at_ = -1.0;
     double reading_time_ = 0.0;
     double last_click_at_ = -1.0;
+
+    // The level's interface when the bot last tapped the infrared button.
+    engine::Handle<game::GamePlay_UI_Handler> infrared_tapped_in_;
 
     engine::Handle<engine::SceneObject> target_;
     engine::Vec3 last_aim_point_{0, 0, 0};

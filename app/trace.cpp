@@ -88,7 +88,19 @@ void Trace::observe(engine::World& world) {
     watch_shots(world);
     watch_bodies(world);
     watch_coins(world);
+    watch_infrared(world);
     watch_time_scale(world);
+}
+
+void Trace::watch_infrared(engine::World& world) {
+    const bool on = game::LevelsContoller::isInfrared;
+    if (on != infrared_) write(world, on ? "infrared on" : "infrared off");
+    infrared_ = on;
+    const game::LevelsContoller* levels = game::LevelsContoller::instance.get();
+    const engine::Button* button = levels ? levels->infra_btn.get() : nullptr;
+    const bool locked = button && !button->interactable();
+    if (infrared_locked_ && !locked && !on) write(world, "infrared ready");
+    infrared_locked_ = locked;
 }
 
 void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
@@ -102,6 +114,8 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     shots_ = 0;
     shot_hit_ = false;
     sounds_seen_.clear();
+    infrared_ = game::LevelsContoller::isInfrared;
+    infrared_locked_ = false;
     score_ = world.scene().find_component<game::ScoreManager>(true);
     const engine::Handle<engine::SceneObject> objects[] = {hud.ObjectivePanel, hud.successPanel,
                                                            hud.failedPanel, hud.pausedPanel,

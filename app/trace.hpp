@@ -61,6 +61,7 @@ private:
     void watch_shots(engine::World& world);
     void watch_bodies(engine::World& world);
     void watch_coins(engine::World& world);
+    void watch_infrared(engine::World& world);
     /// Zone tags of this frame's strikes on `body`, from the hit sounds at the strike points.
     std::string zones_struck(const Body& body) const;
     void collect_strike_points(engine::World& world);
@@ -75,6 +76,9 @@ private:
     bool playing_ = false;
     bool began_ = false;
     double time_scale_ = -1.0;
+    // The infrared vision as last seen: on, and whether its button was locked.
+    bool infrared_ = false;
+    bool infrared_locked_ = false;
     std::vector<Panel> panels_;
     std::vector<Body> bodies_;
 

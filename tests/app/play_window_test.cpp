@@ -1,11 +1,14 @@
 // Level 10 shown in a small off-screen window while the bot plays it: the pictures a person sees
 // before play (the objective panel over the valley, whose ground is grass lit along its slopes),
 // through the raised scope (a dark ring around a bright opening, the clock readable over the ring)
-// and during a followed shot (the bullet camera's view). The pictures are kept under the build
-// folder's test-artefacts/play_window.
+// and during a followed shot (the bullet camera's view); and level 12 through the scope with the
+// infrared vision on and after it. The pictures are kept under the build folder's
+// test-artefacts/play_window.
 #include "app/play_window.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/hud/hud.hpp"
+#include "game/mission/mission.hpp"
+#include "game/targets/targets.hpp"
 #include "game/state/state.hpp"
 #include "game/weapon/weapon.hpp"
 #include "kits/bullettime/bullettime.hpp"
@@ -150,12 +153,14 @@ bool scoped() {
 
 class PlayWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        REQUIRE_DISPLAY();
+    void SetUp() override { REQUIRE_DISPLAY(); }
+
+    /// Opens the window on `level`, played by the bot of `seed`.
+    void play(int level, uint64_t seed) {
         engine::log::set_console_level(engine::log::Level::warn);
         PlayOptions o;
-        o.level = 10;
-        o.seed = 2;
+        o.level = level;
+        o.seed = seed;
         o.bot = true;
         o.assets = source_dir() / "assets";
         o.settings_in_memory = true;
@@ -208,6 +213,7 @@ struct Moment {
 };
 
 TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel10) {
+    ASSERT_NO_FATAL_FAILURE(play(10, 2));
     Moment before{"before_play.png"}, through_scope{"scoped.png"}, followed{"followed_shot.png"};
     engine::Rect panel_rect{};
     engine::Color panel_colour{};
@@ -299,6 +305,85 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
 
     // The bullet camera shows another picture than the scope did.
     EXPECT_GT(changed_share(scope, *followed.picture), 0.3);
+}
+
+/// Where `animal`'s chest and its organs are seen, for the pictures through `camera`.
+struct AnimalInView {
+    engine::Vec2 chest;
+    float radius;  ///< pixels its body spans around the chest, at the least
+};
+
+std::optional<AnimalInView> seen_animal(engine::World& world, const engine::Camera& camera, int width, int height) {
+    for (game::DamageManager* d : world.scene().find_components<game::DamageManager>()) {
+        const engine::SceneObject* chest = d->object().find_descendant("Chest");
+        if (!chest || d->hp <= 0) continue;
+        const engine::Vec3 centre = chest->transform().position();
+        const engine::Vec3 at = camera.screen_point_of(centre);
+        const engine::Vec3 above = camera.screen_point_of(centre + engine::Vec3{0, 0.3f, 0});
+        const float radius = std::abs(above.y - at.y);
+        if (at.z <= 0 || radius < 3.0f || at.x < 40 || at.y < 40 || at.x > float(width - 40) || at.y > float(height - 40))
+            continue;
+        return AnimalInView{{at.x, at.y}, radius};
+    }
+    return std::nullopt;
+}
+
+/// Mean brightness of the pixels between `inner` and `outer` pixels from `centre`.
+double ring_brightness(const Image& image, engine::Vec2 centre, float inner, float outer) {
+    double sum = 0;
+    int count = 0;
+    for (float dy = -outer; dy <= outer; dy += 2)
+        for (float dx = -outer; dx <= outer; dx += 2) {
+            const float r = std::hypot(dx, dy);
+            if (r < inner || r > outer) continue;
+            sum += brightness(engine::testing::pixel_at_screen_point(image, centre + engine::Vec2{dx, dy}));
+            ++count;
+        }
+    return count ? sum / count : 0.0;
+}
+
+TEST_F(PlayWindow, TheInfraredVisionShowsTheAnimalsHotOverAColdValleyThenTheNormalLook) {
+    ASSERT_NO_FATAL_FAILURE(play(12, 3));
+    Moment infrared{"infrared_scoped.png"}, after{"after_infrared.png"};
+    std::optional<AnimalInView> animal;
+    for (int i = 0; i < kFrameLimit && !after.picture; ++i) {
+        frame();
+        const bool on = game::LevelsContoller::isInfrared;
+        const game::Gun* gun = game::Gun::instance.get();
+        const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+        if (!view) continue;
+        const std::optional<AnimalInView> seen = seen_animal(session->world(), *view, kWidth, kHeight);
+        const bool had = infrared.picture.has_value();
+        infrared.look(on && scoped() && seen && seen->radius >= 4.0f, *desktop);
+        if (infrared.picture && !had) {
+            animal = seen;
+            // Runs the vision into its last tenth of a second, so the same view is soon seen with
+            // it off.
+            if (game::LevelsContoller* levels = game::LevelsContoller::instance.get()) levels->infraTime = 0.1f;
+        }
+        after.look(infrared.picture && !on && scoped(), *desktop);
+    }
+    ASSERT_TRUE(infrared.picture) << "no animal was seen through the scope with the vision on";
+    ASSERT_TRUE(after.picture) << "the scope was not raised after the vision ended";
+
+    // The animal glows: far brighter than the cold valley around it.
+    const Image& hot = *infrared.picture;
+    const double body = ring_brightness(hot, animal->chest, 0.0f, animal->radius * 0.5f);
+    const double around = ring_brightness(hot, animal->chest, animal->radius * 4.0f, animal->radius * 6.0f);
+    EXPECT_GT(body, 2.5 * around) << "body " << body << ", around it " << around;
+    EXPECT_LT(mean_brightness_within(hot, kHeight * 0.3), 60.0) << "the valley is not dark and cold";
+    // Its organs are drawn: they show through the body, redder than the glow of the body alone.
+    int organ_pixels = 0;
+    for (float dy = -animal->radius; dy <= animal->radius; dy += 1)
+        for (float dx = -animal->radius * 2; dx <= animal->radius * 2; dx += 1) {
+            const Pixel p = engine::testing::pixel_at_screen_point(hot, animal->chest + engine::Vec2{dx, dy});
+            organ_pixels += p.r > 200 && p.r - p.g > 70;
+        }
+    EXPECT_GT(organ_pixels, 0) << "no organ shows through the body";
+
+    // Once the vision is off, the scope shows the sunlit valley again and the animal its coat.
+    EXPECT_GT(mean_brightness_within(*after.picture, kHeight * 0.3), 70.0);
+    EXPECT_LT(ring_brightness(*after.picture, animal->chest, 0.0f, animal->radius * 0.5f), 0.8 * body);
 }
 
 }  // namespace
