@@ -18,6 +18,12 @@ constexpr float kPlaceReach = 10.0f;
 constexpr float kDestinationReach = 64.0f;
 // Closer than this counts as there (metres).
 constexpr float kArriveSlack = 0.01f;
+// An agent with a stopping distance stands this much inside it (metres), so that whoever
+// checks "within the stopping distance" from a point a little above or below the mesh
+// surface finds it there, and the slack above never leaves it outside.
+constexpr float kStopInside = 0.05f;
+
+float stop_point(float stopping_distance) { return std::max(stopping_distance - kStopInside, 0.0f); }
 // Moves of the transform smaller than this are rounding, not someone else moving it.
 constexpr float kMovedByOthers = 1e-3f;
 constexpr int kMaxCorners = 4;
@@ -187,7 +193,7 @@ void NavAgent::follow(double dt, NavMesh& mesh) {
     if (!corners.sees_end()) remaining += distance(from, path_end_);
     remaining_ = remaining;
 
-    if (corners.sees_end() && remaining_ <= stopping_distance_ + kArriveSlack) {
+    if (corners.sees_end() && remaining_ <= stop_point(stopping_distance_) + kArriveSlack) {
         // A path cut short for want of room goes on from here.
         if (path_truncated_ && plan(mesh)) return;
         arrived_ = true;
@@ -206,7 +212,7 @@ void NavAgent::steer(double dt, const Corners& corners, NavMesh& mesh) {
     Vec3 heading = normalized(horizontal(toward - pos));
     if (heading == Vec3{0, 0, 0}) heading = normalized(toward - pos);
 
-    const float to_stop = std::max(remaining_ - stopping_distance_, 0.0f);
+    const float to_stop = std::max(remaining_ - stop_point(stopping_distance_), 0.0f);
     float wanted_speed = speed_;
     // Braking from v to 0 over d at the agent's deceleration needs v <= sqrt(2 a d).
     if (auto_braking_ && corners.sees_end())

@@ -10,9 +10,9 @@ struct AgentPath;
 
 /// Walks its scene object over the world's navigation mesh toward a destination: it plans a path,
 /// accelerates along it up to `speed`, turns toward where it heads at `angular_speed`, brakes so
-/// that it stops `stopping_distance` short of the end, and keeps its transform on the mesh
-/// surface. A destination off the mesh or out of reach is replaced by the nearest reachable
-/// point. Moved once per frame in game time by `NavigationSystem`, after every `on_frame`.
+/// that it stops just inside `stopping_distance` of the end (5 cm inside, never past the end),
+/// and keeps its transform on the mesh surface. A destination off the mesh or out of reach is
+/// replaced by the nearest reachable point. Moved once per frame in game time by `NavigationSystem`, after every `on_frame`.
 class NavAgent : public Component {
 public:
     NavAgent();
@@ -27,7 +27,7 @@ public:
     /// Metres per second squared, speeding up and braking.
     float acceleration() const { return acceleration_; }
     void set_acceleration(float v);
-    /// The agent stops once its remaining path is this short (metres).
+    /// The agent stops once its remaining path is this short (metres); it stands 5 cm inside it.
     float stopping_distance() const { return stopping_distance_; }
     void set_stopping_distance(float v);
     /// Slow down ahead of the end so as to stop at the stopping distance; off, it stops abruptly.

@@ -63,6 +63,27 @@ TEST_P(StoppingDistanceTest, AgentReachesItsDestinationAndStopsWithinItsStopping
 
 INSTANTIATE_TEST_SUITE_P(Distances, StoppingDistanceTest, ::testing::Values(0.0f, 1.5f, 3.0f));
 
+// Whoever checks "within the stopping distance" (a guard dog deciding whether it can bite) must
+// find an arrived agent inside it, also when measuring from the ground a little below the mesh.
+TEST_F(NavAgentTest, AnArrivedAgentStandsInsideItsStoppingDistance) {
+    build(ground(-10, -10, 10, 10));
+    const float lanes[] = {-5.0f, 0.0f, 5.0f};
+    const float stopping[] = {0.5f, 2.0f, 3.5f};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(stopping[i]);
+        NavAgent& agent = agent_at({-8, 0, lanes[i]}, "walker" + std::to_string(i));
+        agent.set_stopping_distance(stopping[i]);
+        const Vec3 goal{8, 0, lanes[i]};
+        agent.set_destination(goal);
+        walk(agent);
+        ASSERT_TRUE(agent.has_arrived());
+        EXPECT_LE(agent.remaining_distance(), stopping[i]);
+        const Vec3 at = agent.transform().position();
+        EXPECT_LE(distance(at, goal), stopping[i]) << "measured from the ground below the mesh";
+        EXPECT_GE(flat_distance(at, agent.path_end()), stopping[i] - 0.25f) << "not far inside";
+    }
+}
+
 TEST_F(NavAgentTest, AgentWalksAroundAWallAndNeverThroughIt) {
     build(ground(-10, -10, 10, 10) + box({-6, 0, -0.5f}, {6, 2, 0.5f}));
     NavAgent& agent = agent_at({0, 0, -5});
