@@ -8,6 +8,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/behaviour/behaviour.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/services/services.hpp"
@@ -41,6 +42,7 @@ void register_all_types() {
     game::register_mission_types();
     game::register_weapon_types();
     game::register_targets_types();
+    game::register_behaviour_types();
     game::register_vision_types();
     game::register_hud_types();
     game::register_services_types();

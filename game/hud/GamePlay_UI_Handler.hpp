@@ -96,6 +96,8 @@ public:
     /// Ends the level as a failure at once: the scene all but stops, the failure text is shown
     /// empty, the failure panel is shown. Ignored once a result panel has been shown.
     void Level_Failed();
+    /// True once a result panel has been shown: the level is decided for good.
+    bool level_ended() const { return outcome_ != Outcome::undecided; }
     /// Scheduled by `Complete_level`; runs `Level_Completed`.
     void Lev_Com_Wait();
     /// The success panel: unlocks the next level when this was the highest unlocked one.

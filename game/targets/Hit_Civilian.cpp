@@ -2,11 +2,10 @@
 
 #include "engine/anim/anim.hpp"
 #include "engine/nav/nav.hpp"
+#include "game/behaviour/behaviour.hpp"
 #include "game/hud/hud.hpp"
 #include "game/state/state.hpp"
 #include "kits/paths/paths.hpp"
-
-#include <string_view>
 
 namespace game {
 
@@ -15,15 +14,9 @@ bool Hit_Civilian::CivilianDead = false;
 namespace {
 [[maybe_unused]] const bool reset_added = add_static_reset([] { Hit_Civilian::CivilianDead = false; });
 
-/// Disables the components of `o` registered under `type_name`. The civilian's run components
-/// sit in a module above this one, so they are found by their registered names.
-void disable_by_type_name(engine::SceneObject& o, std::string_view type_name) {
-    const engine::TypeRegistry& types = engine::TypeRegistry::instance();
-    for (const auto& c : o.components()) {
-        if (c->is_destroyed()) continue;
-        const engine::TypeInfo* type = types.type_of(*c);
-        if (type && type->name() == type_name) c->set_enabled(false);
-    }
+template <class Part>
+void disable_all(const engine::SceneObject& o) {
+    for (Part* part : o.get_all<Part>()) part->set_enabled(false);
 }
 }  // namespace
 
@@ -47,8 +40,8 @@ void Hit_Civilian::OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bull
 
 void Hit_Civilian::freeze(engine::SceneObject& civilian) {
     if (auto* agent = civilian.get<engine::NavAgent>()) agent->set_enabled(false);
-    disable_by_type_name(civilian, "Nav_Move");
-    disable_by_type_name(civilian, "Civilian_run_AI");
+    disable_all<Nav_Move>(civilian);
+    disable_all<Civilian_run_AI>(civilian);
     if (auto* animator = civilian.get<engine::Animator>()) {
         animator->set_bool("Died", true);
         animator->set_bool("Run", false);

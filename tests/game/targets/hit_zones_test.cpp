@@ -1,4 +1,5 @@
 #include "targets_fixture.hpp"
+#include "game/behaviour/behaviour.hpp"
 
 #include <gmock/gmock.h>
 
@@ -9,15 +10,9 @@ namespace {
 
 using engine::Vec3;
 
-/// Stand-ins for the civilian's run components, registered under their names.
-class Nav_Move : public engine::Component {};
-class Civilian_run_AI : public engine::Component {};
-
 class HitZones : public TargetsFixture {
 protected:
     HitZones() {
-        engine::declare_type<Nav_Move>("Nav_Move");
-        engine::declare_type<Civilian_run_AI>("Civilian_run_AI");
         hud = make_hud();
         tally = &object("ScoreManager").add<ScoreManager>();
         deer = make_body("Deer", {0, 0, 100});
@@ -142,7 +137,9 @@ protected:
         c.root = &object(name);
         c.root->transform().set_position(at);
         c.agent = &c.root->add<engine::NavAgent>();
-        c.root->add<Nav_Move>();
+        engine::SceneObject& refuge = object(name + "Refuge");
+        refuge.transform().set_position(at + Vec3{50, 0, 0});
+        c.root->add<Nav_Move>().goal = &refuge;
         c.root->add<Civilian_run_AI>();
         c.animator = &c.root->add<engine::Animator>();
         c.animator->set_bool("Run", true);

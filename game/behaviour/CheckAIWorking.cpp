@@ -1,0 +1,13 @@
+#include "game/behaviour/CheckAIWorking.hpp"
+
+#include "kits/wildlife/wildlife.hpp"
+
+namespace game {
+
+void CheckAIWorking::on_frame() {
+    if (object().is_destroyed() || object().get<wildlife::AnimalBehaviour>()) return;
+    world().destroy(object());
+    engine::log::info("Destroy ForceFully");
+}
+
+}  // namespace game
