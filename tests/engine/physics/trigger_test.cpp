@@ -119,6 +119,32 @@ TEST_F(Triggers, DisablingOnlyTheColliderEndsTheContactForBothSides) {
     EXPECT_THAT(journal, ElementsAre("zone.exit ball", "ball.exit zone"));
 }
 
+// A bite volume: a capsule trigger that rides no body, switched on and off around a character
+// mover standing inside it, is met each time it goes on and left each time it goes off.
+TEST_F(Triggers, ACapsuleSwitchedOnAroundAMoverIsEnteredAndSwitchedOffIsLeft) {
+    SceneObject& bite = object_at("bite", {0, 1, 0});
+    auto& capsule = bite.add<CapsuleCollider>();
+    capsule.set_is_trigger(true);
+    capsule.set_radius(0.8f);
+    capsule.set_height(2.0f);
+    capsule.set_enabled(false);
+    bite.add<TriggerLog>(journal);
+    SceneObject& player = object_at("player", {0, 0, 0.5f});
+    player.add<CharacterMover>();
+    player.add<TriggerLog>(journal);
+    frames(3);
+    EXPECT_THAT(journal, IsEmpty()) << "nothing while the volume is off";
+    for (int bite_number = 0; bite_number < 2; ++bite_number) {
+        capsule.set_enabled(true);
+        frames(3);
+        capsule.set_enabled(false);
+        frames(3);
+    }
+    EXPECT_THAT(journal, ElementsAre("bite.enter player", "player.enter bite", "bite.exit player",
+                                     "player.exit bite", "bite.enter player", "player.enter bite",
+                                     "bite.exit player", "player.exit bite"));
+}
+
 TEST_F(Triggers, ATriggerThatSwitchesItselfOffOnEntryFiresOnce) {
     SceneObject& coin = trigger_box("coin", {0, 0, 0});
     coin.add<OneShot>();

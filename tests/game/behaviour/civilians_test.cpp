@@ -223,6 +223,21 @@ TEST_F(Escape, LeavingTheZoneFailsTheLevelWithTheEscapeText) {
     EXPECT_DOUBLE_EQ(scale(), GamePlay_UI_Handler::kFailedTimeScale);
 }
 
+// Killing the target inside the zone takes it out of play: the zone hears the contact end, the
+// target does not, so a kill is never taken for an escape.
+TEST_F(Escape, ATargetKilledInsideTheZoneHasNotGotAway) {
+    auto& body = fugitive.root->add<DamageManager>();
+    body.deadbody.push_back({&dead_body("FugitiveDead0")});
+    make_kill_camera();
+    frames(1);
+    body.Dead(0);
+    frames(3);
+    world().time().set_time_scale(1.0);
+    game_seconds(3.5);
+    EXPECT_FALSE(hud.failed_panel->active_self());
+    EXPECT_TRUE(hud.success_panel->active_self());
+}
+
 /// How the level ended before the target got away.
 enum class Ending { success_panel, civilian_failure };
 

@@ -146,6 +146,24 @@ TEST_F(Hud, AFailureDuringTheCompletionDelayDecidesTheLevel) {
     EXPECT_TRUE(GlobalScripts::timeOver) << "the clock stays stopped";
 }
 
+// Others ask whether the level is decided before they would end it again (a target that gets
+// away afterwards): only a shown result panel decides, not the completion delay before it.
+TEST_F(Hud, TheLevelHasEndedOnceAResultPanelIsShown) {
+    start_level(4);
+    hud().OnObjectiveOk();
+    EXPECT_FALSE(hud().level_ended());
+    hud().Complete_level();
+    game_seconds(2.9);
+    EXPECT_FALSE(hud().level_ended()) << "a failure may still decide it";
+    game_seconds(0.2);
+    EXPECT_TRUE(hud().level_ended());
+
+    start_level(4);
+    hud().OnObjectiveOk();
+    hud().Level_Failed();
+    EXPECT_TRUE(hud().level_ended());
+}
+
 TEST_F(Hud, AFailureAfterTheSuccessPanelIsIgnored) {
     start_level(4);
     hud().OnObjectiveOk();
