@@ -917,8 +917,11 @@ def build_hud(ids):
         keep(image(ids, "InfraredButton", 0, 0, 0, 0, color=(0.9, 0.3, 0.1, 1), place=anchored(LEFT, (15, 115), 90, 90),
                    fill_method=3, fill_amount=1.0, extra=[
                        comp("Button"),
+                       # Enabled until the button is first used: it pulses to be tried.
                        comp("Animator", enabled=False, parameters=[
-                           {"name": "Attention", "kind": 0, "value": 1}])])),
+                           {"name": "Attention", "kind": 0, "value": 1},
+                           {"name": "Pulse", "kind": 2, "value": 1.2}])],
+                   children=[label(ids, "InfraredButtonLabel", "IR", 45, 45, 90, 90, size=30)])),
         obj(ids, "ScopeGauge", components=[anchored(LEFT, (40, 0), 120, 120),
                                            comp("CurveSlider", _Bar=ref(gauge_bar, "UiImage"),
                                                 button=ref(gauge_knob, "UiTransform"),

@@ -204,6 +204,8 @@ private:
     bool have_font_ = false;
     Vec2 screen_{0, 0};
     const DesktopControls* controls_ = nullptr;
+    // Real seconds of the world being drawn, for widgets that pulse to draw attention.
+    double real_time_ = 0.0;
     // Quads of one look, drawn together.
     std::vector<float> batch_;
     GLuint batch_texture_ = 0;

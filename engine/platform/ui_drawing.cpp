@@ -1,4 +1,6 @@
 #include "engine/platform/drawing.hpp"
+
+#include "engine/anim/anim.hpp"
 #include "engine/platform/shaders.hpp"
 
 #include <algorithm>
@@ -298,6 +300,17 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
         if (turn != 0.0f || s.x != 1.0f || s.y != 1.0f)
             at.to_screen = parent.to_screen * about(at.rect.min() + at.rect.size() * ui->pivot, turn, {s.x, s.y});
     }
+    if (ui) {
+        // A widget whose enabled animator has a "Pulse" rate (cycles per second) swells and
+        // shrinks a little, as a button does that asks to be tried.
+        const Animator* attention = object.get<Animator>();
+        const float rate = attention && attention->is_active_and_enabled() && attention->has_parameter("Pulse")
+                               ? attention->get_float("Pulse") : 0.0f;
+        if (rate > 0.0f && std::isfinite(rate)) {
+            const float swell = 1.0f + 0.08f * float(std::sin(2.0 * M_PI * double(rate) * real_time_));
+            at.to_screen = at.to_screen * about(at.rect.min() + at.rect.size() * 0.5f, 0.0f, {swell, swell});
+        }
+    }
     const Button* button = object.get<Button>();
     if (button && button->is_active_and_enabled()) {
         if (!button->interactable()) at.tint = times(at.tint, kDisabledTint);
@@ -336,6 +349,7 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
 void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size) {
     screen_ = screen_size;
     controls_ = controls;
+    real_time_ = world.time().real_time();
     font_.forget_atlases_beyond(kMaxAtlases);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);

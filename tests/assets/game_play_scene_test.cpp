@@ -15,6 +15,7 @@
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
+#include "game/vision/vision.hpp"
 #include "game/weapon/weapon.hpp"
 #include "kits/bullettime/bullettime.hpp"
 #include "kits/effects/effects.hpp"
@@ -488,6 +489,44 @@ TEST_F(GamePlayLevel, TheHoldBreathControlHoldsTheBreathWhileAFingerStaysOnIt) {
     EXPECT_EQ(look.breathHolderValtarget, 1.0f);
     frames(10);
     EXPECT_EQ(look.breathHolderValtarget, 1.0f);
+}
+
+TEST_F(GamePlayLevel, ATapOnTheInfraredButtonShowsTheAnimalsHotWithTheirOrgansThroughTheScope) {
+    load(12);
+    LevelsContoller* levels = LevelsContoller::instance.get();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_FALSE(levels->Animals.empty());
+    engine::SceneObject& animal = *levels->Animals.front();
+    auto* vision = animal.get<game::InfraredController>();
+    ASSERT_NE(vision, nullptr);
+    ASSERT_GE(vision->InfraradParts.size(), 3u) << "heart, lungs and brain";
+    for (const auto& part : vision->InfraradParts) {
+        ASSERT_TRUE(part);
+        EXPECT_FALSE(part->active_self()) << part->name() << " shows before the vision";
+        EXPECT_EQ(part->get<engine::Collider>(), nullptr) << part->name() << " would stop a bullet";
+    }
+    EXPECT_TRUE(named("InfraredButton").get<engine::Animator>()->enabled()) << "never used: it draws attention";
+    ASSERT_TRUE(confirm_and_raise_scope());
+
+    const auto* place = named("InfraredButton").get<engine::UiTransform>();
+    ASSERT_NE(place, nullptr);
+    engine::input(world()).programmatic()->tap(place->screen_rect().center());
+    frames(2);
+    ASSERT_TRUE(LevelsContoller::isInfrared);
+    EXPECT_FALSE(named("InfraredButton").get<engine::Button>()->interactable());
+    EXPECT_TRUE(named("FPSCamera").get<effects::ColorFilter>()->enabled());
+    auto* overlay = named("AnimalCamera").get<engine::Camera>();
+    EXPECT_TRUE(overlay->enabled());
+    EXPECT_FALSE(engine::render_settings(world()).fog()) << "the fog lifts";
+    EXPECT_FLOAT_EQ(overlay->field_of_view(), named("FPSCamera").get<engine::Camera>()->field_of_view())
+        << "the thermal camera follows the scope's zoom";
+    EXPECT_TRUE(vision->isInfrared);
+    for (const auto& part : vision->InfraradParts) EXPECT_TRUE(part->active_self()) << part->name();
+
+    game_seconds(5.2);
+    EXPECT_FALSE(LevelsContoller::isInfrared);
+    EXPECT_FALSE(overlay->enabled());
+    EXPECT_TRUE(engine::render_settings(world()).fog()) << "the valley's own haze is back";
 }
 
 TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch) {

@@ -42,6 +42,14 @@ TEST_P(BotHunt, WinsWithinTheTimeLimitUnlocksTheNextLevelAndEarnsCoins) {
     EXPECT_GT(clock->time, 0.0f) << "the level was won after its clock ran out";
     EXPECT_TRUE(traced("shot 1: followed by the bullet camera")) << trace_text();
     EXPECT_TRUE(traced("kill: ")) << trace_text();
+    // From the second hunt on the bot looks with infrared before its first shot.
+    const int infrared = traced_at("infrared on", 0);
+    if (hunt.level > 10) {
+        EXPECT_GE(infrared, 0) << trace_text();
+        EXPECT_LT(infrared, traced_at("shot 1: ", 0)) << trace_text();
+    } else {
+        EXPECT_LT(infrared, 0) << trace_text();
+    }
     stop();
     EXPECT_EQ(stored(keys::Unlocked), hunt.level + 1);
     EXPECT_GT(stored(keys::Coins), 500) << trace_text();
