@@ -55,10 +55,10 @@ void CustomAnalytics::logLevelFailed(engine::World& host, std::string_view level
 
 void CustomAnalytics::logLevelFailed(engine::World& host, std::string_view world,
                                      std::string_view level, std::string_view levelNo) {
-    const std::string word = underscored(level);
-    logLevelFailed(host, word, levelNo);
+    logLevelFailed(host, level, levelNo);
+    // The event's blanks become underscores; the line names the level as it was given.
     engine::log::info(
-        engine::log::str("Analytics: logLevelFailed:", world, ":", word, ":", levelNo));
+        engine::log::str("Analytics: logLevelFailed:", world, ":", level, ":", levelNo));
 }
 
 void CustomAnalytics::logLevelCompleted(engine::World& host, std::string_view level,
@@ -74,9 +74,9 @@ void CustomAnalytics::logLevelCompleted(engine::World& host, std::string_view,
 }
 
 void CustomAnalytics::logDesignEvent(engine::World& host, std::string_view eventName) {
-    const std::string name = underscored(eventName);
-    send(host, name);
-    engine::log::info("Analytics: " + name);
+    send(host, underscored(eventName));
+    // The line names the event as it was given, blanks and all.
+    engine::log::info(engine::log::str("Analytics: ", eventName));
 }
 
 void CustomAnalytics::logNotificationOpened(engine::World& host, std::string_view level) {

@@ -38,7 +38,7 @@ TEST_F(Analytics, WritesItsFourDiagnosticLinesAroundTheEvent) {
     EXPECT_THAT(events(), ElementsAre("level_started_Rate _MainMenu"));
 }
 
-TEST_F(Analytics, TheOtherReportsTurnBlanksIntoUnderscoresExceptTheNotification) {
+TEST_F(Analytics, TheOtherReportsTurnBlanksIntoUnderscoresInTheirEventsExceptTheNotification) {
     struct Case {
         std::function<void(engine::World&)> send;
         const char* event;
@@ -53,7 +53,7 @@ TEST_F(Analytics, TheOtherReportsTurnBlanksIntoUnderscoresExceptTheNotification)
          {"Analytics: level_failed_Deer_Hunt_3"}},
         {[](engine::World& w) { CustomAnalytics::logLevelFailed(w, "Desert", "Deer Hunt", "3"); },
          "level_failed_Deer_Hunt_3",
-         {"Analytics: level_failed_Deer_Hunt_3", "Analytics: logLevelFailed:Desert:Deer_Hunt:3"}},
+         {"Analytics: level_failed_Deer_Hunt_3", "Analytics: logLevelFailed:Desert:Deer Hunt:3"}},
         {[](engine::World& w) { CustomAnalytics::logLevelCompleted(w, "Deer Hunt", "3"); },
          "level_completed_Deer_Hunt_3",
          {"Analytics: level_completed_Deer_Hunt_3"}},
@@ -62,7 +62,7 @@ TEST_F(Analytics, TheOtherReportsTurnBlanksIntoUnderscoresExceptTheNotification)
          {"Analytics: level_completed_Deer_Hunt_3"}},
         {[](engine::World& w) { CustomAnalytics::logDesignEvent(w, "Wheel Spin Won"); },
          "Wheel_Spin_Won",
-         {"Analytics: Wheel_Spin_Won"}},
+         {"Analytics: Wheel Spin Won"}},
         {[](engine::World& w) { CustomAnalytics::logNotificationOpened(w, "Daily Reward"); },
          "Open_Daily Reward",
          {"level  Daily Reward", "Analytics: Open_Daily Reward"}},
