@@ -173,6 +173,10 @@ void GamePlay_UI_Handler::Level_Failed() {
         return;
     }
     outcome_ = Outcome::failed;
+    // The level has ended: the clock stops and nothing puts the game back to normal speed
+    // behind the panel.
+    GlobalScripts::GameStarted = false;
+    GlobalScripts::timeOver = true;
     world().time().set_time_scale(kFailedTimeScale);
     if (failedText) {
         failedText->object().set_active(true);

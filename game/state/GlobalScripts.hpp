@@ -18,6 +18,12 @@ public:
     /// The level has ended (completed or timed out); the clock stops and cannot fail it again.
     static bool timeOver;
 
+    /// The level is being played: begun (`GameStarted`) and not yet ended (`timeOver`). Only
+    /// then may the rifle and the shot put the game back to normal speed or slow it down, so
+    /// the near-freeze before play, the pause, the result panels and the slow motion after the
+    /// level-ending kill hold for as long as they are shown.
+    static bool level_in_play() { return GameStarted && !timeOver; }
+
     // Kept with their initial values; nothing in the game reads or changes them.
     static GameState gameState;
     static int32_t LevelNo;

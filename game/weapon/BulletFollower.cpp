@@ -1,6 +1,18 @@
 #include "game/weapon/BulletFollower.hpp"
 
+#include "game/state/state.hpp"
+#include "game/weapon/Gun.hpp"
+
 namespace game {
+
+namespace {
+/// The kit camera's slow motion may change the game's speed: the level is being played and no
+/// followed shot is timing its close-up and launch by its own scales.
+bool time_is_free() {
+    const Gun* rifle = Gun::instance.get();
+    return GlobalScripts::level_in_play() && !(rifle && rifle->launch_holds_time());
+}
+}  // namespace
 
 void BulletFollower::Shoot(engine::SceneObject& bullet) {
     if (bullettime::ActionCamera* camera = kit_camera()) {
@@ -35,7 +47,7 @@ void BulletFollower::ride(bullettime::ActionCamera& camera, engine::SceneObject&
     camera.ActionStart = now;
     camera.CollisionAvoidance = true;
     camera.take_over_view();
-    camera.request_slow_motion(kDetectedScale, kDetectedSeconds, true, false);
+    if (time_is_free()) camera.request_slow_motion(kDetectedScale, kDetectedSeconds, true, false);
     camera.LengthMultiplier = kDetectedLength;
     const engine::Transform& b = bullet.transform();
     camera.place_at(b.position() + b.right() * ZoomMulti - b.forward() * ZoomMulti,
@@ -51,7 +63,7 @@ void BulletFollower::TargetHited(engine::SceneObject& bullet, bullettime::HitRec
         camera->CollisionAvoidance = true;
         camera->take_over_view();
         camera->clear_look();
-        camera->request_slow_motion(kHitScale, kHitSeconds, true, true);
+        if (time_is_free()) camera->request_slow_motion(kHitScale, kHitSeconds, true, true);
         camera->FollowMode = true;
         camera->look_at_position(point);
         camera->place_back_from(point, true);

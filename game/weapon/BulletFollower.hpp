@@ -5,7 +5,9 @@ namespace game {
 
 /// The camera preset of the kit camera's ride with the bullet: it starts on the bullet, swings
 /// beside it when a target is detected, slows the game (0.015 for 10 real seconds) and, on the
-/// strike, watches the hit point at 0.5 for 1.6 real seconds.
+/// strike, watches the hit point at 0.5 for 1.6 real seconds. It asks for slow motion only while
+/// the level is being played and no followed shot's launch is timing itself, so neither a
+/// panel's nor the pause's nor the launch's time scale is overridden.
 class BulletFollower : public bullettime::CameraPreset {
 public:
     /// Real seconds each action of the kit camera lasts.

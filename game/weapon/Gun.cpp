@@ -143,7 +143,7 @@ void Gun::Reload() {
 
 void Gun::on_frame() {
     engine::Time& clock = world().time();
-    if (!has_live_bullet() && clock.time_scale() != 1.0)
+    if (GlobalScripts::level_in_play() && !has_live_bullet() && clock.time_scale() != 1.0)
         if (TimeManager* manager = time.get()) manager->DoSlowotion(1.0f, 1.0f);
     if (!Zooming)
         if (engine::Slider* slider = mainSlider.get()) slider->set_value(0.0f);

@@ -172,6 +172,10 @@ public:
     /// What the projectile does as its last act, for every bullet: unparents the bullet camera
     /// of `instance`, runs its `CamReset`, ends the follow and clears `tempChk`.
     static void end_of_shot();
+    /// True from the start of a followed shot's close-up until its routine switches on the
+    /// chase: the routine times the close-up and the bullet's launch by its own time scales,
+    /// which nothing else may change meanwhile.
+    bool launch_holds_time() const { return launch_holds_time_; }
 
     void on_create() override;
     void on_start() override;
@@ -206,6 +210,7 @@ private:
     void enable_bullet_parts(engine::SceneObject& shot);
 
     bool gun_parts_pending_ = false;
+    bool launch_holds_time_ = false;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/tween/tween.hpp"
 #include "game/mission/TimeManager.hpp"
+#include "game/state/state.hpp"
 #include "game/weapon/FPSController.hpp"
 #include "game/weapon/SmoothFollow.hpp"
 #include "game/weapon/bulletDetector.hpp"
@@ -141,6 +142,7 @@ void Gun::start_followed_shot() {
     set_widget_active(crossHairOwnUse.get(), false);
     set_widget_active(simpleAim.get(), false);
     gun_parts_pending_ = true;
+    launch_holds_time_ = true;
     start_routine(GunParts());
 }
 
@@ -167,6 +169,7 @@ engine::Routine Gun::GunParts() {
     co_await engine::seconds(0.008);
     if (has_live_bullet()) animate_bullet_part(*bullet, 1);
     co_await engine::seconds(0.008);
+    launch_holds_time_ = false;
     if (has_live_bullet()) {
         enable_bullet_parts(*bullet);
         slow_motion(kChaseScale);
@@ -193,6 +196,7 @@ void Gun::enable_bullet_parts(engine::SceneObject& shot) {
 
 void Gun::restore_gun_parts() {
     gun_parts_pending_ = false;
+    launch_holds_time_ = false;
     if (engine::ParticleSystem* glow = fireGlow.get()) glow->stop();
     set_active(firstGun, false);
     for (const auto& part : gunHideParts) set_active(part, true);
@@ -224,11 +228,15 @@ void Gun::on_late_frame() {
 
 void Gun::CamReset() {
     Bullet_hitted = false;
-    engine::Time& clock = world().time();
-    clock.set_time_scale(1.0);
-    // The step goes back with the scale: at a scale of exactly 1 the per-frame time restore
-    // would not run, and a slow-motion step would cap the physics behind game time.
-    clock.set_physics_step(TimeManager::kNormalPhysicsStep);
+    // A shot that ends behind a panel, the pause or the level-ending kill leaves their time
+    // scale standing; the rifle's time restore brings normal speed back once play goes on.
+    if (GlobalScripts::level_in_play()) {
+        engine::Time& clock = world().time();
+        clock.set_time_scale(1.0);
+        // The step goes back with the scale: at a scale of exactly 1 the per-frame time
+        // restore would not run, and a slow-motion step would cap the physics behind game time.
+        clock.set_physics_step(TimeManager::kNormalPhysicsStep);
+    }
     if (engine::Camera* cam = followCam.get()) {
         engine::SceneObject& camera_object = cam->object();
         camera_object.set_parent(NormalCamera ? &NormalCamera->object() : nullptr, true);

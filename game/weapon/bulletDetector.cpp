@@ -18,6 +18,8 @@ void bulletDetector::on_start() {
 }
 
 void bulletDetector::slowMotionNow(float timeValue, float duration) {
+    // A shot still flying behind the pause or a result panel must not undo their time scale.
+    if (!GlobalScripts::level_in_play()) return;
     if (TimeManager* manager = time.get()) {
         manager->DoSlowotion(timeValue, duration);
         return;

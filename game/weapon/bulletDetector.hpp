@@ -25,7 +25,8 @@ public:
     /// What `chkFunction` copies into the follow flag.
     bool folowChkSecond = false;
 
-    /// `DoSlowotion` with the same values on `time`.
+    /// `DoSlowotion` with the same values on `time`, only while the level is being played
+    /// (`GlobalScripts::level_in_play`).
     void slowMotionNow(float timeValue, float duration);
     /// Normal speed (for scene events).
     void TimeReset();

@@ -8,6 +8,9 @@
 #include "game/targets/targets.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
 
+#include <functional>
+#include <vector>
+
 namespace app::testing {
 namespace {
 
@@ -89,6 +92,57 @@ TEST_F(Scenario, PausingStopsTheClockAndResumingStartsItAgain) {
     EXPECT_NEAR(clock_time(), paused_at - 1.0f, 0.05f);
     EXPECT_TRUE(traced("pause panel shown"));
     EXPECT_TRUE(traced("play resumes"));
+}
+
+// Every slow time scale of a level holds for as long as its panel or its moment lasts: the
+// rifle's time restore and the end of a shot leave it alone, so the animals keep still behind
+// the briefing, the pause and the result panels, and the kill's slow motion runs until the
+// success panel.
+TEST_F(Scenario, EachTimeScaleHoldsForAsLongAsItsPanelOrMomentLasts) {
+    struct Case {
+        const char* what;
+        bool confirm;
+        std::function<void()> act;  // at 1 s of play
+        int frames;                 // held so long
+        double scale;
+        double most_game_seconds;   // game time that may pass meanwhile
+    };
+    const auto first_animal = [] { return game::LevelsContoller::instance->Animals.front().get(); };
+    const std::vector<Case> cases = {
+        {"objective panel held 5 s", false, [] {}, 300, 0.0000001, 1e-5},
+        {"pause held 10 s", true, [] { hud()->OnTapPause(); }, 600, 0.001, 0.0105},
+        {"failure panel", true, [] { hud()->Level_Failed(); }, 300, 0.0001, 0.0006},
+        {"level-ending kill", true,
+         [&] { first_animal()->get<game::DamageManager>()->ApplyDamage(10000, {0, 0, 0}, 100.0f, 0); },
+         540, 0.3, 2.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaySession* s = start(options(10));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(frames_until([] { return hud() && !hud()->ObjectiveInfo->text().empty(); }, 10));
+        if (c.confirm) {
+            s->game().input().programmatic()->click("ObjectiveOkButton");
+            frames(60);
+            ASSERT_TRUE(game::GlobalScripts::GameStarted);
+        }
+        c.act();
+        frames(1);
+        const double from = s->world().time().time();
+        const engine::Vec3 animal_at = first_animal()->transform().position();
+        for (int i = 0; i < c.frames; ++i) {
+            frames(1);
+            ASSERT_DOUBLE_EQ(s->world().time().time_scale(), c.scale) << "after " << i << " frames";
+        }
+        EXPECT_LE(s->world().time().time() - from, c.most_game_seconds);
+        if (c.scale < 0.01) {
+            EXPECT_LT(engine::distance(first_animal()->transform().position(), animal_at), 0.05f)
+                << "the animal roamed";
+        }
+    }
+    // The kill's slow motion ends with the success panel, three seconds of game time on.
+    ASSERT_TRUE(frames_until([] { return shown(hud()->successPanel); }, 60));
+    EXPECT_DOUBLE_EQ(session().world().time().time_scale(), 0.001);
 }
 
 TEST_F(Scenario, RestartFromTheSuccessPanelPlaysTheSameLevelAgainAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct ShotJournal {
     double chase = -1;     // the chase camera and blur were on, the bullet's parts off
     double restored = -1;  // the close-up rifle went away again
     double gone = -1;      // the bullet was destroyed
+    double flying_game = -1;  // game time the projectile was enabled
+    double chase_game = -1;   // game time the chase began
 
     void see(engine::World& world) {
         const double s = world.time().time_scale();
@@ -40,11 +43,14 @@ struct ShotJournal {
         if (!shot || !gun->followCam) return;
         first(parented, gun->followCam->object().parent() == shot);
         auto* projectile = shot->get<bullettime::Bullet>();
+        if (projectile && projectile->flying() && flying < 0) flying_game = world.time().time();
         first(flying, projectile && projectile->flying());
         first(part0, animating(shot->child(0)));
         first(part1, animating(shot->child(1)));
         auto* chase_camera = gun->followCam->object().get<SmoothFollow>();
-        first(chase, chase_camera && chase_camera->enabled() && !shot->child(0)->active_self());
+        const bool chasing = chase_camera && chase_camera->enabled() && !shot->child(0)->active_self();
+        if (chasing && chase < 0) chase_game = world.time().time();
+        first(chase, chasing);
     }
 
     static bool animating(const engine::SceneObject* part) {
@@ -321,6 +327,26 @@ TEST_F(FollowedShot, CloseUpStepsLastTheirWaitsAtTheirScales) {
     EXPECT_NEAR(scale(), 0.3, 1e-7) << "the chase runs at 0.3";
     ASSERT_TRUE(frames_until([&] { return record.gone >= 0 && scale() == 1.0; }, 20000));
     expect_steps_in_order();
+    expect_back_at_the_scope(rig, &rig.follow_cam->object());
+}
+
+// The kit camera rides along from the bullet's first look-ahead, but its slow motion waits for
+// the shot routine: the launch keeps its 0.004 for its 0.018 game seconds (4.5 real seconds).
+TEST_F(FollowedShot, TheKitCamerasSlowMotionLeavesTheLaunchItsOwnScale) {
+    Rig rig = shooting_rig(hunting_ground(), true);
+    aim_at_target(rig);
+    rig.gun->Shoot();
+    ASSERT_TRUE(frames_until([&] { return record.restored >= 0; }, 2000));
+    EXPECT_TRUE(kit->HasDetected) << "the kit camera rode along from the first look-ahead";
+    EXPECT_NEAR(record.chase - record.flying, 4.5, 0.06) << "real seconds of the launch";
+    EXPECT_NEAR(record.chase_game - record.flying_game, 0.018, 0.0003) << "game seconds of the launch";
+    EXPECT_TRUE(in_order(record.scales, {0.01, 0.004, 0.3})) << listed(record.scales);
+    const auto launch = std::find_if(record.scales.begin(), record.scales.end(),
+                                     [](double v) { return std::abs(v - 0.004) < 1e-6; });
+    ASSERT_NE(launch, record.scales.end());
+    EXPECT_NEAR(*(launch + 1), 0.3, 1e-7) << "nothing came between the launch and the chase: "
+                                          << listed(record.scales);
+    ASSERT_TRUE(frames_until([&] { return record.gone >= 0 && scale() == 1.0; }, 20000));
     expect_back_at_the_scope(rig, &rig.follow_cam->object());
 }
 

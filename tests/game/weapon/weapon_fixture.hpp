@@ -59,6 +59,8 @@ protected:
         world().add_subsystem<engine::AnimationSystem>();
         world().add_subsystem<engine::TweenSystem>();
         engine::install_presentation(world());
+        // The rifle is tried in a level being played, where it may set the game's speed.
+        GlobalScripts::GameStarted = true;
     }
 
     engine::Physics& physics() { return *world().subsystem<engine::Physics>(); }
