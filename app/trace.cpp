@@ -85,8 +85,9 @@ void Trace::observe(engine::World& world) {
     collect_strike_points(world);
     watch_panels(world);
     watch_play(world);
-    watch_shots(world);
+    // Strikes before the shot's end: a zone ends the flight in the step it is struck.
     watch_bodies(world);
+    watch_shots(world);
     watch_coins(world);
     watch_infrared(world);
     watch_time_scale(world);
@@ -201,6 +202,7 @@ void Trace::watch_shots(engine::World& world) {
     game::Gun* gun = game::Gun::instance.get();
     if (!gun || !gun->bullet || gun->bullet == bullet_ || gun->bullet->is_destroyed()) return;
     bullet_ = gun->bullet;
+    shot_from_ = gun->bullet->transform().position();
     shot_hit_ = false;
     ++shots_;
     std::string zoom;
@@ -235,17 +237,24 @@ std::string Trace::zones_struck(const Body& body) const {
         if (o->get<bullettime::HitReceiver>() && o->get<engine::BoxCollider>()) zones.push_back(o);
         for (const engine::SceneObject* c : o->children()) stack.push_back(c);
     }
-    // Each strike sounds at its point on the zone's surface: the zone nearest to it is the one.
+    // Each strike sounds at its point on the zone's surface. Zones tiled side by side share
+    // that surface, so the one struck is the one a step past the point, along the shot, lies in.
     constexpr float kOnSurface = 0.05f;
+    constexpr float kStepIn = 0.02f;
     std::string out;
     for (const engine::Vec3& point : strike_points_) {
+        engine::Vec3 inside = point;
+        if (shot_from_ && engine::distance(point, *shot_from_) > kStepIn)
+            inside = point + engine::normalized(point - *shot_from_) * kStepIn;
         const engine::SceneObject* best = nullptr;
         float nearest = std::numeric_limits<float>::max();
         for (const engine::SceneObject* z : zones) {
-            const float d = distance_to_box(*z->get<engine::BoxCollider>(), point);
+            const engine::BoxCollider& box = *z->get<engine::BoxCollider>();
+            if (distance_to_box(box, point) > kOnSurface) continue;
+            const float d = distance_to_box(box, inside);
             if (d < nearest) nearest = d, best = z;
         }
-        if (best && nearest <= kOnSurface) out += (out.empty() ? "" : " and ") + best->tag();
+        if (best) out += (out.empty() ? "" : " and ") + best->tag();
     }
     return out;
 }

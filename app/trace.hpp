@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ private:
     bool shot_hit_ = false;
     std::vector<engine::Handle<engine::SceneObject>> sounds_seen_;
     std::vector<engine::Vec3> strike_points_;
+    /// Where the last shot's bullet was fired from; strikes are told apart by the side they
+    /// came from.
+    std::optional<engine::Vec3> shot_from_;
 
     bool coins_known_ = false;
     int32_t coins_ = 0;

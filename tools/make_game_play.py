@@ -484,6 +484,26 @@ def blood_hit_template():
              play_on_enable=True)])
 
 
+def dust_hit_template():
+    """The puff of dust and grit a bullet raises where it strikes ground or rock."""
+    return obj(Ids(), "DustHit", components=[
+        comp("ParticleSystem", duration=0.3, loop=False, particle_lifetime=1.5,
+             play_on_enable=True)])
+
+
+def splinter_hit_template():
+    """The splinters a bullet knocks out of a tree trunk."""
+    return obj(Ids(), "SplinterHit", components=[
+        comp("ParticleSystem", duration=0.2, loop=False, particle_lifetime=0.8,
+             play_on_enable=True)])
+
+
+def surface_hit(effect):
+    """What a strike on scenery shows and sounds: its impact effect for a few seconds and the
+    ground hit sound; the bullet's flight ends there."""
+    return comp("Hit_Normal", DecayFX=tmpl(effect), DecayDuration=5.0, Sounds=["hit_ground"])
+
+
 def zone(ids, name, tag, receiver, size, position, material, **receiver_fields):
     """A hit zone: a box collider the size of its mesh, tagged with its zone, with its receiver."""
     fields = {"ParticleHit": tmpl("BloodHit"), "Sounds": ["hit_body"]}
@@ -527,9 +547,12 @@ def animal_template(name, a):
     heart = organ(ids, "Heart", (W * 0.4, heart_h * 0.7, W * 0.4), (0, -H / 2 + heart_h / 2, chest_len * 0.1))
     lungs = [organ(ids, "Lung" + side, (W * 0.32, lungs_h * 0.75, chest_len * 0.7),
                    (x * W * 0.2, H / 2 - lungs_h / 2, 0)) for side, x in (("L", -1), ("R", 1))]
-    head_bone = obj(ids, "Head", position=(0, neck * 0.45, neck * 0.4),
+    # The head sits on the neck's end, clear of the neck's zone, so a shot at the head or the
+    # cranium meets it before the neck.
+    head_bone = obj(ids, "Head", position=(0, neck - 0.05 + head * 0.35 + 0.01, 0),
                     children=[head_zone, brain_zone, brain])
-    neck_bone = obj(ids, "Neck", position=(0, H * 0.35, L / 2), rotation=(-35, 0, 0), children=[
+    # The neck stands in front of the chest, so its zone and the lungs' do not overlap.
+    neck_bone = obj(ids, "Neck", position=(0, H * 0.35, L / 2 + W * 0.35), rotation=(-35, 0, 0), children=[
         zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6), (0, neck / 2 - 0.05, 0),
              coat),
         head_bone])
@@ -623,15 +646,17 @@ def build_scene():
     grid = dict(columns=TERRAIN_COLUMNS, rows=TERRAIN_ROWS, heights=HEIGHTS, size=list(TERRAIN_SIZE))
     terrain = obj(ids, "Terrain", position=(TERRAIN_ORIGIN[0], 0, TERRAIN_ORIGIN[1]), components=[
         comp("HeightFieldCollider", **grid),
-        comp("HeightFieldRenderer", materials=["Grassland"], **grid)])
+        comp("HeightFieldRenderer", materials=["Grassland"], **grid),
+        surface_hit("DustHit")])
     rock = obj(ids, "VantageRock", position=ROCK_CENTRE, components=[
-        comp("BoxCollider", size=list(ROCK_SIZE))], children=[
+        comp("BoxCollider", size=list(ROCK_SIZE)), surface_hit("DustHit")], children=[
         mesh(ids, "VantageRockMesh", "Cube", "Granite", scale=ROCK_SIZE)])
     scenery = []
     for n, (x, z, sx, sy, sz, yaw) in enumerate(ROCKS):
         base = sampled_height(x, z)
         scenery.append(obj(ids, f"Boulder{n}", position=(x, base + sy / 2 - 0.5, z),
-                           rotation=(0, yaw, 0), components=[comp("BoxCollider", size=[sx, sy, sz])],
+                           rotation=(0, yaw, 0),
+                           components=[comp("BoxCollider", size=[sx, sy, sz]), surface_hit("DustHit")],
                            children=[mesh(ids, f"Boulder{n}Mesh", "Cube", "Granite",
                                           scale=(sx, sy, sz))]))
     for n, (x, z, h) in enumerate(TREES):
@@ -639,7 +664,8 @@ def build_scene():
         scenery.append(obj(ids, f"Tree{n}", position=(x, base, z), children=[
             obj(ids, f"Tree{n}Trunk", position=(0, h / 2, 0), components=[
                 comp("CapsuleCollider", radius=0.5, height=h, direction=1),
-                comp("MeshRenderer", mesh="Cylinder", materials=["Bark"])],
+                comp("MeshRenderer", mesh="Cylinder", materials=["Bark"]),
+                surface_hit("SplinterHit")],
                 scale=(1, 1, 1)),
             mesh(ids, f"Tree{n}Crown", "Sphere", "Leaves", position=(0, h + 2.0, 0),
                  scale=(7, 5, 7)),
@@ -1249,7 +1275,8 @@ def main():
             print("error:", p, file=sys.stderr)
         return 1
     os.makedirs(TEMPLATE_DIR, exist_ok=True)
-    templates = [bullet_template(), rifle_case_template(), blood_hit_template()]
+    templates = [bullet_template(), rifle_case_template(), blood_hit_template(),
+                 dust_hit_template(), splinter_hit_template()]
     for name, a in ANIMALS.items():
         templates.append(animal_template(name, a))
         templates += [dead_body_template(name, a, v) for v in range(3)]

@@ -189,9 +189,10 @@ void Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
     impl_->prepare_query();
     AllRayHits cb(ray, layer_mask, triggers == QueryTriggers::ignore, out);
     detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
-    // Bullet's broadphase order shifts as colliders move between its trees; creation order
-    // does not.
+    // Bullet's broadphase order shifts as colliders move between its trees; distance, with
+    // creation order between equals, does not.
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance > b.distance;
         return a.collider->creation_sequence() < b.collider->creation_sequence();
     });
 }

@@ -92,11 +92,10 @@ public:
                  uint32_t layer_mask = kDefaultRaycastLayers,
                  QueryTriggers triggers = QueryTriggers::collide);
 
-    /// Every collider along the ray, each once, in the order the colliders were made (oldest
-    /// first, see `Collider::creation_sequence`): NOT sorted by distance. The order does not
-    /// depend on what moved, so a query repeats its order from frame to frame: scenery made
-    /// with the scene comes before what was copied in later. Callers that need the nearest
-    /// first sort by `distance` themselves.
+    /// Every collider along the ray, each once, farthest first: the last entry is the first
+    /// collider the ray meets. Colliders at the same distance come in the order they were made
+    /// (see `Collider::creation_sequence`), so a query repeats its order from frame to frame
+    /// whatever moved. Callers that need the nearest first reverse or sort it themselves.
     std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction,
                                         float max_distance = kMaxRayDistance,
                                         uint32_t layer_mask = kDefaultRaycastLayers,

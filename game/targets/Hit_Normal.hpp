@@ -4,10 +4,12 @@
 namespace game {
 
 /// Any other struck surface: the hit sound and the impact effect, no damage. Walls and ground
-/// are solid, so by default the bullet's flight ends here.
+/// are solid, so by default the bullet's flight ends here. A surface is no target: the aim mark
+/// and the detectors take it for scenery.
 class Hit_Normal : public bullettime::HitReceiver {
 public:
     Hit_Normal() { StopsBullet = true; }
+    bool is_surface() const override { return true; }
     void OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet) override;
 };
 

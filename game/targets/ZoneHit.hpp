@@ -9,7 +9,9 @@ namespace game {
 
 /// What the body-zone receivers (`Hit_Brain`, `Hit_Heart`, `Hit_Head`, `Hit_Body`) share: a
 /// strike on the zone becomes `DamageMult` × the bullet's damage on the body's `DamageManager`,
-/// with the zone's death variant, then the hit sound and the impact effect.
+/// with the zone's death variant, then the hit sound and the impact effect. A zone stops the
+/// bullet (`StopsBullet` on by default), so the first zone a shot meets on a body alone decides
+/// its damage, its dead-body variant and its score.
 class ZoneHit : public bullettime::HitReceiver {
 public:
     /// Death variant passed to the body; 2 is the vital-organ variant that scores five-fold.
@@ -27,7 +29,9 @@ public:
     void on_start() override;
 
 protected:
-    ZoneHit(int32_t suffix, float damage_mult) : Suffix(suffix), DamageMult(damage_mult) {}
+    ZoneHit(int32_t suffix, float damage_mult) : Suffix(suffix), DamageMult(damage_mult) {
+        StopsBullet = true;
+    }
 };
 
 }  // namespace game

@@ -91,7 +91,8 @@ void bulletRayHit::award_coins() {
     if (detail::look_ahead(*this, kStrikeRange) == detail::Ahead::nothing) return;
     auto* physics = world().subsystem<engine::Physics>();
     if (!physics || Bullet_hitted) return;
-    // The last entry in the query's own order (not the farthest): the zone the shot pays for.
+    // The last entry in the query's order, which lists the farthest first: the first collider
+    // on the line, the zone the bullet is about to strike.
     const auto along =
         physics->raycast_all(transform().position(), transform().forward(), kTagRange);
     if (along.empty()) return;

@@ -5,7 +5,9 @@
 namespace game::detail {
 
 bool is_hit_zone(const engine::RaycastHit& hit) {
-    return hit.collider && hit.collider->object().get<bullettime::HitReceiver>() != nullptr;
+    if (!hit.collider) return false;
+    const auto* receiver = hit.collider->object().get<bullettime::HitReceiver>();
+    return receiver && !receiver->is_surface();
 }
 
 Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastHit& hit,

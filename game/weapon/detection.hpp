@@ -11,7 +11,7 @@ namespace game::detail {
 /// What a look-ahead found.
 enum class Ahead {
     nothing,   ///< nothing within range
-    hit_zone,  ///< a collider whose object carries a hit receiver
+    hit_zone,  ///< a collider whose object carries a target's hit receiver
     obstacle,  ///< anything else
 };
 
@@ -25,7 +25,8 @@ inline Ahead look_ahead(const engine::Component& from, float distance) {
     return look_ahead(from, distance, ignored);
 }
 
-/// True when the struck collider's object carries a hit receiver.
+/// True when the struck collider's object carries a hit receiver of a target (not a plain
+/// surface's, which the aim and the detectors take for scenery).
 bool is_hit_zone(const engine::RaycastHit& hit);
 
 }  // namespace game::detail

@@ -83,7 +83,8 @@ void Bullet::look_ahead() {
     const engine::Vec3 dir = forward();
     auto first_zone = [&](float distance, Strike& found) {
         auto ahead = along(origin, dir, finite_or(distance, 0.0f));
-        if (ahead.empty() || !ahead.front().receiver) return false;
+        if (ahead.empty() || !ahead.front().receiver || ahead.front().receiver->is_surface())
+            return false;
         found = ahead.front();
         return true;
     };
@@ -131,7 +132,7 @@ void Bullet::strike(const engine::RaycastHit& hit, HitReceiver& receiver) {
     transform().set_position(hit.point);
     receiver.OnHit(hit, *this);
     engine::send_operation_upwards(hit.object(), "ApplyDamage", engine::Value{float(Damage)});
-    if (target_hit_) return;
+    if (target_hit_ || !zone || zone->is_surface()) return;
     target_hit_ = true;
     CameraPreset* p = preset_.get();
     if (p && zone) p->TargetHited(object(), *zone, hit.point);

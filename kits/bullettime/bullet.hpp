@@ -28,6 +28,8 @@ class HitReceiver;
 /// way it runs once per bullet. Look-aheads report the preset that the kit camera handed to the
 /// bullet at its creation: `Shoot` then, `FirstDetected` and `TargetDetected` once each when the
 /// far and the near look-ahead first find a hit zone, `TargetHited` at the first hit-zone strike.
+/// A receiver that `is_surface` is struck like any other but is no target: the look-aheads take
+/// it for scenery and no preset hears of its strike.
 class Bullet : public engine::Component {
 public:
     int Damage = 10;

@@ -30,9 +30,15 @@ public:
     float DecayDuration = 10.0f;
     /// Hit sounds; `AddAudio` plays one of them.
     std::vector<SoundRef> Sounds;
-    /// The bullet's flight ends here after the strike (solid surfaces such as walls and ground
-    /// carry receivers for their impact effect); off, the bullet passes through (body zones).
+    /// The bullet's flight ends here after the strike (the zones of a body, and solid surfaces
+    /// such as walls and ground that carry receivers for their impact effect); off, the bullet
+    /// passes through (foliage, glass).
     bool StopsBullet = false;
+
+    /// A plain surface (ground, rock, wood) rather than a zone of a target: the bullet strikes it
+    /// for its effect and sound, but its look-aheads do not detect it as a target and no preset
+    /// hears of its strike.
+    virtual bool is_surface() const { return false; }
 
     /// The receiver's reaction to a strike. The base copies `DecayFX` to the hit point, facing
     /// the bullet's forward direction tipped down (minus 0.2 world up), and removes the copy

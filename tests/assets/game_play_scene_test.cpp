@@ -373,6 +373,130 @@ TEST_P(GamePlayLevel, AShotFromTheVantagePointKillsTheAnimalThroughItsBrain) {
     EXPECT_FALSE(GlobalScripts::GameStarted);
 }
 
+/// What a strike on one zone of a body must come to.
+struct ZoneStrike {
+    const char* zone;  // below the body's root
+    int damage;        // of the level's 100-damage bullet
+    int variant;       // dead-body variant of a kill
+    int coins;
+};
+
+constexpr ZoneStrike kZoneStrikes[] = {
+    {"Spine/Hindquarters", 100, 0, 50},          {"Spine/Neck/NeckZone", 100, 0, 50},
+    {"Spine/Neck/Head/HeadZone", 300, 2, 100},   {"Spine/Neck/Head/BrainZone", 300, 2, 200},
+    {"Spine/Chest/HeartZone", 300, 2, 150},      {"Spine/Chest/LungsZone", 200, 2, 150},
+};
+
+// A followed bullet from the vantage point's side of each zone: the first zone it meets alone
+// decides the damage, the dead body and the score, pays the coins of that zone, and ends the
+// flight there.
+TEST_P(GamePlayLevel, AShotStrikesOneZoneWhichDecidesItsDamageDeadBodyScoreAndCoins) {
+    const Hunt hunt = GetParam();
+    load(hunt.level);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    frames(1);
+    engine::SceneObject* animal_template = engine::find_template(world(), hunt.animal);
+    engine::SceneObject* bullet_template = engine::find_template(world(), "Bullet");
+    ASSERT_TRUE(animal_template && bullet_template);
+    const ScoreManager* tally = scene().find_component<ScoreManager>();
+    ASSERT_NE(tally, nullptr);
+    const Vec3 from = eye();
+    const Vec3 spot = LevelsContoller::instance->Animals.front()->transform().position();
+    const Vec3 across = engine::normalized(engine::cross(engine::axis::up, spot - from));
+    int n = 0;
+    for (const ZoneStrike& c : kZoneStrikes) {
+        SCOPED_TRACE(c.zone);
+        // Each body in the air beside the last, broadside to the rifle, held still.
+        const Vec3 at = spot + Vec3{0, 30, 0} + across * (12.0f * float(++n));
+        const float heading = float(std::atan2((at - from).x, (at - from).z) * 180.0 / M_PI) + 90.0f;
+        engine::SceneObject& body = world().instantiate(*animal_template, at, engine::euler(0, heading, 0));
+        body.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        body.get<engine::NavAgent>()->set_enabled(false);
+        frames(1);
+        // Not the level-ending kill: the level goes on, so every shot is played alike.
+        DamageManager::isDead = true;
+        DamageManager& damage = *body.get<DamageManager>();
+        const int hp = damage.hp;
+        engine::SceneObject* zone = body.find_child(c.zone);
+        ASSERT_NE(zone, nullptr);
+        const Vec3 target = zone->transform().position();
+        const Vec3 start = target - engine::normalized(target - from) * 3.0f;
+        const int32_t coins = Prefs::get_int(keys::Coins);
+        const int32_t score = tally->Score;
+        // A followed shot closing in: slowed as its detectors slow it within 40 m.
+        follow::followChk = true;
+        scene().find_component<TimeManager>(true)->DoSlowotion(0.01f, 400.0f);
+        engine::SceneObject& shot = world().instantiate(*bullet_template, start, engine::look_rotation(target - start));
+        Gun::instance->bullet = &shot;  // the rifle's shot: it keeps the shot's slow motion
+        shot.get<bullettime::Bullet>()->set_enabled(true);
+        engine::Handle<engine::SceneObject> flying(&shot);
+        for (int i = 0; i < 600 && flying; ++i) frames(1);
+        ASSERT_FALSE(flying) << "the bullet's flight ended";
+
+        EXPECT_EQ(hp - damage.hp, c.damage) << "one zone's damage";
+        EXPECT_EQ(Prefs::get_int(keys::Coins) - coins, c.coins);
+        const bool killed = c.damage >= hp;
+        int dead_bodies = 0;
+        for (int v = 0; v < 3; ++v) {
+            const std::string name = std::string(hunt.animal) + "Dead" + std::to_string(v);
+            for (const engine::SceneObject* root : scene().roots()) {
+                if (root->name() != name || engine::distance(root->transform().position(), at) > 1e-3f) continue;
+                ++dead_bodies;
+                EXPECT_EQ(v, c.variant) << "the dead body of the zone struck";
+            }
+        }
+        EXPECT_EQ(dead_bodies, killed ? 1 : 0);
+        const int points = c.variant == 2 ? 5 * damage.Score : damage.Score;
+        EXPECT_EQ(tally->Score - score, killed ? ScoreManager::points_for(points, damage.distancedamage) : 0);
+        frames(1);
+    }
+}
+
+// A shot into the valley's ground, a boulder or a tree raises its impact effect and sound where
+// it lands and ends there; the aim mark takes scenery for no target.
+TEST_F(GamePlayLevel, AShotIntoTheGroundARockOrATreeShowsAndSoundsWhereItLands) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    frames(1);
+    engine::SceneObject* bullet_template = engine::find_template(world(), "Bullet");
+    ASSERT_NE(bullet_template, nullptr);
+    struct Case {
+        const char* surface;
+        const char* effect;
+    };
+    for (const Case& c : {Case{"Terrain", "DustHit"}, Case{"Boulder0", "DustHit"}, Case{"Tree0Trunk", "SplinterHit"}}) {
+        SCOPED_TRACE(c.surface);
+        const engine::SceneObject& surface = named(c.surface);
+        const auto* receiver = surface.get<Hit_Normal>();
+        ASSERT_NE(receiver, nullptr);
+        EXPECT_TRUE(receiver->is_surface());
+        ASSERT_TRUE(receiver->DecayFX.get());
+        EXPECT_EQ(receiver->DecayFX.get()->name(), c.effect);
+        EXPECT_FALSE(receiver->Sounds.empty());
+        // Straight down onto the ground; level at the rock and the trunk, from 5 m before it.
+        Vec3 target = surface.transform().position();
+        Vec3 start = target + Vec3{-5, 0, 0};
+        if (std::string_view(c.surface) == "Terrain") {
+            target = eye() + Vec3{0, 0, 60};
+            start = target + Vec3{0, 200, 0};
+            target = start + Vec3{0, -1, 0};
+        }
+        const auto copies = [&] {
+            return std::count_if(scene().roots().begin(), scene().roots().end(),
+                                 [&](const engine::SceneObject* o) { return o->name() == c.effect; });
+        };
+        const auto effects_before = copies();
+        engine::SceneObject& shot = world().instantiate(*bullet_template, start, engine::look_rotation(target - start));
+        shot.get<bullettime::Bullet>()->set_enabled(true);
+        engine::Handle<engine::SceneObject> flying(&shot);
+        for (int i = 0; i < 120 && flying; ++i) frames(1);
+        ASSERT_FALSE(flying) << "the strike ends the flight";
+        EXPECT_EQ(copies(), effects_before + 1);
+        EXPECT_NE(scene().find("SoundHit"), nullptr);
+        EXPECT_EQ(world().time().time_scale(), 1.0) << "no slow motion for scenery";
+    }
+}
+
 // Designed missions come later; their levels already load, with placeholder content and no
 // animals, and the sniper level keeps its 30-second clock.
 TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothing) {

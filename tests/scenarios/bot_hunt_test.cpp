@@ -6,6 +6,9 @@
 #include "game/weapon/weapon.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
 
+#include <map>
+#include <string>
+
 #include <ostream>
 
 namespace app::testing {
@@ -124,6 +127,18 @@ TEST_F(Scenario, TheTraceTellsTheLevelFromItsObjectiveToTheStoredProgress) {
     for (const std::string& line : lines()) EXPECT_EQ(line.find(" s  "), 9u) << line;
     EXPECT_TRUE(traced("in the Head: ")) << trace_text();
     EXPECT_TRUE(traced("dead-body variant 2")) << trace_text();
+    // Each strike names the one zone struck, with that zone's damage.
+    const std::map<std::string, std::string> damage_of = {
+        {"Head", "300"}, {"Brain", "300"}, {"Heart", "300"}, {"Lungs", "200"}, {"Body", "100"}};
+    for (const std::string& line : lines()) {
+        const auto in = line.find(" in the ");
+        if (line.find("  hit ") == std::string::npos || in == std::string::npos) continue;
+        const auto colon = line.find(": ", in);
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string zone = line.substr(in + 8, colon - in - 8);
+        ASSERT_TRUE(damage_of.count(zone)) << "one known zone: " << line;
+        EXPECT_EQ(line.substr(colon + 2, line.find(' ', colon + 2) - colon - 2), damage_of.at(zone)) << line;
+    }
 }
 
 TEST_F(Scenario, TheSameSeedReplaysTheSameRunAndAnotherSeedPlaysAnother) {

@@ -239,19 +239,29 @@ TEST_F(Raycast, AllHitsListsEveryColliderOnceInAStableOrder) {
     }
 }
 
-TEST_F(Raycast, AllHitsListCollidersInTheOrderTheyWereMadeWhateverMoves) {
-    // Made far to near, so neither distance nor the broadphase can explain the order.
-    box("ground", {0, 0, 30}, {4, 4, 1});
+TEST_F(Raycast, AllHitsListCollidersFarthestFirstWhateverMoves) {
+    // Made in neither distance order, so neither the making nor the broadphase explains it.
     box("animal", {0, 0, 10});
+    box("ground", {0, 0, 30}, {4, 4, 1});
     SceneObject& moving = box("runner", {0, 0, 20});
+    // Twins at the same distance come in the order they were made.
+    box("twin made first", {0, 0, 40});
+    box("twin made second", {0, 0, 40});
     frames(3);
-    const std::vector<std::string> made = {"ground", "animal", "runner"};
-    EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), made);
+    const std::vector<std::string> farthest_first = {"twin made first", "twin made second",
+                                                     "ground", "runner", "animal"};
+    EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), farthest_first);
     for (int i = 0; i < 5; ++i) {
         moving.transform().set_position({0, 0, 20.0f + 0.5f * float(i)});
         frames(1);
-        EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), made) << "after move " << i;
+        EXPECT_EQ(all_hits({0, 0, 0}, axis::forward), farthest_first) << "after move " << i;
     }
+    // The runner overtakes the ground: the list follows the distances.
+    moving.transform().set_position({0, 0, 35});
+    frames(3);
+    EXPECT_EQ(all_hits({0, 0, 0}, axis::forward),
+              (std::vector<std::string>{"twin made first", "twin made second", "runner", "ground",
+                                        "animal"}));
 }
 
 TEST_F(Raycast, AllHitsIntoAReusedListClearsItFirst) {

@@ -64,7 +64,8 @@ TEST_F(BrainShot, KillsSwapsToTheVitalVariantAndScoresFiveFold) {
 
     ASSERT_TRUE(frames_until([&] { return deer.damage->hp < 100; }, 120)) << "the bullet reaches the deer";
 
-    // The damage: 3 × 34 from the brain, once; the trunk behind it finds the body dead.
+    // The damage: 3 × 34 from the brain, once; the zone stops the bullet, the trunk behind it
+    // is never struck.
     EXPECT_EQ(deer.damage->hp, 100 - 102);
     const float distance = deer.damage->distancedamage;
     // To the struck face of the brain, a turned box of 0.3 m.
@@ -95,7 +96,7 @@ TEST_F(BrainShot, KillsSwapsToTheVitalVariantAndScoresFiveFold) {
     EXPECT_EQ(tally->scorePlus, (int(double(distance) * 0.1) + 1) * 50);
     EXPECT_EQ(tally->Score, tally->scorePlus);
 
-    // The bullet flies on to the hill; the live body goes a second of game time after the kill.
+    // The bullet's flight has ended; the live body goes a second of game time after the kill.
     ASSERT_TRUE(frames_until([&] { return !bullet; }, 600));
     game_seconds(1.05);
     EXPECT_FALSE(live);

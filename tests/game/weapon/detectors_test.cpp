@@ -168,7 +168,7 @@ public:
     }
 };
 
-TEST_F(DetectorTest, RewardTagIsTheLastEntryOfTheQueryNotTheNearest) {
+TEST_F(DetectorTest, RewardTagIsTheLastEntryOfTheQueryWhichIsTheNearest) {
     engine::SceneObject& probe = object("Probe");
     auto& order = probe.add<QueryOrder>();  // runs just before the detector on the same line
     auto& main = probe.add<bulletRayHit>();
@@ -179,6 +179,7 @@ TEST_F(DetectorTest, RewardTagIsTheLastEntryOfTheQueryNotTheNearest) {
     ASSERT_FALSE(order.last_tag.empty());
     EXPECT_EQ(coins(), bulletRayHit::reward_of(order.last_tag))
         << "last listed: " << order.last_tag;
+    EXPECT_EQ(order.last_tag, "Enemy") << "the far brain is not the zone about to be struck";
 }
 
 struct SlowCase {
