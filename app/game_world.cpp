@@ -34,6 +34,16 @@ ads::AdsConfig ads_configuration(const engine::Io& io) {
     return {};
 }
 
+/// The mouse buttons and keys that stand for the gameplay HUD's controls act only while their
+/// control is shown and usable: no shot, zoom or reload behind the briefing or a panel.
+void stand_in_for_the_controls(engine::Input& input) {
+    input.stand_in("Fire1", "FireButton");
+    input.stand_in("Fire2", "ZoomButton");
+    input.stand_in(engine::Key::r, "ReloadButton");
+    input.stand_in(engine::Key::q, "SwitchGunButton");
+    input.stand_in(engine::Key::left_shift, "HoldBreathButton");
+}
+
 }  // namespace
 
 GameWorld::GameWorld(uint64_t seed) : world_(engine::WorldSettings{.seed = seed, .time = {}}) {}
@@ -65,6 +75,7 @@ Made GameWorld::create(GameWorldOptions options) {
     world.add_subsystem<engine::AnimationSystem>();
     world.add_subsystem<engine::TweenSystem>();
     made->input_ = &engine::install_presentation(world, std::move(options.input));
+    stand_in_for_the_controls(*made->input_);
     made->io_ = &world.add_subsystem<engine::Io>(engine::IoSettings{
         .data_dir = folder.value().string(),
         .streaming_assets_dir = options.assets / "streaming",

@@ -52,12 +52,39 @@ void Input::deliver(World& world) {
     holds_.update(world.scene(), frame_.pointers);
 }
 
+void Input::stand_in(std::string button, std::string control) {
+    stand_ins_.push_back({.button = std::move(button), .key = Key::escape, .control = std::move(control), .found = {}});
+}
+
+void Input::stand_in(Key key, std::string control) {
+    stand_ins_.push_back({.button = {}, .key = key, .control = std::move(control), .found = {}});
+}
+
+void Input::hold_back_stand_ins(World& world) {
+    for (StandIn& s : stand_ins_) {
+        // Found once per scene: the handle reads empty once the scene that held it is gone.
+        if (!s.found) s.found = world.scene().find(s.control, true);
+        const SceneObject* object = s.found.get();
+        if (!object) continue;
+        const Control* control = object->get<Control>();
+        if (control && ui_takes_input(*control)) continue;
+        if (s.button.empty()) {
+            frame_.held_keys.reset(std::size_t(s.key));
+            frame_.pressed_keys.reset(std::size_t(s.key));
+        } else {
+            frame_.held_buttons.erase(s.button);
+            frame_.pressed_buttons.erase(s.button);
+        }
+    }
+}
+
 void Input::read_input(World& world) {
     InputFrame previous = std::move(frame_);
     const std::bitset<kKeyCount> previous_keys = held_keys_;
     frame_ = {};
     const uint64_t count = world.time().frame_count();
     source_->poll({count > 0 ? count - 1 : 0, world.time().real_time()}, frame_);
+    hold_back_stand_ins(world);
     update_buttons(previous);
     update_keys(previous_keys);
     if (deliver_to_interface) deliver(world);

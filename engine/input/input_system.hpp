@@ -4,7 +4,9 @@
 #include "engine/ui/ui_input.hpp"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -46,18 +48,37 @@ public:
     /// The buttons the source's pointers hold down.
     const PointerHolds& pointer_holds() const { return holds_; }
 
+    /// Makes the virtual button `button` stand for the interface control on the object named
+    /// `control`: while the scene has an object of that name whose control does not take input
+    /// (hidden, disabled, not interactable, under a canvas that does not draw; see
+    /// `ui_takes_input`), the button reads as up whatever the source says. So a mouse button, a
+    /// key, a timeline or the bot acts only where the on-screen control it stands for is shown
+    /// and usable. A scene without such an object leaves the button alone.
+    void stand_in(std::string button, std::string control);
+    /// The same for a key.
+    void stand_in(Key key, std::string control);
+
     void read_input(World& world) override;
 
 private:
     void update_buttons(const InputFrame& previous);
     void update_keys(const std::bitset<kKeyCount>& previously_held);
     void deliver(World& world);
+    void hold_back_stand_ins(World& world);
 
     std::unique_ptr<InputSource> source_;
     InputFrame frame_;
     std::set<std::string, std::less<>> held_, down_, up_;
     std::bitset<kKeyCount> held_keys_, down_keys_, up_keys_;
     PointerHolds holds_;
+
+    struct StandIn {
+        std::string button;  // empty for a key
+        Key key = Key::escape;
+        std::string control;
+        Handle<SceneObject> found;  // the control's object, once found
+    };
+    std::vector<StandIn> stand_ins_;
 };
 
 /// The world's input; added with a programmatic source the first time it is asked for.

@@ -77,6 +77,10 @@ SceneObject* ui_object_at(const Scene& scene, Vec2 screen_point) {
     return nullptr;
 }
 
+bool ui_takes_input(const Control& control) {
+    return control.accepts_input() && under_drawing_canvases(control.object());
+}
+
 Control* ui_tap(Scene& scene, Vec2 screen_point) {
     SceneObject* hit = ui_object_at(scene, screen_point);
     if (!hit) return nullptr;

@@ -30,6 +30,10 @@ Control* ui_tap(Scene& scene, Vec2 screen_point);
 /// (active, under drawing canvases, interactable). False, with a diagnostic line, when none can.
 bool ui_press(Scene& scene, std::string_view object_name);
 
+/// Whether `control` takes input where it is now: interactable, enabled, on an active object,
+/// under canvases that all draw (what a tap or a click on it needs).
+bool ui_takes_input(const Control& control);
+
 /// The buttons held down by pointers. A pointer that goes down on the interface holds the
 /// button that would take a tap there (see `ui_tap`), if it accepts input; it lets go when it
 /// goes up, when it leaves the button's rectangle, or when the button stops taking input (its

@@ -6,6 +6,7 @@
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
+#include "game/weapon/weapon.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
 
 #include <functional>
@@ -143,6 +144,36 @@ TEST_F(Scenario, EachTimeScaleHoldsForAsLongAsItsPanelOrMomentLasts) {
     // The kill's slow motion ends with the success panel, three seconds of game time on.
     ASSERT_TRUE(frames_until([] { return shown(hud()->successPanel); }, 60));
     EXPECT_DOUBLE_EQ(session().world().time().time_scale(), 0.001);
+}
+
+// The fire button, the right button and the keys stand for the HUD's controls: behind the
+// briefing, where those controls are hidden, they do nothing; once play shows them they act.
+TEST_F(Scenario, KeysAndButtonsActOnlyWhileTheControlTheyStandForIsShown) {
+    PlaySession* s = start(options(10));
+    ASSERT_NE(s, nullptr);
+    engine::ProgrammaticInput& controls = *s->game().input().programmatic();
+    ASSERT_TRUE(frames_until([] { return hud() && !hud()->ObjectiveInfo->text().empty(); }, 10));
+    game::Gun* rifle = game::Gun::instance.get();
+    ASSERT_NE(rifle, nullptr);
+    controls.hold("Fire1");
+    controls.hold("Fire2");
+    controls.hold_key(engine::Key::r);
+    frames(30);
+    EXPECT_FALSE(rifle->bullet) << "a shot behind the briefing";
+    EXPECT_FALSE(rifle->Zooming);
+    EXPECT_EQ(rifle->gunState, game::Gun::Ready) << "a reload behind the briefing";
+    EXPECT_FALSE(traced("shot 1")) << trace_text();
+    controls.release("Fire1");
+    controls.release("Fire2");
+    controls.release_key(engine::Key::r);
+    controls.click("ObjectiveOkButton");
+    frames(30);
+    controls.hold("Fire1");
+    frames(2);
+    controls.release("Fire1");
+    frames(1);
+    EXPECT_TRUE(traced("shot 1")) << "the fire control shows in play\n" << trace_text();
+    EXPECT_LT(traced_at("objective panel hidden"), traced_at("shot 1"));
 }
 
 TEST_F(Scenario, RestartFromTheSuccessPanelPlaysTheSameLevelAgainAtOnce) {

@@ -2,6 +2,10 @@
 #include "engine/input/input.hpp"
 #include "tests/engine/ui/ui_fixture.hpp"
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 namespace engine::testing {
 namespace {
 
@@ -142,6 +146,47 @@ TEST_F(InputTest, PointersAtNonFinitePointsOrBeyondTheLimitAreRefused) {
     EXPECT_EQ(frame.pointers.at(100), Vec2(20, 20));
     EXPECT_TRUE(capture.contains("non-finite"));
     EXPECT_TRUE(capture.contains("are down already"));
+}
+
+TEST_F(InputTest, AButtonOrKeyStandingForAControlActsOnlyWhileTheControlTakesInput) {
+    SceneObject& hud = make_canvas("HUD");
+    Button& fire = make_button("FireButton", hud, {1100, 100, 150, 150});
+    in.stand_in("Fire1", "FireButton");
+    in.stand_in(Key::r, "ReloadButton");  // no such control here: the key acts as ever
+    in.stand_in("Fire2", "ZoomButton");
+    make_button("ZoomButton", hud, {900, 100, 100, 100});
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool acts;
+    };
+    const std::vector<Case> cases = {
+        {"shown", [&] {}, true},
+        {"hidden", [&] { fire.object().set_active(false); }, false},
+        {"disabled", [&] { fire.set_enabled(false); }, false},
+        {"not interactable", [&] { fire.set_interactable(false); }, false},
+        {"its canvas not drawing", [&] { hud.get<Canvas>()->set_drawing(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fire.object().set_active(true);
+        fire.set_enabled(true);
+        fire.set_interactable(true);
+        hud.get<Canvas>()->set_drawing(true);
+        c.set();
+        controls.hold("Fire1");
+        controls.press("Fire2");
+        controls.hold_key(Key::r);
+        world.step(kFrame);
+        EXPECT_EQ(in.button("Fire1"), c.acts);
+        EXPECT_EQ(in.button_down("Fire1"), c.acts);
+        EXPECT_EQ(in.button_down("Fire2"), c.what != std::string_view("its canvas not drawing"))
+            << "another control's stand-in";
+        EXPECT_TRUE(in.key(Key::r));
+        controls.release("Fire1");
+        controls.release_key(Key::r);
+        world.step(kFrame);
+    }
 }
 
 TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
