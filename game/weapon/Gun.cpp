@@ -143,7 +143,9 @@ void Gun::Reload() {
 
 void Gun::on_frame() {
     engine::Time& clock = world().time();
-    if (GlobalScripts::level_in_play() && !has_live_bullet() && clock.time_scale() != 1.0)
+    // A slow physics step at scale 1 is left by a shot that ended behind the pause.
+    const bool slowed = clock.time_scale() != 1.0 || clock.physics_step() != TimeManager::kNormalPhysicsStep;
+    if (GlobalScripts::level_in_play() && !has_live_bullet() && slowed)
         if (TimeManager* manager = time.get()) manager->DoSlowotion(1.0f, 1.0f);
     if (!Zooming)
         if (engine::Slider* slider = mainSlider.get()) slider->set_value(0.0f);

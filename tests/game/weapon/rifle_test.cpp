@@ -386,6 +386,22 @@ TEST_F(RifleTest, NoBulletInFlightRestoresNormalSpeed) {
     EXPECT_NEAR(world().time().physics_step(), 0.02, 1e-9);
 }
 
+// Resuming from a pause that outlasted a shot sets the scale back to 1 but not the physics
+// step the shot slowed: the rifle restores that too, and only while the level is played.
+TEST_F(RifleTest, TheTimeRestoreMendsASlowStepAtNormalScaleOnlyInPlay) {
+    Rig rig = make_rig();
+    rig.time_manager->DoSlowotion(0.01f, 400.0f);
+    GlobalScripts::GameStarted = false;  // paused: the shot ends behind the panel
+    world().time().set_time_scale(0.001);
+    frames(3);
+    EXPECT_DOUBLE_EQ(scale(), 0.001) << "the pause holds";
+    world().time().set_time_scale(1.0);  // resumed
+    GlobalScripts::GameStarted = true;
+    frames(2);
+    EXPECT_EQ(scale(), 1.0);
+    EXPECT_NEAR(world().time().physics_step(), 0.02, 1e-9);
+}
+
 TEST_F(RifleTest, SelectedRifleStartsLowAndRisesBackIntoPlace) {
     Rig rig = make_rig();
     const engine::Vec3 rest = rig.gun->positionTemp;
