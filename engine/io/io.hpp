@@ -12,6 +12,7 @@
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -89,24 +90,48 @@ Outcome<std::filesystem::path> resolve_data_folder(std::string_view explicit_dir
 
 /// A persistent store of 32-bit integers and texts by key, kept in `settings.db` (SQLite) in the
 /// data folder. Every write is committed at once and survives the process being killed right
-/// after it returns. An absent key reads as the caller's default. A damaged or foreign file is
-/// set aside as `settings.db.broken-<time>` and a fresh store made; a folder that cannot be
-/// written gives a store that lives in memory only. Both are reported in the diagnostic log.
-/// Game thread only (a helper thread of the store's own copies its log back into the file, so a
-/// write never waits for the disk).
+/// after it returns. An absent key reads as the caller's default. A damaged or foreign file, and
+/// a link in the place of the file or of its `-wal` log, is set aside as
+/// `settings.db.broken-<time>` and a fresh store made (a link is never written through); a file
+/// that cannot be written is loaded and kept in memory, so the run starts from the stored
+/// progress but its changes are not kept; a folder that cannot be used at all gives a store
+/// that lives in memory only. Each is reported in the diagnostic log.
+///
+/// While another process holds the database's write lock, writes are kept in order (the latest
+/// write of a key replacing the one before) and retried on a thread of the store's own, so a
+/// write never waits for the lock; reads see the kept writes. The store's end waits up to
+/// `exit_wait` (a clean exit) for them and names the keys it could not write.
+///
+/// A stored value that is not a 32-bit integer where one is read is reported once per key and
+/// reads as the nearest 32-bit limit (an integer beyond 32 bits) or the default (anything
+/// else); the first integer written over it moves the original to the table `damaged_values`
+/// of the same database, so nothing is lost.
+///
+/// Game thread only (helper threads of the store's own copy its log back into the file and
+/// retry busy writes, each with a connection of its own).
 class StoredSettings {
 public:
     static constexpr std::size_t max_key_bytes = 256;
     static constexpr std::size_t max_text_bytes = 1 << 20;
     static constexpr const char* file_name = "settings.db";
+    /// How long the store's end waits for writes the lock held back.
+    static constexpr std::chrono::milliseconds exit_wait{3000};
 
-    /// Opens or makes `folder`/settings.db; falls back to memory when that cannot be done.
-    explicit StoredSettings(const std::filesystem::path& folder);
+    enum class Access {
+        read_write,  ///< the normal store
+        read_only,   ///< load the file and keep every change in memory (the file is not touched)
+    };
+
+    /// Opens or makes `folder`/settings.db; falls back to a loaded copy in memory when the file
+    /// cannot be written, and to an empty store in memory when it cannot be read either.
+    explicit StoredSettings(const std::filesystem::path& folder,
+                            Access access = Access::read_write);
     /// A store that lives in memory only (for tests and for runs without a data folder).
     static StoredSettings in_memory();
 
     StoredSettings(StoredSettings&&) noexcept;
     StoredSettings& operator=(StoredSettings&&) noexcept;
+    /// Waits up to `exit_wait` for held-back writes (see the class comment).
     ~StoredSettings();
 
     /// The stored integer, or `fallback` when the key is absent or holds a text.
@@ -115,13 +140,20 @@ public:
     std::string get_string(std::string_view key, std::string_view fallback = {}) const;
     bool has_key(std::string_view key) const;
 
-    /// Each write is one committed transaction; false (with a diagnostic line) when refused.
+    /// Each write is one committed transaction, or kept for a retry while the store is busy;
+    /// false (with a diagnostic line) when refused.
     bool set_int(std::string_view key, int32_t value);
     bool set_string(std::string_view key, std::string_view value);
     bool delete_key(std::string_view key);
     bool delete_all();
 
-    /// False when the store lives in memory only.
+    /// Waits up to `timeout` for the writes held back by a busy store; returns the keys still
+    /// waiting (none when everything is written).
+    std::vector<std::string> wait_for_pending_writes(std::chrono::milliseconds timeout);
+    /// How long the store's end waits for held-back writes (`exit_wait` unless changed).
+    void set_exit_wait(std::chrono::milliseconds wait);
+
+    /// False when the store lives in memory only (its changes are not kept).
     bool is_persistent() const;
     /// The database file; empty for a store in memory.
     const std::filesystem::path& file() const;

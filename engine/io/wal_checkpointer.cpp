@@ -8,7 +8,8 @@ namespace engine::sqlite {
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(file.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     Connection own(raw);
     if (rc != SQLITE_OK) return nullptr;

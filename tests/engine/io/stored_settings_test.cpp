@@ -246,3 +246,256 @@ TEST(StoredSettings, AWriterKilledMidWriteLeavesEveryKeyAtItsOldOrNewValue) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A connection of "another process" to a store file, for holding its lock or editing it.
+class OutsideConnection {
+public:
+    explicit OutsideConnection(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OutsideConnection() { sqlite3_close_v2(db_); }
+    OutsideConnection(const OutsideConnection&) = delete;
+    OutsideConnection& operator=(const OutsideConnection&) = delete;
+
+    int run(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    /// The first column of the first row of `sql`, as text ("" when there is no row).
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+        std::string out;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* value = sqlite3_column_text(statement, 0);
+            out = value ? reinterpret_cast<const char*>(value) : "";
+        }
+        sqlite3_finalize(statement);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+void make_store(const std::filesystem::path& folder, int32_t coins, int32_t unlocked) {
+    StoredSettings settings(folder);
+    settings.set_int("Coins", coins);
+    settings.set_int("Unlocked", unlocked);
+}
+
+TEST(StoredSettingsBusy, WritesHeldBackByAnotherProcessesLockAreKeptInOrderAndWrittenWhenItEnds) {
+    TempFolder folder;
+    make_store(folder.path(), 400, 2);
+    StoredSettings settings(folder.path());
+    OutsideConnection outside(folder / "settings.db");
+    ASSERT_EQ(outside.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+
+    engine::log::Capture capture;
+    EXPECT_TRUE(settings.set_int("Coins", settings.get_int("Coins") + 100));
+    EXPECT_TRUE(settings.set_int("Unlocked", 3));
+    EXPECT_TRUE(settings.set_string("Name", "kept"));
+    EXPECT_TRUE(settings.delete_key("Name"));
+    EXPECT_TRUE(settings.set_int("Coins", settings.get_int("Coins") + 50));
+    EXPECT_EQ(capture.count("must wait"), 1) << "one line for the spell";
+    EXPECT_FALSE(capture.contains("failed"));
+
+    // Reads see what waits; the latest value of a key replaces the one before.
+    EXPECT_EQ(settings.get_int("Coins"), 550);
+    EXPECT_EQ(settings.get_int("Unlocked"), 3);
+    EXPECT_FALSE(settings.has_key("Name"));
+    EXPECT_EQ(settings.wait_for_pending_writes(std::chrono::milliseconds(20)),
+              (std::vector<std::string>{"Unlocked", "Name", "Coins"}));
+
+    ASSERT_EQ(outside.run("COMMIT"), SQLITE_OK);
+    EXPECT_TRUE(settings.wait_for_pending_writes(std::chrono::seconds(10)).empty());
+    EXPECT_EQ(outside.text("SELECT value FROM settings WHERE key = 'Coins'"), "550");
+    EXPECT_EQ(outside.text("SELECT value FROM settings WHERE key = 'Unlocked'"), "3");
+    EXPECT_EQ(outside.text("SELECT count(*) FROM settings WHERE key = 'Name'"), "0");
+}
+
+TEST(StoredSettingsBusy, DeletingEverythingWhileBusyDropsTheWritesBeforeItOnly) {
+    TempFolder folder;
+    make_store(folder.path(), 400, 2);
+    StoredSettings settings(folder.path());
+    OutsideConnection outside(folder / "settings.db");
+    ASSERT_EQ(outside.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    settings.set_int("Gun1", 1);
+    EXPECT_TRUE(settings.delete_all());
+    settings.set_int("Gun2", 1);
+    EXPECT_FALSE(settings.has_key("Gun1"));
+    EXPECT_FALSE(settings.has_key("Coins"));
+    EXPECT_EQ(settings.get_int("Coins", -1), -1);
+    EXPECT_EQ(settings.get_int("Gun2"), 1);
+    ASSERT_EQ(outside.run("COMMIT"), SQLITE_OK);
+    EXPECT_TRUE(settings.wait_for_pending_writes(std::chrono::seconds(10)).empty());
+    EXPECT_EQ(outside.text("SELECT group_concat(key) FROM settings"), "Gun2");
+}
+
+TEST(StoredSettingsBusy, TheEndWaitsForHeldBackWritesAndNamesThoseItCouldNotWrite) {
+    TempFolder folder;
+    make_store(folder.path(), 400, 2);
+    OutsideConnection outside(folder / "settings.db");
+    {
+        StoredSettings settings(folder.path());
+        ASSERT_EQ(outside.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+        settings.set_int("Coins", 500);
+        // The lock ends while the store's end waits for it.
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            outside.run("COMMIT");
+        });
+        settings.set_exit_wait(std::chrono::seconds(10));
+        engine::log::Capture capture;
+        {
+            StoredSettings ending = std::move(settings);
+        }
+        releaser.join();
+        EXPECT_FALSE(capture.contains("could not write"));
+    }
+    EXPECT_EQ(outside.text("SELECT value FROM settings WHERE key = 'Coins'"), "500");
+
+    engine::log::Capture capture;
+    {
+        StoredSettings settings(folder.path());
+        ASSERT_EQ(outside.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+        settings.set_int("Coins", 600);
+        settings.set_int("Unlocked", 4);
+        settings.set_exit_wait(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(capture.contains("could not write \"Coins\", \"Unlocked\""));
+    outside.run("ROLLBACK");
+    EXPECT_EQ(StoredSettings(folder.path()).get_int("Coins"), 500);
+}
+
+TEST(StoredSettingsReadOnly, AStoreOpenedReadOnlyIsLoadedAndItsFileLeftAsItWas) {
+    TempFolder folder;
+    make_store(folder.path(), 400, 3);
+    std::string before = io_test::read_file(folder / "settings.db");
+    engine::log::Capture capture;
+    {
+        StoredSettings settings(folder.path(), StoredSettings::Access::read_only);
+        EXPECT_FALSE(settings.is_persistent());
+        EXPECT_EQ(settings.get_int("Coins"), 400);
+        EXPECT_EQ(settings.get_int("Unlocked"), 3);
+        EXPECT_TRUE(settings.set_int("Coins", settings.get_int("Coins") + 100));
+        EXPECT_EQ(settings.get_int("Coins"), 500);
+    }
+    EXPECT_EQ(capture.count("will not be kept"), 1);
+    EXPECT_EQ(io_test::read_file(folder / "settings.db"), before);
+    EXPECT_EQ(StoredSettings(folder.path()).get_int("Coins"), 400);
+}
+
+TEST(StoredSettingsReadOnly, AFileThatCannotBeWrittenIsLoadedWithOneLine) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not hold back the superuser";
+    TempFolder folder;
+    make_store(folder.path(), 400, 3);
+    std::filesystem::permissions(folder / "settings.db", std::filesystem::perms::owner_read);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+    engine::log::Capture capture;
+    {
+        StoredSettings settings(folder.path());
+        EXPECT_EQ(settings.get_int("Coins"), 400);
+        settings.set_int("Coins", 500);
+    }
+    EXPECT_EQ(capture.count("will not be kept"), 1);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(StoredSettings(folder.path()).get_int("Coins"), 400);
+}
+
+struct LinkCase {
+    const char* name;
+    const char* link;    ///< the file of the store that is a link
+    bool valid_target;   ///< the link points to a store of ours, not a text
+};
+
+class StoredSettingsLink : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(StoredSettingsLink, IsNeverWrittenThrough) {
+    TempFolder outside_folder, folder;
+    make_store(folder.path(), 400, 3);
+    std::filesystem::path target = outside_folder / "target";
+    if (GetParam().valid_target) {
+        make_store(outside_folder.path(), 400, 3);
+        target = outside_folder / "settings.db";
+    } else {
+        io_test::write_file(target, "not a database");
+    }
+    std::string target_before = io_test::read_file(target);
+    std::filesystem::path link = folder / GetParam().link;
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+
+    engine::log::Capture capture;
+    {
+        StoredSettings settings(folder.path());
+        EXPECT_TRUE(settings.is_persistent());
+        settings.set_int("Coins", settings.get_int("Coins") + 100);
+    }
+    EXPECT_TRUE(capture.contains("link")) << GetParam().name;
+    EXPECT_EQ(io_test::read_file(target), target_before);
+    for (const auto& name : folder.names())
+        EXPECT_FALSE(std::filesystem::is_symlink(folder / name) && name == GetParam().link)
+            << name << " is still in the store's place";
+    StoredSettings reopened(folder.path());
+    // A link in the store's place starts afresh; a link beside it leaves the progress alone.
+    EXPECT_EQ(reopened.get_int("Coins"), std::string(GetParam().link) == "settings.db" ? 100 : 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredSettingsLink,
+    testing::Values(LinkCase{"store_to_a_store", "settings.db", true},
+                    LinkCase{"store_to_a_text", "settings.db", false},
+                    LinkCase{"log_to_a_text", "settings.db-wal", false},
+                    LinkCase{"index_to_a_text", "settings.db-shm", false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct DamagedValueCase {
+    const char* name;
+    const char* sql_value;
+    int32_t reads_as;
+    const char* kept_type;
+};
+
+class StoredSettingsDamagedValue : public testing::TestWithParam<DamagedValueCase> {};
+
+TEST_P(StoredSettingsDamagedValue, IsReportedOnceReadsSafelyAndIsKeptWhenOverwritten) {
+    TempFolder folder;
+    make_store(folder.path(), 400, 3);
+    {
+        OutsideConnection outside(folder / "settings.db");
+        ASSERT_EQ(outside.run(std::string("UPDATE settings SET value = ") + GetParam().sql_value +
+                              " WHERE key = 'Coins'"),
+                  SQLITE_OK);
+    }
+    engine::log::Capture capture;
+    {
+        StoredSettings settings(folder.path());
+        EXPECT_EQ(settings.get_int("Coins", 0), GetParam().reads_as);
+        EXPECT_EQ(settings.get_int("Coins", 0), GetParam().reads_as);
+        EXPECT_EQ(capture.count("\"Coins\" holds"), 1);
+        EXPECT_EQ(settings.get_int("Unlocked"), 3);
+        EXPECT_TRUE(settings.set_int("Coins", 100));
+        EXPECT_EQ(settings.get_int("Coins"), 100);
+    }
+    OutsideConnection outside(folder / "settings.db");
+    EXPECT_EQ(outside.text("SELECT key || ' ' || typeof(value) FROM damaged_values"),
+              std::string("Coins ") + GetParam().kept_type);
+    EXPECT_EQ(outside.text("SELECT value = " + std::string(GetParam().sql_value) +
+                           " FROM damaged_values"),
+              "1")
+        << "the original value is kept as it was";
+    EXPECT_EQ(outside.text("SELECT count(*) FROM damaged_values"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredSettingsDamagedValue,
+    testing::Values(DamagedValueCase{"beyond_32_bits", "99999999999", INT32_MAX, "integer"},
+                    DamagedValueCase{"below_32_bits", "-99999999999", INT32_MIN, "integer"},
+                    DamagedValueCase{"huge_real", "1e300", 0, "real"},
+                    DamagedValueCase{"fraction", "2.5", 0, "real"},
+                    DamagedValueCase{"text", "'abc'", 0, "text"},
+                    DamagedValueCase{"bytes", "x'00ff'", 0, "blob"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
