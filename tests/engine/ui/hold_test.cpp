@@ -10,7 +10,13 @@ namespace {
 constexpr int64_t kMouse = -1;
 constexpr int64_t kFinger = 7;
 
-class HoldTest : public UiFixture {
+/// The counts of presses and releases by button name. A base ahead of the fixture, so they
+/// outlive its world: the world's teardown releases buttons still held.
+struct HoldCounts {
+    std::map<std::string, int> presses, releases;
+};
+
+class HoldTest : protected HoldCounts, public UiFixture {
 protected:
     /// A button counting its presses and releases in `presses[name]` and `releases[name]`.
     Button& make_hold_button(const std::string& name, SceneObject& parent, Rect rect) {
@@ -25,7 +31,6 @@ protected:
     SceneObject& canvas = make_canvas("Controls");
     Button& breath = make_hold_button("HoldBreathButton", canvas, {100, 100, 200, 100});
     PointerHolds holds;
-    std::map<std::string, int> presses, releases;
 };
 
 TEST_F(HoldTest, APointerHoldsTheButtonFromDownToUp) {
