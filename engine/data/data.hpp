@@ -6,6 +6,7 @@
 #include "engine/data/asset_resolvers.hpp"
 #include "engine/data/component_checks.hpp"
 #include "engine/data/declaration.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/report.hpp"
 #include "engine/data/scene_catalog.hpp"
 #include "engine/data/scene_document.hpp"

@@ -1,5 +1,7 @@
 #include "engine/data/flat_json.hpp"
 
+#include "engine/data/json_text.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -33,21 +35,16 @@ public:
     bool start_object(std::size_t) { return open(Type::object); }
     bool key(Sax::string_t& k) {
         if (++doc_.nodes_[open_.back()].size > limits_.max_array_length) return too_many();
+        // Readers take the first of two equal keys, a person reading the file the last.
+        if (!keys_.key(k)) return fail(keys_.message(k));
         pending_key_ = keep(k);
         return true;
     }
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(Type::array); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        // The library says "parse error at line 3, column 7: ..."; designers read lines best.
-        std::string what = e.what();
-        if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-            what.erase(0, end + 2);
-        const std::string prefix = "parse error ";
-        error = what.rfind(prefix, 0) == 0
-                    ? "invalid JSON " + what.substr(prefix.size())
-                    : "invalid JSON at byte " + std::to_string(position) + ": " + what;
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = "invalid JSON" + plain_json_error(e.what());
         return false;
     }
 
@@ -62,6 +59,7 @@ private:
 
     /// Appends a node as the next entry of the open container; kNone on a limit.
     uint32_t add(Type type) {
+        keys_.value_in_array();
         const auto index = uint32_t(doc_.nodes_.size());
         FlatJson::Node node;
         node.type = type;
@@ -95,11 +93,13 @@ private:
         if (index == FlatJson::kNone) return false;
         open_.push_back(index);
         last_child_.push_back(FlatJson::kNone);
+        type == Type::object ? keys_.open_object() : keys_.open_array();
         return true;
     }
     bool close() {
         open_.pop_back();
         last_child_.pop_back();
+        keys_.close();
         return true;
     }
     bool too_many() {
@@ -116,6 +116,7 @@ private:
     std::vector<uint32_t> open_;
     std::vector<uint32_t> last_child_;
     std::pair<std::size_t, std::size_t> pending_key_{0, 0};
+    DuplicateKeys keys_;
 };
 
 bool FlatJson::read(std::string_view text, const LoadLimits& limits, const std::string& label,
@@ -126,6 +127,10 @@ bool FlatJson::read(std::string_view text, const LoadLimits& limits, const std::
     if (text.size() > limits.max_file_bytes || text.size() >= kNone) {
         report.error(label, "", "",
                      "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
+        return false;
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        report.error(label, "", "", "the file is empty");
         return false;
     }
     nodes_.reserve(text.size() / 8);

@@ -1,5 +1,7 @@
 #include "engine/render/material.hpp"
 
+#include "engine/data/data.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -12,13 +14,13 @@ namespace {
 using Json = nlohmann::json;
 
 /// A failed check: the offending entry and field, and what is wrong.
-struct Problem {
+struct EntryProblem {
     std::string path;
     std::string what;
 };
 
 bool read_text(const Json& value, const std::string& path, std::size_t max_bytes, std::string& out,
-               Problem& problem) {
+               EntryProblem& problem) {
     if (!value.is_string()) return problem = {path, "expected a text"}, false;
     out = value.get<std::string>();
     if (out.empty() || out.size() > max_bytes)
@@ -26,7 +28,7 @@ bool read_text(const Json& value, const std::string& path, std::size_t max_bytes
     return true;
 }
 
-bool read_color(const Json& value, const std::string& path, Color& out, Problem& problem) {
+bool read_color(const Json& value, const std::string& path, Color& out, EntryProblem& problem) {
     if (!value.is_array() || value.size() < 3 || value.size() > 4)
         return problem = {path, "expected [r, g, b] or [r, g, b, a]"}, false;
     float channels[4] = {1, 1, 1, 1};
@@ -40,7 +42,7 @@ bool read_color(const Json& value, const std::string& path, Color& out, Problem&
     return true;
 }
 
-bool read_material(const Json& entry, const std::string& path, Material& out, Problem& problem) {
+bool read_material(const Json& entry, const std::string& path, Material& out, EntryProblem& problem) {
     if (!entry.is_object()) return problem = {path, "expected an object"}, false;
     for (const auto& [key, value] : entry.items())
         if (key != "name" && key != "shader" && key != "color" && key != "comment")
@@ -72,8 +74,10 @@ Outcome<std::vector<Material>> parse_material_file(std::string_view text) {
     try {
         root = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {  // syntax errors, and numbers too large to hold
-        return Result::failure(std::string("the material file is not valid JSON: ") + e.what());
+        return Result::failure("the material file is not valid JSON" + engine::plain_json_error(e.what()));
     }
+    if (std::string twice = engine::duplicate_key_error(text); !twice.empty())
+        return Result::failure("material file: " + twice);
     if (!root.is_object()) return Result::failure("the material file must be an object");
     for (const auto& [key, value] : root.items())
         if (key != "materials" && key != "comment") return Result::failure("material file: " + key + ": unknown field");
@@ -84,7 +88,7 @@ Outcome<std::vector<Material>> parse_material_file(std::string_view text) {
                                " entries");
     std::vector<Material> materials;
     std::set<std::string, std::less<>> names;
-    Problem problem;
+    EntryProblem problem;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const std::string path = "materials[" + std::to_string(i) + "]";
         Material m;

@@ -1,5 +1,7 @@
 #include "kits/ads/ads_config.hpp"
 
+#include "engine/data/data.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -101,8 +103,10 @@ engine::Outcome<AdsConfig> parse_ads_config(std::string_view text) {
     try {
         root = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {  // syntax errors, and numbers too large to hold
-        return Result::failure(std::string("the ads configuration is not valid JSON: ") + e.what());
+        return Result::failure("the ads configuration is not valid JSON" + engine::plain_json_error(e.what()));
     }
+    if (std::string twice = engine::duplicate_key_error(text); !twice.empty())
+        return Result::failure("ads configuration: " + twice);
     if (!root.is_object()) return Result::failure("the ads configuration must be an object");
     for (const auto& [key, value] : root.items()) {
         if (key != "rate_link" && key != "more_apps_link" && key != "banners" && key != "icons" && key != "rewarded")

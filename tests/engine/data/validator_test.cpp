@@ -62,6 +62,13 @@ const BrokenFile kBrokenFiles[] = {
     {"trailing garbage", R"({"objects": []} x)", "invalid JSON at line 1, column 17"},
     {"no objects", R"({"objcts": []})", "broken.json: error: a scene file holds an \"objects\" list"},
     {"not an object", R"([1, 2, 3])", "the file must hold a JSON object, found list"},
+    {"key twice at the top", R"({"objects": [], "objects": [{"name": "P"}]})",
+     "broken.json: error: duplicate key \"objects\" in the top level"},
+    {"key twice in an object", R"({"objects": [{"name": "A"}, {"name": "P", "tag": "x", "name": "Q"}]})",
+     "broken.json: error: duplicate key \"name\" in objects[1]"},
+    {"field twice", R"({"objects": [{"name": "P", "components": [{"type": "Target",
+        "fields": {"health": 3, "health": 4}}]}]})",
+     "duplicate key \"health\" in objects[0].components[0].fields"},
 };
 
 void PrintTo(const BrokenFile& f, std::ostream* os) { *os << f.what; }
@@ -79,6 +86,25 @@ TEST_P(Validator, NamesTheFileTheObjectAndTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenFiles, Validator, ::testing::ValuesIn(kBrokenFiles));
+
+TEST(ValidatorMessages, AKeyTwiceInALargeObjectAndAHugeNumberAreNamedInFewWords) {
+    declare_test_types();
+    std::string fields;
+    for (int i = 0; i < 40; ++i) fields += "\"f" + std::to_string(i) + "\": 1, ";
+    const std::string large = R"({"objects": [{"name": "P", "comment": {)" + fields + R"("f7": 2}}]})";
+    const std::string huge = R"({"objects": [{"name": "P", "layer": 1)" + std::string(5000, '1') + "}]}";
+    struct Case {
+        const std::string& text;
+        const char* message;
+    };
+    for (const Case& c : {Case{large, "broken.json: error: duplicate key \"f7\" in objects[0].comment"},
+                          Case{huge, "broken.json: error: invalid JSON"}}) {
+        World world;
+        const std::string message = joined(load_scene_text(world, c.text, "broken.json"));
+        EXPECT_THAT(message, HasSubstr(c.message));
+        EXPECT_LT(message.size(), 300u) << "a value of the file is echoed in full: " << message;
+    }
+}
 
 TEST(ValidatorLimits, OversizedOrTooDeepFilesAreRefusedWithAClearError) {
     declare_test_types();

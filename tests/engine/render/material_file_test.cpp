@@ -41,6 +41,10 @@ TEST(MaterialFileTest, RefusesTheWholeFileNamingTheEntryAtFault) {
         {R"({"materials": [{"name": "A", "color": [1, 1, 1], "gloss": 3}]})", "materials[0].gloss: unknown field"},
         {R"({"materials": [{"name": "A", "color": [1, 1, 1]}, {"name": "A", "color": [0, 0, 0]}]})",
          "materials[1].name: \"A\" is listed twice"},
+        {R"({"materials": [{"name": "A", "color": [1, 1, 1], "color": [0, 0, 0]}]})",
+         "material file: duplicate key \"color\" in materials[0]"},
+        {R"({"materials": [], "materials": []})", "duplicate key \"materials\" in the top level"},
+        {"{\"materials\": [" + std::string(5000, '7'), "not valid JSON"},
         {std::string(kMaxMaterialFileBytes + 1, ' '), "larger than"},
     };
     for (const Case& c : cases) {

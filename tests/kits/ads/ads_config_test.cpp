@@ -61,6 +61,8 @@ TEST(AdsConfig, RefusesWhatItCannotTrustNamingWhere) {
         {R"({"banners": [{"scene": 1, "unit": "a", "height": 0}]})", "banners[0].height"},
         {R"({"banners": [{"scene": 1, "unit": "a"}, {"scene": 1, "unit": "b"}]})",
          "banners[1].scene: scene 1 is listed twice"},
+        {R"({"banners": [{"scene": 1, "unit": "a", "unit": "b"}]})",
+         "ads configuration: duplicate key \"unit\" in banners[0]"},
         {R"({"icons": [{"scene": 1, "unit": "a", "position": "top"}]})", "icons[0].position: unknown field"},
         {R"({"rewarded": [{"scene": 1, "unit": "a", "extra": true}]})", "rewarded[0].extra: unknown field"},
         {std::string(kMaxConfigBytes + 1, ' '), "larger than"},
