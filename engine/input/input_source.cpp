@@ -7,6 +7,14 @@
 
 namespace engine {
 
+bool VirtualControls::is_button(std::string_view name) {
+    return std::find(buttons.begin(), buttons.end(), name) != buttons.end();
+}
+
+bool VirtualControls::is_axis(std::string_view name) {
+    return std::find(axes.begin(), axes.end(), name) != axes.end();
+}
+
 namespace {
 bool valid_name(std::string_view name, const char* what) {
     if (!name.empty() && name.size() <= ProgrammaticInput::kMaxName) return true;

@@ -2,6 +2,7 @@
 #include "engine/input/key.hpp"
 #include "engine/math/math.hpp"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,16 @@ struct InputFrame {
     /// screen pixels from the bottom-left corner; one that is no longer listed went up. They
     /// hold interface buttons down.
     std::map<int64_t, Vec2> pointers;
+};
+
+/// The virtual controls by name: the buttons and axes the touch controls and the desktop offer
+/// and the game reads. A scripted input naming anything else has a typo.
+struct VirtualControls {
+    static constexpr std::array<std::string_view, 3> buttons = {"Jump", "Fire1", "Fire2"};
+    static constexpr std::array<std::string_view, 5> axes = {"Horizontal", "Vertical", "Mouse X",
+                                                             "Mouse Y", "Mouse ScrollWheel"};
+    static bool is_button(std::string_view name);
+    static bool is_axis(std::string_view name);
 };
 
 /// Where the controls come from: the desktop's devices, a test, or a scripted timeline.

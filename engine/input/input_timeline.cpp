@@ -1,10 +1,13 @@
 #include "engine/input/input_timeline.hpp"
 
+#include "engine/data/data.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -45,10 +48,26 @@ std::string name_of(const json& v, const std::string& where, const char* key) {
     return s;
 }
 
-std::vector<std::string> names(const json& entry, const char* key, const std::string& where) {
+std::string listed(std::span<const std::string_view> names) {
+    std::string out;
+    for (std::string_view n : names) out += (out.empty() ? "" : ", ") + in_quotes(n);
+    return out;
+}
+
+/// A list of distinct names; `known`, when given, says which names exist.
+std::vector<std::string> names(const json& entry, const char* key, const std::string& where,
+                               std::span<const std::string_view> known = {}) {
     std::vector<std::string> out;
     if (!entry.contains(key)) return out;
-    for (const json& v : list_field(entry, key, where)) out.push_back(name_of(v, where, key));
+    for (const json& v : list_field(entry, key, where)) {
+        std::string n = name_of(v, where, key);
+        if (!known.empty() && std::find(known.begin(), known.end(), n) == known.end())
+            refuse(where, in_quotes(key) + ": unknown button " + in_quotes(n) + " (the buttons are " +
+                              listed(known) + ")");
+        if (std::find(out.begin(), out.end(), n) != out.end())
+            refuse(where, in_quotes(key) + " names " + in_quotes(n) + " twice");
+        out.push_back(std::move(n));
+    }
     return out;
 }
 
@@ -98,6 +117,9 @@ void read_axes(const json& e, TimelineEntry& out, const std::string& where) {
         if (name.empty() || name.size() > Limits::max_name)
             refuse(where, "\"axes\": a name must have 1 to " + std::to_string(Limits::max_name) +
                               " characters");
+        if (!VirtualControls::is_axis(name))
+            refuse(where, "\"axes\": unknown axis " + in_quotes(name) + " (the axes are " +
+                              listed(VirtualControls::axes) + ")");
         out.axes.emplace_back(name, float(number(value, where, "axis " + in_quotes(name), Limits::max_axis)));
     }
 }
@@ -169,9 +191,9 @@ TimelineEntry read_entry(const json& e, const std::string& where) {
     TimelineEntry out;
     read_moment(e, out, where);
     read_axes(e, out, where);
-    out.hold = names(e, "hold", where);
-    out.release = names(e, "release", where);
-    out.press = names(e, "press", where);
+    out.hold = names(e, "hold", where, VirtualControls::buttons);
+    out.release = names(e, "release", where, VirtualControls::buttons);
+    out.press = names(e, "press", where, VirtualControls::buttons);
     out.hold_keys = keys(e, "hold_keys", where);
     out.release_keys = keys(e, "release_keys", where);
     out.press_keys = keys(e, "press_keys", where);
@@ -190,9 +212,21 @@ json parse_json(std::string_view text, const std::string& origin) {
     };
     try {
         return json::parse(text.begin(), text.end(), depth_guard);
-    } catch (const json::parse_error& e) {
-        refuse(origin, std::string("not valid JSON: ") + e.what());
+    } catch (const json::exception& e) {  // syntax errors, and numbers too large to hold
+        refuse(origin, "not valid JSON" + plain_json_error(e.what()));
     }
+}
+
+/// "duplicate key "k" in entries[3].axes" as the other errors name entries: "entry 3: ...".
+std::string entry_named(const std::string& message) {
+    const std::string marker = " in entries[";
+    const std::size_t at = message.find(marker);
+    if (at == std::string::npos) return message;
+    const std::size_t close = message.find(']', at);
+    std::string rest = message.substr(close + 1);
+    if (rest.starts_with('.')) rest.erase(0, 1);
+    return "entry " + message.substr(at + marker.size(), close - at - marker.size()) + ": " +
+           message.substr(0, at) + (rest.empty() ? "" : " in " + rest);
 }
 
 }  // namespace
@@ -203,7 +237,11 @@ TimelineLoad parse_input_timeline(std::string_view text, std::string_view origin
         if (text.size() > Limits::max_bytes)
             refuse(origin, std::to_string(text.size()) + " bytes, over the limit of " +
                                std::to_string(Limits::max_bytes));
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            refuse(origin, "the file is empty (a timeline is an object with \"entries\")");
         const json doc = parse_json(text, origin);
+        if (std::string twice = duplicate_key_error(text); !twice.empty())
+            refuse(origin, entry_named(twice));
         if (!doc.is_object()) refuse(origin, "must be an object with \"entries\"");
         for (const auto& item : doc.items())
             if (item.key() != "entries" && item.key() != "comment")
@@ -235,9 +273,12 @@ TimelineLoad load_input_timeline(const std::filesystem::path& path) {
     if (size > Limits::max_bytes)
         return {std::nullopt, origin + ": " + std::to_string(size) + " bytes, over the limit of " +
                                   std::to_string(Limits::max_bytes)};
+    if (!std::filesystem::is_regular_file(path, ec))
+        return {std::nullopt, origin + ": not a file"};
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) return {std::nullopt, origin + ": cannot read"};
+    // Streaming an empty file sets the fail bit; an empty file is a timeline error, not a read error.
+    if (!in || (size > 0 && !(text << in.rdbuf()))) return {std::nullopt, origin + ": cannot read"};
     return parse_input_timeline(text.str(), origin);
 }
 

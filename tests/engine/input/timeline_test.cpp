@@ -131,6 +131,17 @@ TEST(TimelineParseTest, MalformedTimelinesAreRefusedWithTheirPlace) {
         {R"({"entries": [{"frame": 0, "taps": [[1]]}]})", "\"taps\" must hold [x, y] pairs"},
         {R"({"entries": [{"frame": 0, "taps": [[1, 1e12]]}]})", "a tap's y must be within"},
         {R"({"entries": [[[[[[[[[[1]]]]]]]]]]})", "nested deeper than 8 levels"},
+        {"", "run.json: the file is empty"},
+        {R"({"entries": [{"frame": 0, "hold": ["Fier1"]}]})",
+         "entry 0: \"hold\": unknown button \"Fier1\" (the buttons are \"Jump\", \"Fire1\", \"Fire2\")"},
+        {R"({"entries": [{"frame": 0}, {"frame": 1, "press": ["fire2"]}]})", "entry 1: \"press\": unknown button \"fire2\""},
+        {R"({"entries": [{"frame": 0, "release": ["Fire1", "Fire1"]}]})", "entry 0: \"release\" names \"Fire1\" twice"},
+        {R"({"entries": [{"frame": 0, "axes": {"MouseX": 1}}]})", "entry 0: \"axes\": unknown axis \"MouseX\""},
+        {R"({"entries": [{"frame": 0, "axes": {"Mouse X": 1, "Mouse X": 2}}]})",
+         "entry 0: duplicate key \"Mouse X\" in axes"},
+        {R"({"entries": [{"frame": 0, "frame": 5}]})", "entry 0: duplicate key \"frame\""},
+        {R"({"entries": [], "entries": [{"frame": 0}]})", "run.json: duplicate key \"entries\" in the top level"},
+        {R"({"entries": [{"frame": 1e400}]})", "run.json: not valid JSON"},
     };
     for (const Case& c : cases) {
         const TimelineLoad load = parse_input_timeline(c.text, "run.json");
@@ -162,6 +173,10 @@ TEST(TimelineParseTest, MalformedPointerEntriesAreRefusedWithTheirPlace) {
          "entry 0: pointer \"f\" is both held and released"},
         {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1, 2]}}, {"time": 1, "release_pointers": ["g"]}]})",
          "entry 1: \"release_pointers\": no entry holds pointer \"g\""},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1, 2], "f": [3, 4]}}]})",
+         "entry 0: duplicate key \"f\" in hold_pointers"},
+        {R"({"entries": [{"frame": 0, "hold_pointers": {"f": [1, 2]}}, {"time": 1, "release_pointers": ["f", "f"]}]})",
+         "entry 1: \"release_pointers\" names \"f\" twice"},
     };
     for (const Case& c : cases) {
         const TimelineLoad load = parse_input_timeline(c.text, "run.json");
