@@ -35,6 +35,50 @@ SceneObject* find_template(World& world, std::string_view name) {
     return nullptr;
 }
 
+std::size_t tree_size(const SceneObject& root) {
+    std::size_t count = 0;
+    std::vector<const SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        ++count;
+        for (const SceneObject* child : o->children()) stack.push_back(child);
+    }
+    return count;
+}
+
+std::size_t ExpansionCount::of(const FileObject& entry, std::string& largest) const {
+    std::size_t total = 0;
+    std::unordered_map<std::string, std::size_t> by_template;
+    count(entry, total, by_template);
+    largest.clear();
+    std::size_t most = 0;
+    for (const auto& [name, objects] : by_template) {
+        if (objects > most || (objects == most && name < largest)) {
+            most = objects;
+            largest = name;
+        }
+    }
+    return total;
+}
+
+void ExpansionCount::count(const FileObject& entry, std::size_t& total,
+                           std::unordered_map<std::string, std::size_t>& by_template) const {
+    std::size_t own = 1;
+    if (!entry.template_name.empty()) {
+        if (auto size = template_size_(entry.template_name)) {
+            own = std::max<std::size_t>(*size, 1);
+            std::size_t& sum = by_template[entry.template_name];
+            sum = add(sum, own);
+        }
+    }
+    total = add(total, own);
+    for (const FileObject& child : entry.children) {
+        if (total >= cap_) return;
+        count(child, total, by_template);
+    }
+}
+
 // ---- building ------------------------------------------------------------------------------
 
 DocumentBuilder::DocumentBuilder(const SceneDocument& document, Scene& scene, Report& report)
@@ -225,8 +269,49 @@ void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
     }
 }
 
+namespace {
+
+/// False (with an error naming the largest entry and its template) when the document's
+/// template copies would make more than `max_objects` objects.
+bool within_object_limit(const SceneDocument& document, World& world, std::size_t max_objects,
+                         Report& report) {
+    std::unordered_map<const SceneObject*, std::size_t> sizes;
+    ExpansionCount counter(max_objects + 1, [&](const std::string& name) -> std::optional<std::size_t> {
+        SceneObject* t = find_template(world, name);
+        if (!t) return std::nullopt;
+        auto [it, added] = sizes.try_emplace(t, 0);
+        if (added) it->second = tree_size(*t);
+        return it->second;
+    });
+    std::size_t total = 0, most = 0;
+    const FileObject* largest_entry = nullptr;
+    std::string largest_template;
+    for (const FileObject& entry : document.roots) {
+        std::string largest;
+        const std::size_t objects = counter.of(entry, largest);
+        total = std::min(counter.cap(), total + objects);
+        if (objects > most) {
+            most = objects;
+            largest_entry = &entry;
+            largest_template = largest;
+        }
+        if (total >= counter.cap()) break;
+    }
+    if (total <= max_objects) return true;
+    std::string where = largest_entry ? largest_entry->display_name() : "";
+    std::string message = "the file's objects and template copies come to more than " +
+                          std::to_string(max_objects) + " objects";
+    if (!largest_template.empty())
+        message += " (the most in copies of template " + in_quotes(largest_template) + ")";
+    report.error(document.label, where, "", message);
+    return false;
+}
+
+}  // namespace
+
 std::vector<SceneObject*> build_document(const SceneDocument& document, Scene& scene,
                                          Report& report, const BuildOptions& options) {
+    if (!within_object_limit(document, scene.world(), options.max_objects, report)) return {};
     auto batch = scene.world().batch_creation();
     DocumentBuilder builder(document, scene, report);
     std::vector<SceneObject*> roots;

@@ -5,9 +5,36 @@
 #include "engine/data/component_checks.hpp"
 #include "engine/data/scene_files.hpp"
 
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace engine {
+
+/// Counts the objects that file entries make once template copies are expanded. Counts stop
+/// at `cap` (one past the limit): past it the exact number does not matter, and templates that
+/// copy templates grow as a power of their nesting.
+class ExpansionCount {
+public:
+    /// Objects a template copy makes, or nullopt for a template that does not exist.
+    using TemplateSize = std::function<std::optional<std::size_t>(const std::string& name)>;
+
+    ExpansionCount(std::size_t cap, TemplateSize template_size)
+        : cap_(cap), template_size_(std::move(template_size)) {}
+
+    /// The objects `entry` and its children make; `largest` becomes the template whose copies
+    /// add the most (empty when none does).
+    std::size_t of(const FileObject& entry, std::string& largest) const;
+    std::size_t cap() const { return cap_; }
+
+private:
+    std::size_t add(std::size_t a, std::size_t b) const { return std::min(cap_, a + b); }
+    void count(const FileObject& entry, std::size_t& total,
+               std::unordered_map<std::string, std::size_t>& by_template) const;
+
+    std::size_t cap_;
+    TemplateSize template_size_;
+};
 
 class DocumentBuilder {
 public:

@@ -37,11 +37,15 @@ std::shared_ptr<const SceneDocument> read_document(const std::filesystem::path& 
 struct BuildOptions {
     /// Run the registered component checks on what was built.
     bool run_checks = true;
+    /// Objects a document may make, template copies counted; past it nothing is built.
+    std::size_t max_objects = LoadLimits{}.max_objects;
 };
 
 /// Builds a parsed scene into `scene`, as root objects, inside one creation batch: the file's
 /// order is the creation order, except for types with an earlier creation order. Templates are
-/// looked up in the world's template store. Returns the roots made.
+/// looked up in the world's template store. A document that would make more than
+/// `options.max_objects` objects, template copies counted, is refused with an error naming its
+/// largest entry and template, and nothing is built. Returns the roots made.
 std::vector<SceneObject*> build_document(const SceneDocument& document, Scene& scene,
                                          Report& report, const BuildOptions& options = {});
 
@@ -51,10 +55,11 @@ Report load_scene_text(World& world, std::string_view text, std::string label = 
 
 /// Loads template files into `world.templates()`, replacing templates of the same names. A
 /// template may contain copies of other templates; one that contains itself (directly or through
-/// others) is reported and left out.
+/// others), and one whose copies of copies would make more than `limits.max_objects` objects,
+/// are reported (naming the chain of templates) and left out.
 void load_template_documents(World& world,
                              const std::vector<std::shared_ptr<const SceneDocument>>& templates,
-                             Report& report);
+                             Report& report, const LoadLimits& limits = {});
 /// Reads and loads every `*.json` of `directory` (in name order) as a template.
 Report load_templates(World& world, const std::filesystem::path& directory,
                       const LoadLimits& limits = {});
@@ -63,6 +68,9 @@ Report load_template_text(World& world, std::string_view text, std::string label
 
 /// The template named `name` in the world's template store, or null.
 SceneObject* find_template(World& world, std::string_view name);
+
+/// Objects in the tree of `root`, itself included.
+std::size_t tree_size(const SceneObject& root);
 
 /// Object names from the root of its tree down to `object`, joined by '/' ("Player/Gun/Muzzle").
 std::string object_path(const SceneObject& object);

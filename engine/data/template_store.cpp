@@ -73,9 +73,63 @@ private:
     std::set<std::string> cyclic_;
 };
 
+/// The objects each template's copy makes, counted once per template in dependency order;
+/// templates past the limit are reported with the chain of copies that makes them so.
+class TemplateSizes {
+public:
+    TemplateSizes(World& world, const std::map<std::string, const SceneDocument*>& docs,
+                  std::size_t max_objects)
+        : world_(world), docs_(docs), max_objects_(max_objects) {}
+
+    void run(const TemplateOrder& order, Report& report) {
+        ExpansionCount counter(max_objects_ + 1, [this](const std::string& name) { return size_of(name); });
+        for (const std::string& name : order.order()) {
+            if (order.in_cycle(name)) continue;
+            Size& size = sizes_[name];
+            size.objects = counter.of(docs_.at(name)->roots.front(), size.largest);
+            if (size.objects > max_objects_) report_oversized(name, report);
+        }
+    }
+    bool oversized(const std::string& name) const { return oversized_.count(name) != 0; }
+
+private:
+    struct Size {
+        std::size_t objects = 0;
+        std::string largest;  ///< the template whose copies add the most
+    };
+
+    std::optional<std::size_t> size_of(const std::string& name) const {
+        if (auto it = sizes_.find(name); it != sizes_.end()) return it->second.objects;
+        if (docs_.count(name)) return std::nullopt;  // left out: it contains itself
+        if (SceneObject* loaded = find_template(world_, name)) return tree_size(*loaded);
+        return std::nullopt;
+    }
+
+    void report_oversized(const std::string& name, Report& report) {
+        oversized_.insert(name);
+        std::string chain = name;
+        std::set<std::string> seen{name};
+        for (auto it = sizes_.find(name); it != sizes_.end() && !it->second.largest.empty();
+             it = sizes_.find(it->second.largest)) {
+            if (!seen.insert(it->second.largest).second) break;
+            chain += " -> " + it->second.largest;
+        }
+        report.error(docs_.at(name)->label, name, "",
+                     "template \"" + name + "\" makes more than " + std::to_string(max_objects_) +
+                         " objects through copies of templates: " + chain);
+    }
+
+    World& world_;
+    const std::map<std::string, const SceneDocument*>& docs_;
+    std::size_t max_objects_;
+    std::map<std::string, Size> sizes_;
+    std::set<std::string> oversized_;
+};
+
 }  // namespace
 
-void load_template_documents(World& world, const Documents& templates, Report& report) {
+void load_template_documents(World& world, const Documents& templates, Report& report,
+                             const LoadLimits& limits) {
     std::map<std::string, const SceneDocument*> by_name;
     for (const auto& doc : templates) {
         if (!doc || doc->kind != DocumentKind::template_tree || doc->roots.size() != 1) continue;
@@ -86,18 +140,24 @@ void load_template_documents(World& world, const Documents& templates, Report& r
     }
     TemplateOrder order(by_name);
     order.run(report);
+    // Counted before anything is built: a few small files can describe millions of copies.
+    TemplateSizes sizes(world, by_name, limits.max_objects);
+    sizes.run(order, report);
+    auto left_out = [&](const std::string& name) {
+        return order.in_cycle(name) || sizes.oversized(name);
+    };
 
     auto batch = world.batch_creation();
     // Every root exists before any is filled, so templates can name each other in fields.
     std::map<std::string, SceneObject*> shells;
     for (const auto& [name, doc] : by_name) {
         if (SceneObject* old = find_template(world, name)) world.destroy(*old);
-        if (order.in_cycle(name)) continue;
+        if (left_out(name)) continue;
         shells[name] = &world.templates().create_object(name);
     }
     std::vector<std::pair<std::unique_ptr<DocumentBuilder>, SceneObject*>> built;
     for (const std::string& name : order.order()) {
-        if (order.in_cycle(name)) continue;
+        if (left_out(name)) continue;
         const SceneDocument& doc = *by_name.at(name);
         auto builder = std::make_unique<DocumentBuilder>(doc, world.templates(), report);
         SceneObject* root = shells.at(name);
@@ -124,7 +184,7 @@ Report load_templates(World& world, const std::filesystem::path& directory, cons
     for (const auto& file : files)
         if (auto doc = read_document(file, limits, report, ExpectedDocument::template_tree))
             docs.push_back(std::move(doc));
-    load_template_documents(world, docs, report);
+    load_template_documents(world, docs, report, limits);
     return report;
 }
 

@@ -71,11 +71,11 @@ Report validate_files(const std::vector<std::filesystem::path>& files, const Val
     std::set<std::string> checked_names;
     for (const auto& t : templates) checked_names.insert(t->template_name);
     Report quiet;
-    load_template_documents(world, folder_templates(options, checked_names), quiet);
-    load_template_documents(world, templates, report);
+    load_template_documents(world, folder_templates(options, checked_names), quiet, options.limits);
+    load_template_documents(world, templates, report, options.limits);
     for (const auto& doc : scenes) {
         Scene scratch(world, doc->label, false);
-        build_document(*doc, scratch, report);
+        build_document(*doc, scratch, report, BuildOptions{.max_objects = options.limits.max_objects});
     }
     return report;
 }

@@ -1,6 +1,7 @@
 #include "test_types.hpp"
 
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace engine::testing {
@@ -101,6 +102,70 @@ TEST_F(Templates, ATemplateThatContainsItselfIsReportedAndLeftOut) {
     EXPECT_THAT(joined(r), HasSubstr("Self.json: error: Self: template \"Self\" contains itself: Self -> Self"));
     EXPECT_FALSE(find_template(world, "A"));
     EXPECT_FALSE(find_template(world, "Self"));
+}
+
+/// Templates "T0" ... "T<count-1>": T0 is one object, each next one holds ten copies of the
+/// one before, so Tn makes (10^(n+1) - 1) / 9 objects from a few bytes of text.
+std::vector<std::shared_ptr<const SceneDocument>> tenfold_templates(int count, Report& parse) {
+    std::vector<std::shared_ptr<const SceneDocument>> docs;
+    for (int n = 0; n < count; ++n) {
+        std::string children;
+        for (int copy = 0; n > 0 && copy < 10; ++copy)
+            children += std::string(copy ? ", " : "") + R"({"template": "T)" + std::to_string(n - 1) + R"("})";
+        const std::string name = "T" + std::to_string(n);
+        docs.push_back(parse_document(R"({"name": ")" + name + R"(", "children": [)" + children + "]}",
+                                      name + ".json", {}, parse));
+    }
+    return docs;
+}
+
+TEST_F(Templates, TemplatesWhoseCopiesOfCopiesPassTheObjectLimitAreLeftOutNamingTheChain) {
+    Report parse;
+    auto docs = tenfold_templates(10, parse);
+    // Given in reverse, so the order of counting is the order of dependence, not of the files.
+    std::reverse(docs.begin(), docs.end());
+    Report r;
+    load_template_documents(world, docs, r, LoadLimits{.max_objects = 1000});
+    const std::string report = joined(r);
+    EXPECT_THAT(report, HasSubstr("T3.json: error: T3: template \"T3\" makes more than 1000 objects "
+                                  "through copies of templates: T3 -> T2 -> T1 -> T0"));
+    EXPECT_THAT(report, HasSubstr("T9.json: error: T9: template \"T9\" makes more than 1000 objects "
+                                  "through copies of templates: T9 -> T8 -> T7"));
+    for (int n = 0; n < 10; ++n) {
+        SceneObject* t = find_template(world, "T" + std::to_string(n));
+        EXPECT_EQ(t != nullptr, n <= 2) << "T" << n;
+    }
+    ASSERT_TRUE(find_template(world, "T2"));
+    EXPECT_EQ(tree_size(*find_template(world, "T2")), 111u);
+}
+
+TEST_F(Templates, AnEntryThatCopiesTemplatesIsCountedByTheObjectsItMakes) {
+    Report parse;
+    const auto docs = tenfold_templates(3, parse);
+    Report loaded;
+    load_template_documents(world, docs, loaded);
+    ASSERT_TRUE(loaded.ok()) << joined(loaded);
+    struct Case {
+        int copies;     ///< of T2 (111 objects each) under one root
+        bool built;
+    };
+    for (const Case c : {Case{8, true}, Case{9, true}, Case{10, false}, Case{100, false}}) {
+        std::string children;
+        for (int i = 0; i < c.copies; ++i) children += std::string(i ? ", " : "") + R"({"template": "T2"})";
+        Report r;
+        auto doc = parse_document(R"({"objects": [{"name": "Herd", "children": [)" + children + "]}]}",
+                                  "herds.json", {}, r);
+        ASSERT_TRUE(doc);
+        const std::size_t before = world.scene().roots().size();
+        auto roots = build_document(*doc, world.scene(), r, BuildOptions{.max_objects = 1000});
+        EXPECT_EQ(!roots.empty(), c.built) << c.copies;
+        EXPECT_EQ(world.scene().roots().size() - before, c.built ? 1u : 0u) << c.copies;
+        if (!c.built) {
+            EXPECT_THAT(joined(r), HasSubstr("herds.json: error: Herd: the file's objects and template "
+                                             "copies come to more than 1000 objects (the most in "
+                                             "copies of template \"T2\")"));
+        }
+    }
 }
 
 TEST_F(Templates, ATemplateWithoutANameIsNamedAfterItsFile) {
