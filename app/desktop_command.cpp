@@ -43,34 +43,53 @@ int run_game_window(const WindowSettings& settings) {
     engine::log::set_console_level(engine::log::Level::warn);
     PlayOptions play;
     play.level = kFirstHunt;
+    WindowSettings window = settings;
+    window.command_name = "sniper";
     play.assets = assets_folder("");
     auto session = PlaySession::create(play);
     if (!session) {
         std::fprintf(stderr, "sniper: %s\n", session.error().c_str());
         return exit_usage_or_data;
     }
-    const int status = run_play_in_window(*session.value(), settings);
+    const int status = run_play_in_window(*session.value(), window);
     // A person who closes the window mid-level has simply stopped playing.
     return status == exit_no_result && session.value()->frames() > 0 ? exit_ok : status;
 }
 
 }  // namespace
 
-void add_window_options(CLI::App& command, WindowSettings& w, bool with_headless) {
+namespace {
+// The options that only a window can honour.
+constexpr const char* kWindowOnly[] = {"--width", "--height", "--fullscreen", "--no-vsync",
+                                       "--screenshot", "--at-seconds", "--font"};
+}  // namespace
+
+std::vector<std::string> window_only_options_given(const CLI::App& command) {
+    std::vector<std::string> given;
+    for (const char* name : kWindowOnly)
+        if (const CLI::Option* option = command.get_option_no_throw(name); option && option->count() > 0)
+            given.emplace_back(name);
+    return given;
+}
+
+void add_window_options(CLI::App& command, WindowSettings& w, bool with_offscreen) {
     command.add_option("--width", w.window.width, "Window width in pixels")
         ->check(CLI::Range(1, engine::Screen::kMaxSide));
     command.add_option("--height", w.window.height, "Window height in pixels")
         ->check(CLI::Range(1, engine::Screen::kMaxSide));
     command.add_flag("--fullscreen", w.window.fullscreen, "Fill the screen");
-    if (with_headless)
-        command.add_flag("--headless", w.window.headless,
-                         "Draw off screen (an invisible window; a virtual display is started where there is none)");
+    // Not "--headless": `sniper play --headless` runs with no window at all.
+    if (with_offscreen)
+        command.add_flag("--offscreen", w.window.headless,
+                         "Draw into an invisible window (a virtual display is started where there is none)");
     command.add_flag("--no-vsync", w.no_vsync, "Keep to the target frame rate instead of the display's");
     command.add_option("--screenshot", w.screenshots, "Write a PNG of the window to FILE (repeatable)")
         ->type_name("FILE");
     command.add_option("--at-seconds", w.times, "When to take each --screenshot, in seconds of the run (repeatable)")
         ->type_name("T");
-    command.add_option("--seconds", w.max_seconds, "End the run after this many seconds")
+    command.add_option("--seconds", w.max_seconds,
+                       "End the run after this many seconds: real seconds in a window; with "
+                       "`play --headless`, seconds of simulated time (the run's own clock)")
         ->check(CLI::Range(0.0, 86400.0));
     command.add_option("--font", w.font, "TrueType font for every label")->type_name("FILE");
     command.add_flag("--mute", w.mute, "Play no sound");

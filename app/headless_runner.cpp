@@ -28,7 +28,7 @@ PlayEnd run_headless(PlaySession& session, double speed) {
     if (Trace* trace = session.trace()) {
         trace->note(world, engine::log::str("run ends after ", session.frames(), " frames (",
                                             static_cast<long long>(world.time().real_time()),
-                                            " s of real time): ", session.end().reason));
+                                            " s of simulated time): ", session.end().reason));
         trace->finish(world);
     }
     return session.end();

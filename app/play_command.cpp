@@ -3,6 +3,7 @@
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
+#include "app/play_window.hpp"
 #include "engine/core/log.hpp"
 
 #include <CLI/CLI.hpp>
@@ -62,13 +63,20 @@ void add_play_options(CLI::App& verb, PlayArgs& a) {
                   "progress at the end");
 }
 
-int run_play(PlayArgs& a) {
+int run_play(PlayArgs& a, const CLI::App& verb) {
     // The game's own diagnostic lines are for developers; the trace and the summary are the
     // run's output.
     engine::log::set_console_level(engine::log::Level::warn);
     if (a.options.speed > 0.0 && !a.headless) {
         std::fprintf(stderr, "sniper play: --speed needs --headless (a window plays in real time)\n");
         return exit_usage_or_data;
+    }
+    if (a.headless) {
+        if (const auto given = window_only_options_given(verb); !given.empty()) {
+            std::fprintf(stderr, "sniper play: %s needs a window (not --headless)\n", given.front().c_str());
+            return exit_usage_or_data;
+        }
+        a.options.max_seconds = play_window_settings().max_seconds;
     }
     a.options.assets = assets_folder(a.assets);
     a.options.input_file = a.input;
@@ -92,7 +100,7 @@ Verb add_play_verb(CLI::App& cli) {
                 "shown, 1 when the failure panel is, 2 for a usage or data error, 3 when the run "
                 "ends without a result.");
     add_play_options(*verb, *args);
-    return {verb, [args] { return run_play(*args); }};
+    return {verb, [args, verb] { return run_play(*args, *verb); }};
 }
 
 }  // namespace app

@@ -84,6 +84,11 @@ void PlaySession::check_end() {
         finish(PlayResult::no_result, engine::log::str("no result after ", frames_, " frames"));
         return;
     }
+    if (options_.max_seconds > 0.0 && world().time().real_time() >= options_.max_seconds) {
+        finish(PlayResult::no_result, engine::log::str("no result within ", options_.max_seconds,
+                                                       " s of simulated time (--seconds)"));
+        return;
+    }
     const double played = world().time().time() - scene_began_at_;
     if (scene_seen_.was_set() && played > time_limit_ + options_.game_time_margin)
         finish(PlayResult::no_result,

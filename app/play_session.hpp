@@ -42,6 +42,9 @@ struct PlayOptions {
     uint64_t max_frames = kDefaultMaxFrames;
     /// ... or this many game seconds past the level's time limit.
     double game_time_margin = kDefaultGameTimeMargin;
+    /// ... or after this many simulated seconds (the run's own clock of unscaled frame time,
+    /// which a window shows as real time); 0 for no limit.
+    double max_seconds = 0.0;
 
     static constexpr int kLastLevel = 15;
     /// 30 minutes of 60 Hz frames: a followed shot spends real seconds in deep slow motion,

@@ -96,7 +96,7 @@ engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& 
 int run_play_in_window(PlaySession& session, const WindowSettings& settings) {
     auto options = play_desktop_options(session, settings);
     if (!options) {
-        std::fprintf(stderr, "sniper play: %s\n", options.error().c_str());
+        std::fprintf(stderr, "%s: %s\n", settings.command_name.c_str(), options.error().c_str());
         return exit_usage_or_data;
     }
     options.value().keep_running = [&session](engine::World&) {
@@ -107,7 +107,15 @@ int run_play_in_window(PlaySession& session, const WindowSettings& settings) {
     const engine::DesktopRun run = engine::run_desktop(session.world(), options.value());
     for (const auto& file : run.written) std::printf("screenshot %s\n", file.string().c_str());
     if (run.end == engine::DesktopEnd::failed) {
-        std::fprintf(stderr, "sniper play: %s\n", run.error.c_str());
+        if (run.frames == 0 && !settings.window.headless && !engine::display_available()) {
+            // SDL's own words ("x11 not available") do not tell a player what to do.
+            std::fprintf(stderr,
+                         "%s: there is no display here for a window; to play without one, run "
+                         "`sniper play --headless` (with --bot for the built-in bot, or --input FILE)\n",
+                         settings.command_name.c_str());
+            return exit_usage_or_data;
+        }
+        std::fprintf(stderr, "%s: %s\n", settings.command_name.c_str(), run.error.c_str());
         return run.frames == 0 ? exit_usage_or_data : exit_no_result;
     }
     if (!session.finished()) return exit_no_result;  // closed, timed out or done with its pictures

@@ -27,11 +27,19 @@ struct WindowSettings {
     std::string font;
     bool no_vsync = false;
     bool mute = false;
+    /// How messages name the command ("sniper" alone or "sniper play").
+    std::string command_name = "sniper play";
 };
 
 /// Adds the window options (size, full screen, screenshots, sound, ...) to `command`, filling
-/// `settings`; `--headless` too when `with_headless` (the play verb has its own).
-void add_window_options(CLI::App& command, WindowSettings& settings, bool with_headless);
+/// `settings`; `--offscreen` too when `with_offscreen` (the play verb has `--headless` instead,
+/// which runs without any window).
+void add_window_options(CLI::App& command, WindowSettings& settings, bool with_offscreen);
+
+/// The window options given on the command line (size, screenshots, ...), as "--screenshot"
+/// and so on, for refusing them where there is no window; `--seconds` and `--mute` mean
+/// something headless too and are left out.
+std::vector<std::string> window_only_options_given(const CLI::App& command);
 
 /// The window settings of `sniper play`, filled in by the command line before the play verb
 /// runs (the play hook takes only the session, so they wait here).

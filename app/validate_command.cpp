@@ -21,10 +21,18 @@ struct ValidateArgs {
 int run_validate(const ValidateArgs& args) {
     // The report says what is wrong; the engine's own lines would only repeat it.
     engine::log::set_console_level(engine::log::Level::error);
+    std::error_code ec;
+    if (!args.assets.empty() && !std::filesystem::is_directory(args.assets, ec)) {
+        std::fprintf(stderr, "sniper validate: assets folder not found: %s\n", args.assets.c_str());
+        return exit_usage_or_data;
+    }
+    if (!args.templates.empty() && !std::filesystem::is_directory(args.templates, ec)) {
+        std::fprintf(stderr, "sniper validate: templates folder not found: %s\n", args.templates.c_str());
+        return exit_usage_or_data;
+    }
     register_all_types();
     // Sound names resolve against the shipped clips, so a misspelt one is reported.
     const std::filesystem::path assets = assets_folder(args.assets);
-    std::error_code ec;
     if (std::filesystem::is_directory(assets / "sounds", ec))
         for (const std::string& refused : engine::sound_library().load_folder(assets / "sounds"))
             std::printf("%s\n", refused.c_str());

@@ -412,8 +412,12 @@ std::optional<std::string> read_data_file(const std::filesystem::path& file,
                                           const LoadLimits& limits, Report& report) {
     const std::string label = file.string();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        report.error(label, "", "", "file not found");
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        const char* what = !std::filesystem::exists(status)       ? "file not found"
+                           : std::filesystem::is_directory(status) ? "this is a folder, not a file"
+                                                                   : "this is not a plain file (a device or a pipe)";
+        report.error(label, "", "", what);
         return std::nullopt;
     }
     const auto size = std::filesystem::file_size(file, ec);
