@@ -3,6 +3,8 @@
 /// owns their kind: it registers one resolver per kind, name -> shared pointer. A name no resolver
 /// knows is kept, so the field still says what it wanted, and the load reports it as a warning.
 
+#include "engine/data/asset_kind.hpp"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,12 +14,6 @@
 #include <vector>
 
 namespace engine {
-
-/// The kinds of asset a field can name.
-enum class AssetKind { material, sound_clip, sprite, texture, mesh, font };
-
-/// Name of an asset kind as messages spell it ("sound clip").
-std::string_view asset_kind_name(AssetKind kind);
 
 /// Resolvers of asset names, one per kind. Process-wide, like the component types: modules add
 /// theirs in `register_<module>_types()`. Resolution runs on the game thread.
@@ -41,6 +37,9 @@ public:
     std::shared_ptr<T> resolve(AssetKind kind, std::string_view name) const {
         return std::static_pointer_cast<T>(resolve_erased(kind, std::type_index(typeid(T)), name));
     }
+    /// `resolve` for a C++ type known only at run time (`type` is `typeid(T)`).
+    std::shared_ptr<void> resolve_erased(AssetKind kind, std::type_index type,
+                                         std::string_view name) const;
 
     /// An asset name that could not be resolved.
     struct Miss {
@@ -70,8 +69,6 @@ private:
         std::type_index type = std::type_index(typeid(void));
     };
     void set_erased(AssetKind kind, std::type_index type, Erased resolve);
-    std::shared_ptr<void> resolve_erased(AssetKind kind, std::type_index type,
-                                         std::string_view name) const;
 
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;

@@ -1,14 +1,12 @@
 #include "engine/data/declaration.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <mutex>
 #include <shared_mutex>
-#include <typeindex>
-#include <unordered_map>
 
 namespace engine {
-
-// ---- values and records --------------------------------------------------------------------
 
 const Value* ValueRecord::find(std::string_view name) const {
     for (const auto& e : entries)
@@ -52,24 +50,36 @@ std::string value_kind_name(const Value& v) {
     return names[v.data.index()];
 }
 
-void set_asset_name(std::string& name, const Value& in, bool& ok, std::string& error) {
-    if (auto* s = std::get_if<std::string>(&in.data)) {
-        name = *s;
-        ok = true;
-    } else if (std::holds_alternative<std::monostate>(in.data)) {
-        name.clear();
-        ok = true;
-    } else {
-        error = "expected asset, found " + value_kind_name(in);
-        ok = false;
-    }
-}
-
 std::string undeclared_record_error() {
     return "this record type has no declaration (declare_record was not called)";
 }
 
-Value record_to_value(const RecordInfo* info, const void* record) {
+namespace {
+
+/// A value of one shape made for a set that must leave the field untouched when it fails.
+class Scratch {
+public:
+    explicit Scratch(const ValueOps& ops) : ops_(ops), value_(ops.make()) {}
+    ~Scratch() { ops_.destroy(value_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    void* get() const { return value_; }
+
+private:
+    const ValueOps& ops_;
+    void* value_;
+};
+
+Value list_value(const ValueShape& shape, const void* address) {
+    void* list = const_cast<void*>(address);  // read only: `at` has no const form
+    const std::size_t size = shape.ops->size(address);
+    ValueList out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) out.push_back(value_of(*shape.element, shape.ops->at(list, i)));
+    return Value{std::move(out)};
+}
+
+Value record_value(const RecordInfo* info, const void* record) {
     ValueRecord out;
     if (!info) return Value{std::move(out)};
     out.entries.reserve(info->fields().size());
@@ -83,17 +93,16 @@ Value record_to_value(const RecordInfo* info, const void* record) {
     return Value{std::move(out)};
 }
 
-bool record_from_value(const RecordInfo* info, const Value& in, void* record, std::string& error) {
-    if (!info) return error = undeclared_record_error(), false;
+bool set_record_entries(const RecordInfo& info, const Value& in, void* record, std::string& error) {
     const auto* rec = std::get_if<ValueRecord>(&in.data);
     if (!rec) {
-        error = "expected record " + info->name() + ", found " + value_kind_name(in);
+        error = "expected record " + info.name() + ", found " + value_kind_name(in);
         return false;
     }
     for (const auto& entry : rec->entries) {
-        const RecordFieldInfo* f = info->field(entry.name);
+        const RecordFieldInfo* f = info.field(entry.name);
         if (!f) {
-            error = "record " + info->name() + " has no field \"" + entry.name + "\"";
+            error = "record " + info.name() + " has no field \"" + entry.name + "\"";
             return false;
         }
         std::string inner;
@@ -105,14 +114,249 @@ bool record_from_value(const RecordInfo* info, const Value& in, void* record, st
     return true;
 }
 
-void record_remap(const RecordInfo* info, const void* from, void* to, const HandleRemap& remap) {
-    if (!info) return;
-    for (const auto& f : info->fields()) f->copy(from, to, remap);
+bool set_list(const ValueShape& shape, void* address, const Value& in, std::string& error) {
+    auto* list = std::get_if<ValueList>(&in.data);
+    if (!list) return false;
+    Scratch result(*shape.ops);
+    shape.ops->resize(result.get(), list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (!set_value(*shape.element, shape.ops->at(result.get(), i), (*list)[i], error)) {
+            error = "element " + std::to_string(i) + ": " + error;
+            return false;
+        }
+    }
+    shape.ops->move(address, result.get());
+    return true;
+}
+
+bool set_record(const ValueShape& shape, void* address, const Value& in, std::string& error) {
+    const RecordInfo* info = shape.record_info();
+    if (!info) return error = undeclared_record_error(), false;
+    // Entries the value leaves out keep what the record held.
+    Scratch result(*shape.ops);
+    shape.ops->copy(result.get(), address);
+    if (!set_record_entries(*info, in, result.get(), error)) return false;
+    shape.ops->move(address, result.get());
+    return true;
+}
+
+bool set_asset(const ValueShape& shape, void* address, const Value& in) {
+    if (std::holds_alternative<std::monostate>(in.data)) {
+        shape.ops->asset_name(address)->clear();
+        shape.ops->set_asset(address, nullptr);
+        return true;
+    }
+    auto* s = std::get_if<std::string>(&in.data);
+    if (!s) return false;
+    *shape.ops->asset_name(address) = *s;
+    shape.ops->set_asset(address, s->empty() ? nullptr
+                                             : AssetResolvers::instance().resolve_erased(
+                                                   shape.asset_kind, std::type_index(*shape.ops->asset_type), *s));
+    return true;
+}
+
+template <class T>
+bool set_plain(void* address, const Value& in) {
+    auto* v = std::get_if<T>(&in.data);
+    if (!v) return false;
+    *static_cast<T*>(address) = *v;
+    return true;
+}
+
+template <class T>
+bool set_handle_or_nothing(T& out, const Value& in) {
+    if (std::holds_alternative<std::monostate>(in.data)) return out = {}, true;
+    auto* h = std::get_if<Handle<SceneObject>>(&in.data);
+    if (!h) return false;
+    if constexpr (std::is_same_v<T, TemplateRef>) out.object = *h;
+    else out = *h;
+    return true;
+}
+
+/// Sets a value of `shape`; false without `error` when `in` has the wrong kind.
+bool set_kind(const ValueShape& shape, void* address, const Value& in, std::string& error) {
+    const ValueOps& ops = *shape.ops;
+    switch (shape.kind) {
+        case FieldKind::boolean: return set_plain<bool>(address, in);
+        case FieldKind::integer:
+            if (auto* i = std::get_if<int32_t>(&in.data)) return ops.set_integer(address, *i), true;
+            return false;
+        case FieldKind::real:
+            if (auto* f = std::get_if<float>(&in.data)) return ops.set_real(address, double(*f)), true;
+            if (auto* i = std::get_if<int32_t>(&in.data)) return ops.set_real(address, double(*i)), true;
+            return false;
+        case FieldKind::text: return set_plain<std::string>(address, in);
+        case FieldKind::vec2: return set_plain<Vec2>(address, in);
+        case FieldKind::vec3: return set_plain<Vec3>(address, in);
+        case FieldKind::color: return set_plain<Color>(address, in);
+        case FieldKind::rotation: return set_plain<Quat>(address, in);
+        case FieldKind::object: return set_handle_or_nothing(*static_cast<Handle<SceneObject>*>(address), in);
+        case FieldKind::template_object: return set_handle_or_nothing(*static_cast<TemplateRef*>(address), in);
+        case FieldKind::component: {
+            if (std::holds_alternative<std::monostate>(in.data)) return ops.set_component(address, nullptr);
+            auto* h = std::get_if<Handle<Component>>(&in.data);
+            if (!h) return false;
+            if (!ops.set_component(address, h->get())) {
+                error = "the referenced component has the wrong type";
+                return true;  // the kind was right: the error says what went wrong
+            }
+            return true;
+        }
+        case FieldKind::asset: return set_asset(shape, address, in);
+        case FieldKind::list: return set_list(shape, address, in, error);
+        case FieldKind::record: return set_record(shape, address, in, error);
+    }
+    return false;
+}
+
+}  // namespace
+
+Value value_of(const ValueShape& shape, const void* address) {
+    const ValueOps& ops = *shape.ops;
+    switch (shape.kind) {
+        case FieldKind::boolean: return Value{*static_cast<const bool*>(address)};
+        case FieldKind::integer: return Value{ops.get_integer(address)};
+        case FieldKind::real: return Value{float(ops.get_real(address))};
+        case FieldKind::text: return Value{*static_cast<const std::string*>(address)};
+        case FieldKind::vec2: return Value{*static_cast<const Vec2*>(address)};
+        case FieldKind::vec3: return Value{*static_cast<const Vec3*>(address)};
+        case FieldKind::color: return Value{*static_cast<const Color*>(address)};
+        case FieldKind::rotation: return Value{*static_cast<const Quat*>(address)};
+        case FieldKind::object: return Value{*static_cast<const Handle<SceneObject>*>(address)};
+        case FieldKind::template_object: return Value{static_cast<const TemplateRef*>(address)->object};
+        case FieldKind::component: return Value{Handle<Component>(ops.get_component(address))};
+        case FieldKind::asset: return Value{*ops.asset_name(const_cast<void*>(address))};
+        case FieldKind::list: return list_value(shape, address);
+        case FieldKind::record: return record_value(shape.record_info(), address);
+    }
+    return Value{};
+}
+
+bool set_value(const ValueShape& shape, void* address, const Value& in, std::string& error) {
+    error.clear();
+    if (set_kind(shape, address, in, error)) return error.empty();
+    if (error.empty()) error = "expected " + kind_name(shape.kind) + ", found " + value_kind_name(in);
+    return false;
+}
+
+void remap_value(const ValueShape& shape, void* address, const HandleRemap& remap) {
+    if (!shape.holds_handles) return;
+    switch (shape.kind) {
+        case FieldKind::object: {
+            auto& h = *static_cast<Handle<SceneObject>*>(address);
+            h = remap(h);
+            return;
+        }
+        case FieldKind::template_object: {
+            auto& t = *static_cast<TemplateRef*>(address);
+            t.object = remap(t.object);
+            return;
+        }
+        case FieldKind::component: return shape.ops->remap_component(address, remap);
+        case FieldKind::list: {
+            const std::size_t size = shape.ops->size(address);
+            for (std::size_t i = 0; i < size; ++i) remap_value(*shape.element, shape.ops->at(address, i), remap);
+            return;
+        }
+        case FieldKind::record:
+            if (const RecordInfo* info = shape.record_info())
+                for (const auto& f : info->fields()) f->remap(address, remap);
+            return;
+        default: return;
+    }
+}
+
+bool arg_boolean(const Value& v) {
+    auto* b = std::get_if<bool>(&v.data);
+    return b && *b;
+}
+int32_t arg_integer(const Value& v) {
+    auto* i = std::get_if<int32_t>(&v.data);
+    return i ? *i : 0;
+}
+double arg_real(const Value& v) {
+    if (auto* f = std::get_if<float>(&v.data)) return double(*f);
+    if (auto* i = std::get_if<int32_t>(&v.data)) return double(*i);
+    return 0.0;
+}
+std::string arg_text(const Value& v) {
+    auto* s = std::get_if<std::string>(&v.data);
+    return s ? *s : std::string();
+}
+Handle<SceneObject> arg_object(const Value& v) {
+    auto* h = std::get_if<Handle<SceneObject>>(&v.data);
+    return h ? *h : Handle<SceneObject>();
 }
 
 }  // namespace detail
 
-// ---- component types -----------------------------------------------------------------------
+// Fields, one body for components and records: only the owner's address differs.
+
+FieldInfo::FieldInfo(std::string name, const ValueShape& shape,
+                     std::shared_ptr<const detail::MemberAccess> access, const Limits& limits)
+    : name_(std::move(name)), shape_(&shape), access_(std::move(access)), limits_(limits) {}
+
+bool FieldInfo::accepts(const Component& target) const {
+    const ValueShape& s = shape_->kind == FieldKind::list && shape_->element ? *shape_->element : *shape_;
+    return s.kind != FieldKind::component || s.accepts_component(target);
+}
+
+namespace {
+
+void* owner_of(const Component& c) { return const_cast<Component*>(&c); }
+
+double held(double v, const Limits& limits) {
+    if (std::isnan(v)) return limits.min.value_or(v);
+    if (limits.min && v < *limits.min) return *limits.min;
+    if (limits.max && v > *limits.max) return *limits.max;
+    return v;
+}
+
+/// Moves every number of the value at `address` into held limits.
+void hold_numbers(const ValueShape& shape, void* address, const Limits& limits) {
+    if (shape.kind == FieldKind::real) {
+        shape.ops->set_real(address, held(shape.ops->get_real(address), limits));
+    } else if (shape.kind == FieldKind::integer) {
+        shape.ops->set_integer(address, int32_t(held(double(shape.ops->get_integer(address)), limits)));
+    } else if (shape.kind == FieldKind::list) {
+        const std::size_t size = shape.ops->size(address);
+        for (std::size_t i = 0; i < size; ++i) hold_numbers(*shape.element, shape.ops->at(address, i), limits);
+    }
+}
+
+}  // namespace
+
+Value FieldInfo::get_in(const void* owner) const {
+    return detail::value_of(*shape_, access_->address(const_cast<void*>(owner)));
+}
+
+bool FieldInfo::set_in(void* owner, const Value& value, std::string& error) const {
+    void* address = access_->address(owner);
+    if (!limits_.held) return detail::set_value(*shape_, address, value, error);
+    if (!detail::set_value(*shape_, address, value, error)) return false;
+    hold_numbers(*shape_, address, limits_);
+    return true;
+}
+
+void FieldInfo::copy_in(const void* from, void* to, const HandleRemap& remap) const {
+    void* target = access_->address(to);
+    shape_->ops->copy(target, access_->address(const_cast<void*>(from)));
+    detail::remap_value(*shape_, target, remap);
+}
+
+void FieldInfo::remap_in(void* owner, const HandleRemap& remap) const {
+    detail::remap_value(*shape_, access_->address(owner), remap);
+}
+
+Value FieldInfo::get(const Component& owner) const { return get_in(owner_of(owner)); }
+bool FieldInfo::set(Component& owner, const Value& value, std::string& error) const {
+    return set_in(owner_of(owner), value, error);
+}
+void FieldInfo::copy(const Component& from, Component& to, const HandleRemap& remap) const {
+    copy_in(owner_of(from), owner_of(to), remap);
+}
+
+// Component types.
 
 const FieldInfo* TypeInfo::field(std::string_view name) const {
     for (auto it = fields_.rbegin(); it != fields_.rend(); ++it)
@@ -130,6 +374,11 @@ void TypeInfo::copy(const Component& from, Component& to, const HandleRemap& rem
     for (const auto& f : fields_) f->copy(from, to, remap);
 }
 
+void TypeInfo::add_field(std::shared_ptr<const FieldInfo> field) {
+    if (field->limits().any() && !field->limits().held) limited_.push_back(field.get());
+    fields_.push_back(std::move(field));
+}
+
 struct TypeRegistry::State {
     mutable std::shared_mutex mutex;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types;
@@ -137,8 +386,6 @@ struct TypeRegistry::State {
     // Replaced declarations: components and derived declarations may still point at them.
     std::vector<std::unique_ptr<TypeInfo>> retired_types;
     std::vector<std::unique_ptr<RecordInfo>> retired_records;
-    // Most derived registered type per C++ class of components without a type of their own.
-    mutable std::unordered_map<std::type_index, const TypeInfo*> derived_cache;
 };
 
 TypeRegistry::TypeRegistry() : state_(std::make_unique<State>()) {}
@@ -155,42 +402,9 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
     return it == state_->types.end() ? nullptr : it->second.get();
 }
 
-namespace {
-
-/// True when every instance of `a` is also a `b` (tested on a fresh instance of `a`).
-bool derives_from(const TypeInfo& a, const TypeInfo& b) {
-    std::unique_ptr<Component> probe = a.create();
-    return probe && b.is_instance(*probe);
-}
-
-const TypeInfo* most_derived(const std::vector<const TypeInfo*>& candidates) {
-    for (const TypeInfo* c : candidates) {
-        bool below_all = true;
-        for (const TypeInfo* other : candidates)
-            if (other != c && !derives_from(*c, *other)) below_all = false;
-        if (below_all) return c;
-    }
-    return candidates.empty() ? nullptr : candidates.front();
-}
-
-}  // namespace
-
 const TypeInfo* TypeRegistry::type_of(const Component& c) const {
-    if (auto* own = dynamic_cast<const TypeInfo*>(c.type()); own && own->is_instance(c)) return own;
-    const std::type_index key(typeid(c));
-    std::vector<const TypeInfo*> candidates;
-    {
-        std::shared_lock lock(state_->mutex);
-        if (auto it = state_->derived_cache.find(key); it != state_->derived_cache.end())
-            return it->second;
-        for (const auto& [name, type] : state_->types)
-            if (type->is_instance(c)) candidates.push_back(type.get());
-    }
-    // Probing makes components, which must not happen under the lock.
-    const TypeInfo* found = most_derived(candidates);
-    std::unique_lock lock(state_->mutex);
-    state_->derived_cache[key] = found;
-    return found;
+    // Components are added as their registered type (or as none), so the type is exact.
+    return dynamic_cast<const TypeInfo*>(c.type());
 }
 
 std::unique_ptr<Component> TypeRegistry::create(std::string_view name) const {
@@ -211,7 +425,6 @@ void TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     auto& slot = state_->types[std::string(type->name())];
     if (slot) state_->retired_types.push_back(std::move(slot));
     slot = std::move(type);
-    state_->derived_cache.clear();
 }
 
 const RecordInfo* TypeRegistry::find_record(std::string_view name) const {
@@ -227,7 +440,52 @@ void TypeRegistry::add_record(std::unique_ptr<RecordInfo> record) {
     slot = std::move(record);
 }
 
-// ---- operations by name --------------------------------------------------------------------
+namespace detail {
+
+TypeInfo& add_type(std::string name, const TypeMaker& maker, const ComponentType*& registered) {
+    auto type = std::make_unique<TypeInfo>(std::move(name), maker);
+    TypeInfo& ref = *type;
+    registered = &ref;
+    TypeRegistry::instance().add(std::move(type));
+    return ref;
+}
+
+void add_field(TypeInfo& type, std::string name, const ValueShape& shape,
+               std::shared_ptr<const MemberAccess> access, const Limits& limits) {
+    type.add_field(std::make_shared<const FieldInfo>(std::move(name), shape, std::move(access), limits));
+}
+
+void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation) {
+    type.add_operation(std::move(operation));
+}
+
+bool add_inherited(TypeInfo& type, const ComponentType* base) {
+    auto* info = dynamic_cast<const TypeInfo*>(base);
+    if (!info) {
+        log::error(log::str("type ", type.name(), " inherits from a type that is not registered yet"));
+        return false;
+    }
+    // The base's entries reach the members of a base class of the component: they fit as they are.
+    for (const auto& f : info->fields()) type.add_field(f);
+    for (const auto& o : info->operations()) type.add_operation(o);
+    return true;
+}
+
+RecordInfo& add_record(std::string name) {
+    auto record = std::make_unique<RecordInfo>(std::move(name));
+    RecordInfo& ref = *record;
+    TypeRegistry::instance().add_record(std::move(record));
+    return ref;
+}
+
+void add_record_field(RecordInfo& record, std::string name, const ValueShape& shape,
+                      std::shared_ptr<const MemberAccess> access, const Limits& limits) {
+    record.add(std::make_unique<RecordFieldInfo>(FieldInfo(std::move(name), shape, std::move(access), limits)));
+}
+
+}  // namespace detail
+
+// Operations by name.
 
 bool call_operation(Component& target, std::string_view op, const Value& arg) {
     if (target.is_destroyed()) return false;

@@ -1,6 +1,7 @@
 #include "engine/data/scene_builder.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace engine {
 namespace {
@@ -12,6 +13,61 @@ std::string in_quotes(std::string_view s) {
     out += s;
     out += '"';
     return out;
+}
+
+std::string number_text(double v, bool real) {
+    if (!real) return std::to_string(int64_t(v));
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, float(v)).ptr;
+    return std::string(buffer, end);
+}
+
+std::string bound_text(double v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+}
+
+/// What is wrong with a number outside `limits`, or nothing.
+std::string number_fault(double v, bool real, const Limits& limits) {
+    const bool low = limits.min && !(v >= *limits.min);
+    const bool high = limits.max && !(v <= *limits.max);
+    if (!low && !high) return {};
+    std::string rule;
+    if (limits.min && limits.max)
+        rule = "must be from " + bound_text(*limits.min) + " to " + bound_text(*limits.max);
+    else if (limits.min) rule = "must be at least " + bound_text(*limits.min);
+    else rule = "must be at most " + bound_text(*limits.max);
+    return rule + ", found " + number_text(v, real);
+}
+
+/// Reports each number of `value` (or of its lists) outside `limits`.
+void report_numbers(const Value& value, const Limits& limits, const std::string& prefix,
+                    std::vector<std::string>& faults) {
+    std::string fault;
+    if (auto* f = std::get_if<float>(&value.data)) fault = number_fault(*f, true, limits);
+    else if (auto* i = std::get_if<int32_t>(&value.data)) fault = number_fault(*i, false, limits);
+    else if (auto* list = std::get_if<ValueList>(&value.data))
+        for (std::size_t n = 0; n < list->size(); ++n)
+            report_numbers((*list)[n], limits, prefix + "element " + std::to_string(n) + ": ", faults);
+    if (!fault.empty()) faults.push_back(prefix + fault);
+}
+
+/// The faults of a component's fields against their declared limits.
+void report_limits(const TypeInfo& type, const Component& component, CheckReport& report) {
+    std::vector<std::string> faults;
+    for (const FieldInfo* field : type.limited_fields()) {
+        const Limits& limits = field->limits();
+        const Value value = field->get(component);
+        faults.clear();
+        if (limits.not_empty) {
+            const auto* list = std::get_if<ValueList>(&value.data);
+            const auto* text = std::get_if<std::string>(&value.data);
+            if ((list && list->empty()) || (text && text->empty())) faults.push_back("must not be empty");
+        }
+        if (limits.min || limits.max) report_numbers(value, limits, "", faults);
+        for (auto& fault : faults) report.error(field->name(), std::move(fault));
+    }
 }
 
 }  // namespace
@@ -254,15 +310,17 @@ Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
 
 void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
     const ComponentChecks::Set checks = ComponentChecks::instance().snapshot();
-    if (checks.empty()) return;
     std::vector<const SceneObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         const SceneObject* o = stack.back();
         stack.pop_back();
         for (const auto& c : o->components()) {
             const TypeInfo* type = TypeRegistry::instance().type_of(*c);
+            const bool limited = type && !type->limited_fields().empty();
+            if (checks.empty() && !limited) continue;
             CheckReport report(report_, document_.label, object_path(*o),
                                type ? std::string(type->name()) : std::string("?"));
+            if (limited) report_limits(*type, *c, report);
             ComponentChecks::run(checks, *c, report);
         }
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);

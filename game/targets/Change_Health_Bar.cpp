@@ -29,4 +29,11 @@ void Change_Health_Bar::ChangeHealthBar() {
     if (fill->fill_amount() == 0.0f && bar) bar->set_active(false);
 }
 
+void Change_Health_Bar::declare(engine::Declaration<Change_Health_Bar>& type) {
+    type.field("Healthbar", &Change_Health_Bar::Healthbar)
+        .field("currentHelth", &Change_Health_Bar::currentHelth)
+        .field("TotalHealth", &Change_Health_Bar::TotalHealth)
+        .op("ChangeHealthBar", &Change_Health_Bar::ChangeHealthBar);
+}
+
 }  // namespace game

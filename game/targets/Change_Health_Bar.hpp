@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace game {
@@ -7,6 +8,9 @@ namespace game {
 /// Mirrors the health of an animal that the animal behaviour drives into a health bar.
 class Change_Health_Bar : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Change_Health_Bar>& type);
+
     /// The bar's fill; its parent object is the whole bar.
     engine::Handle<engine::UiImage> Healthbar;
     /// Copy of the animal's current health.

@@ -71,4 +71,18 @@ void DamageCharacter::Death() {
     }
 }
 
+void DamageCharacter::declare(engine::Declaration<DamageCharacter>& type) {
+    type.field("TotalHealth", &DamageCharacter::TotalHealth)
+        .field("currentHealth", &DamageCharacter::currentHealth)
+        .field("DeathObject", &DamageCharacter::DeathObject)
+        .field("HealthBar", &DamageCharacter::HealthBar)
+        .field("hitsound", &DamageCharacter::hitsound)
+        .field("deadSound", &DamageCharacter::deadSound)
+        .field("audioSource", &DamageCharacter::audioSource)
+        .field("PlayerDied", &DamageCharacter::PlayerDied)
+        .op("ApplyDamage", &DamageCharacter::ApplyDamage)  // the bullet's delivery by name
+        .op("Damage", &DamageCharacter::Damage)
+        .op("Death", &DamageCharacter::Death);
+}
+
 }  // namespace game

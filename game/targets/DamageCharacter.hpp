@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
@@ -13,6 +13,9 @@ namespace game {
 /// the objective tracker, the player's death fails the level; either happens once.
 class DamageCharacter : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<DamageCharacter>& type);
+
     /// Full health.
     float TotalHealth = 100.0f;
     /// Current health; set to `TotalHealth` when the component starts.

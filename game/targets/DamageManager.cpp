@@ -105,4 +105,14 @@ void DamageManager::CopyTransformsRecurse(const engine::Transform& src, engine::
     }
 }
 
+void DamageManager::declare(engine::Declaration<DamageManager>& type) {
+    // The damage overloads take several arguments and are called by the zones, not by name.
+    type.field("deadbody", &DamageManager::deadbody)
+        .field("hp", &DamageManager::hp)
+        .field("Score", &DamageManager::Score)
+        .field("distancedamage", &DamageManager::distancedamage)
+        .op("Dead", &DamageManager::Dead)
+        .op("AfterDead", &DamageManager::AfterDead);
+}
+
 }  // namespace game

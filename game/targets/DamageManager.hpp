@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +13,9 @@ namespace game {
 /// it, and the kill is scored on the scene's `ScoreManager`.
 class DamageManager : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<DamageManager>& type);
+
     /// Dead-body variants; the index is the death variant (`suffix`).
     std::vector<engine::TemplateRef> deadbody;
     /// Current hit points; 0 or below is dead.

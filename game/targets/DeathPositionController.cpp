@@ -25,4 +25,9 @@ void DeathPositionController::on_start() {
     transform().set_local_rotation(engine::kIdentity);
 }
 
+void DeathPositionController::declare(engine::Declaration<DeathPositionController>& type) {
+    type.field("Glass_break", &DeathPositionController::Glass_break)
+        .field("Parent_obj", &DeathPositionController::Parent_obj);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -7,6 +8,9 @@ namespace game {
 /// ("DeadManParent") and shows the broken-glass effect ("GlassBreak").
 class DeathPositionController : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<DeathPositionController>& type);
+
     /// The scene object "GlassBreak", found when the component starts.
     engine::Handle<engine::SceneObject> Glass_break;
     /// The scene object "DeadManParent", found when the component starts.

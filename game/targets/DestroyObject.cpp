@@ -8,4 +8,9 @@ void DestroyObject::on_start() {
     world().destroy(object(), kDeadAnimalSeconds);
 }
 
+void DestroyObject::declare(engine::Declaration<DestroyObject>& type) {
+    type.field("anim", &DestroyObject::anim)
+        .field("animationSpeed", &DestroyObject::animationSpeed);
+}
+
 }  // namespace game

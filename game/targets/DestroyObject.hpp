@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/anim.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -8,6 +9,9 @@ namespace game {
 /// the object 5 seconds of game time after it starts.
 class DestroyObject : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<DestroyObject>& type);
+
     /// The object's own animation player, taken when the component starts.
     engine::Handle<engine::AnimationPlayer> anim;
     /// Playback speed of the dying clip.

@@ -81,4 +81,22 @@ bool Enemy::GroundChecking() {
     return physics->raycast(collider->bounds().centre(), engine::axis::down, DistanceToGround + 0.1f);
 }
 
+void Enemy::declare(engine::Declaration<Enemy>& type) {
+    type.field("GravityMult", &Enemy::GravityMult)
+        .field("Slip", &Enemy::Slip)
+        .field("fallvelocity", &Enemy::fallvelocity)
+        .field("moveDirection", &Enemy::moveDirection)
+        .field("Myself", &Enemy::Myself)
+        .field("Speed", &Enemy::Speed)
+        .field("targetPosition", &Enemy::targetPosition)
+        .field("timethink", &Enemy::timethink)
+        .field("RunPose", &Enemy::RunPose)
+        .field("IdlePose", &Enemy::IdlePose)
+        .field("state", &Enemy::state)
+        .field("characterController", &Enemy::characterController)
+        .field("DistanceToGround", &Enemy::DistanceToGround)
+        .field("isGrounded", &Enemy::isGrounded)
+        .op("GroundChecking", &Enemy::GroundChecking);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/physics/physics.hpp"
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace game {
 /// its `DamageCharacter`.
 class Enemy : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Enemy>& type);
+
     /// Gravity multiplier.
     float GravityMult = 1.0f;
     /// How fast the move direction turns toward the target, per second.

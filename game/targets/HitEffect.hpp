@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game::ThirdPersonCover {
 
@@ -9,9 +9,9 @@ struct HitEffect {
     engine::TemplateRef Effect;
     /// Seconds; an edit below 0 is held at 0.
     float DestroyAfter = 5.0f;
-};
 
-/// Registers the record "HitEffect" for scene files (part of `register_targets_types`).
-void declare_hit_effect_record();
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(engine::RecordDeclaration<HitEffect>& record);
+};
 
 }  // namespace game::ThirdPersonCover

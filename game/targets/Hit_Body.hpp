@@ -7,6 +7,8 @@ namespace game {
 class Hit_Body : public ZoneHit {
 public:
     Hit_Body() : ZoneHit(0, 1.0f) {}
+    /// The zone fields it shares with the other body zones.
+    static void declare(engine::Declaration<Hit_Body>& type) { type.inherit<ZoneHit>(); }
 };
 
 }  // namespace game

@@ -59,4 +59,9 @@ void Hit_Civilian::LevelFailed() {
     if (engine::Text* reason = hud->failedText.get()) reason->set_text(kCivilianFailText);
 }
 
+void Hit_Civilian::declare(engine::Declaration<Hit_Civilian>& type) {
+    type.inherit<bullettime::HitReceiver>()
+        .op("LevelFailed", &Hit_Civilian::LevelFailed);
+}
+
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
 namespace game {
@@ -7,6 +8,9 @@ namespace game {
 /// and fails the level 2.8 seconds of game time later. No damage is dealt.
 class Hit_Civilian : public bullettime::HitReceiver {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Hit_Civilian>& type);
+
     /// True once any civilian has been shot in the current level; cleared whenever a
     /// `Hit_Civilian` starts.
     static bool CivilianDead;

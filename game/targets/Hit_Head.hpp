@@ -7,6 +7,8 @@ namespace game {
 class Hit_Head : public ZoneHit {
 public:
     Hit_Head() : ZoneHit(2, 3.0f) {}
+    /// The zone fields it shares with the other body zones.
+    static void declare(engine::Declaration<Hit_Head>& type) { type.inherit<ZoneHit>(); }
 };
 
 }  // namespace game

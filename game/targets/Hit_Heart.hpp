@@ -7,6 +7,8 @@ namespace game {
 class Hit_Heart : public ZoneHit {
 public:
     Hit_Heart() : ZoneHit(2, 3.0f) {}
+    /// The zone fields it shares with the other body zones.
+    static void declare(engine::Declaration<Hit_Heart>& type) { type.inherit<ZoneHit>(); }
 };
 
 }  // namespace game

@@ -7,4 +7,6 @@ void Hit_Normal::OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet
     HitReceiver::OnHit(hit, bullet);
 }
 
+void Hit_Normal::declare(engine::Declaration<Hit_Normal>& type) { type.inherit<bullettime::HitReceiver>(); }
+
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
 namespace game {
@@ -8,6 +9,9 @@ namespace game {
 /// and the detectors take it for scenery.
 class Hit_Normal : public bullettime::HitReceiver {
 public:
+    /// The hit-receiver fields, nothing of its own.
+    static void declare(engine::Declaration<Hit_Normal>& type);
+
     Hit_Normal() { StopsBullet = true; }
     bool is_surface() const override { return true; }
     void OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet) override;

@@ -78,4 +78,14 @@ void ScoreManager::on_overlay() {
                    .style = kLightOutline});
 }
 
+void ScoreManager::declare(engine::Declaration<ScoreManager>& type) {
+    type.field("skin", &ScoreManager::skin)
+        .field("Score", &ScoreManager::Score)
+        .field("BestDistance", &ScoreManager::BestDistance)
+        .field("lastestDistance", &ScoreManager::lastestDistance)
+        .field("timeTemp", &ScoreManager::timeTemp)
+        .field("showdistance", &ScoreManager::showdistance)
+        .field("scorePlus", &ScoreManager::scorePlus);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,9 @@ namespace game {
 /// seconds of game time after a kill, its distance and points.
 class ScoreManager : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<ScoreManager>& type);
+
     /// Text style of the overlay: the name of its font; empty uses the default.
     std::string skin;
     /// Running total of points.

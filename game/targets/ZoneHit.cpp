@@ -24,4 +24,11 @@ void ZoneHit::OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet) {
     HitReceiver::OnHit(hit, bullet);
 }
 
+void ZoneHit::declare(engine::Declaration<ZoneHit>& type) {
+    type.inherit<bullettime::HitReceiver>()
+        .field("Suffix", &ZoneHit::Suffix)
+        .field("DamageMult", &ZoneHit::DamageMult)
+        .field("damageManage", &ZoneHit::damageManage);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "game/targets/DamageManager.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
@@ -14,6 +15,9 @@ namespace game {
 /// its damage, its dead-body variant and its score.
 class ZoneHit : public bullettime::HitReceiver {
 public:
+    /// The hit-receiver fields, then the zone's own; each zone type takes these.
+    static void declare(engine::Declaration<ZoneHit>& type);
+
     /// Death variant passed to the body; 2 is the vital-organ variant that scores five-fold.
     int32_t Suffix = 0;
     /// Damage multiplier of the zone.

@@ -29,4 +29,10 @@ void damageGiver::HideImage() {
     if (engine::SceneObject* blood = DamageImage.get()) blood->set_active(false);
 }
 
+void damageGiver::declare(engine::Declaration<damageGiver>& type) {
+    type.field("DamageImage", &damageGiver::DamageImage)
+        .field("DamageHealth", &damageGiver::DamageHealth)
+        .op("HideImage", &damageGiver::HideImage);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/physics/physics.hpp"
 
 #include <cstdint>
@@ -10,6 +11,9 @@ namespace game {
 /// second of game time and the player's `DamageCharacter` takes `DamageHealth`.
 class damageGiver : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<damageGiver>& type);
+
     /// The HUD's blood overlay, taken from the HUD on the "GameController" object at start.
     engine::Handle<engine::SceneObject> DamageImage;
     /// Damage per contact.

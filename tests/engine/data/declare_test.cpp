@@ -1,0 +1,185 @@
+#include "test_types.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace engine::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+/// Declared beside itself, with limits on its fields.
+struct Gauge : Component {
+    float ratio = 0.5f;
+    int count = 0;
+    std::string label = "gauge";
+    std::vector<float> zooms{1.0f};
+    float held = 1.0f;
+    std::vector<int> held_steps;
+
+    static void declare(Declaration<Gauge>& type) {
+        type.field("ratio", &Gauge::ratio, in_range(0, 1))
+            .field("count", &Gauge::count, non_negative())
+            .field("label", &Gauge::label, not_empty())
+            .field("zooms", &Gauge::zooms, at_least(1) | not_empty())
+            .field("held", &Gauge::held, in_range(0, 5).hold())
+            .field("held_steps", &Gauge::held_steps, non_negative().hold());
+    }
+};
+
+struct LimitCase {
+    const char* fields;  // the "fields" object of one Gauge
+    const char* message;  // the error, or null for a clean load
+};
+
+const LimitCase kLimitCases[] = {
+    {R"({"ratio": 1.5})", "level.json: error: Dial: Gauge.ratio: must be from 0 to 1, found 1.5"},
+    {R"({"ratio": -0.25})", "Gauge.ratio: must be from 0 to 1, found -0.25"},
+    {R"({"ratio": 0, "count": 0})", nullptr},
+    {R"({"ratio": 1})", nullptr},
+    {R"({"count": -1})", "Gauge.count: must be at least 0, found -1"},
+    {R"({"label": ""})", "Gauge.label: must not be empty"},
+    {R"({"zooms": []})", "Gauge.zooms: must not be empty"},
+    {R"({"zooms": [2, 0.5, 4]})", "Gauge.zooms: element 1: must be at least 1, found 0.5"},
+    {R"({"held": -3, "held_steps": [-1, 2]})", nullptr},
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.fields; }
+
+class FieldLimits : public ::testing::TestWithParam<LimitCase> {
+protected:
+    void SetUp() override { register_type<Gauge>("Gauge"); }
+};
+
+TEST_P(FieldLimits, TheValidatorReportsAValueOutsideItsDeclaredLimits) {
+    World world;
+    const std::string text = std::string(R"({"objects": [{"name": "Dial", "components": [{"type": "Gauge", "fields": )") +
+                             GetParam().fields + "}]}]}";
+    const Report r = load_scene_text(world, text, "level.json");
+    if (!GetParam().message) {
+        EXPECT_TRUE(r.ok()) << joined(r);
+        return;
+    }
+    EXPECT_EQ(r.error_count(), 1u) << joined(r);
+    EXPECT_THAT(joined(r), HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FieldLimits, ::testing::ValuesIn(kLimitCases));
+
+TEST(HeldLimits, AValueSetOutsideAHeldLimitIsMovedToTheNearestBound) {
+    register_type<Gauge>("Gauge");
+    World world;
+    auto& gauge = world.create_object("Dial").add<Gauge>();
+    const FieldInfo* held = TypeRegistry::instance().find("Gauge")->field("held");
+    const FieldInfo* steps = TypeRegistry::instance().find("Gauge")->field("held_steps");
+    std::string error;
+    const struct {
+        float set;
+        float kept;
+    } cases[] = {{-3.0f, 0.0f}, {7.0f, 5.0f}, {2.5f, 2.5f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(held->set(gauge, Value{c.set}, error)) << error;
+        EXPECT_EQ(gauge.held, c.kept) << c.set;
+    }
+    ASSERT_TRUE(steps->set(gauge, Value{ValueList{Value{int32_t(-4)}, Value{int32_t(3)}}}, error)) << error;
+    EXPECT_EQ(gauge.held_steps, (std::vector<int>{0, 3}));
+    // A value of the wrong kind still fails and leaves the field as it was.
+    EXPECT_FALSE(held->set(gauge, Value{std::string("far")}, error));
+    EXPECT_EQ(error, "expected real, found text");
+    EXPECT_EQ(gauge.held, 0.0f);
+}
+
+/// A base declared beside itself but never registered; the derived type takes its declaration.
+struct Meter : Component {
+    float reading = 0;
+    int pings = 0;
+    void Ping() { ++pings; }
+    void Read(float value) { reading = value; }
+    static void declare(Declaration<Meter>& type) {
+        type.field("reading", &Meter::reading).op("Ping", &Meter::Ping).op("Read", &Meter::Read);
+    }
+};
+struct TripMeter : Meter {
+    float trip = 0;
+    void Reset() { reading = trip = 0; }
+    static void declare(Declaration<TripMeter>& type) {
+        type.inherit<Meter>().field("trip", &TripMeter::trip).op("Read", &TripMeter::Reset);
+    }
+};
+
+TEST(DeclaredTypes, ADerivedTypeTakesItsBasesOwnDeclarationWithoutTheBaseRegistered) {
+    register_type<TripMeter>("TripMeter");
+    World world;
+    Report r = load_scene_text(world, R"({"objects": [{"name": "Car", "components": [{"type": "TripMeter",
+        "fields": {"reading": 12.5, "trip": 3}}]}]})", "car.json");
+    ASSERT_TRUE(r.ok()) << joined(r);
+    auto* meter = world.scene().find("Car")->get<TripMeter>();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_FLOAT_EQ(meter->reading, 12.5f);
+    EXPECT_FLOAT_EQ(meter->trip, 3.0f);
+    EXPECT_TRUE(call_operation(*meter, "Ping"));
+    EXPECT_EQ(meter->pings, 1);
+    // The derived type's own "Read" wins over the inherited one.
+    EXPECT_TRUE(call_operation(*meter, "Read", Value{7.0f}));
+    EXPECT_FLOAT_EQ(meter->reading, 0.0f);
+    const TypeInfo* type = TypeRegistry::instance().type_of(*meter);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name(), "TripMeter");
+    EXPECT_EQ(type->fields().size(), 2u);
+}
+
+/// Registered under no name of its own: a C++ subclass of a registered type.
+struct QuietReceiver : Receiver {};
+
+TEST(DeclaredTypes, AComponentHasExactlyTheTypeItWasAddedAs) {
+    declare_test_types();
+    World world;
+    SceneObject& deer = world.create_object("deer");
+    auto& loud = deer.add<LoudReceiver>();
+    auto& quiet = deer.add<QuietReceiver>();
+    ASSERT_NE(TypeRegistry::instance().type_of(loud), nullptr);
+    EXPECT_EQ(TypeRegistry::instance().type_of(loud)->name(), "LoudReceiver");
+    // No guessing from C++ bases: a class without a registration of its own has no type.
+    EXPECT_EQ(TypeRegistry::instance().type_of(quiet), nullptr);
+    EXPECT_EQ(send_operation(deer, "ApplyDamage", Value{2.0f}), 1);
+    EXPECT_FLOAT_EQ(loud.damage, 2.0f);
+    EXPECT_FLOAT_EQ(quiet.damage, 0.0f);
+}
+
+/// A record declared beside itself, listed with `register_record`.
+struct Waypoint {
+    Handle<SceneObject> spot;
+    float pause = 1.0f;
+    static void declare(RecordDeclaration<Waypoint>& record) {
+        record.field("spot", &Waypoint::spot).field("pause", &Waypoint::pause, non_negative().hold());
+    }
+};
+struct Route : Component {
+    std::vector<Waypoint> points;
+    static void declare(Declaration<Route>& type) { type.field("points", &Route::points); }
+};
+
+TEST(DeclaredRecords, ARecordDeclaredBesideItselfReadsAndCopiesWithItsComponent) {
+    register_record<Waypoint>("Waypoint");
+    register_type<Route>("Route");
+    World world;
+    Report r = load_scene_text(world, R"({"objects": [{"name": "Guard", "children": [{"id": 1, "name": "Gate"}],
+        "components": [{"type": "Route", "fields": {"points": [{"spot": {"ref": 1}, "pause": -2}, {"pause": 4}]}}]}]})",
+                               "guard.json");
+    ASSERT_TRUE(r.ok()) << joined(r);
+    SceneObject& guard = *world.scene().find("Guard");
+    auto* route = guard.get<Route>();
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(route->points.size(), 2u);
+    EXPECT_EQ(route->points[0].spot.get(), guard.find_child("Gate"));
+    EXPECT_EQ(route->points[0].pause, 0.0f);
+    EXPECT_EQ(route->points[1].pause, 4.0f);
+    // A copy's waypoints point into the copy.
+    SceneObject& copy = world.instantiate(guard);
+    EXPECT_EQ(copy.get<Route>()->points[0].spot.get(), copy.find_child("Gate"));
+}
+
+}  // namespace
+}  // namespace engine::testing
