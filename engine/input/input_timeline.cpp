@@ -17,7 +17,6 @@ namespace engine {
 namespace {
 
 using json = nlohmann::json;
-using Limits = TimelineLimits;
 
 /// A refusal with the place it was found; caught once at the top of the parse.
 struct Refusal : std::runtime_error {
@@ -33,17 +32,17 @@ std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\"";
 const json& list_field(const json& entry, const char* key, const std::string& where) {
     const json& v = entry.at(key);
     if (!v.is_array()) refuse(where, in_quotes(key) + " must be a list");
-    if (v.size() > Limits::max_list)
+    if (v.size() > TimelineLimits::max_list)
         refuse(where, in_quotes(key) + " has " + std::to_string(v.size()) + " items (at most " +
-                          std::to_string(Limits::max_list) + ")");
+                          std::to_string(TimelineLimits::max_list) + ")");
     return v;
 }
 
 std::string name_of(const json& v, const std::string& where, const char* key) {
     if (!v.is_string()) refuse(where, in_quotes(key) + " must hold names (texts)");
     const auto& s = v.get_ref<const std::string&>();
-    if (s.empty() || s.size() > Limits::max_name)
-        refuse(where, in_quotes(key) + ": a name must have 1 to " + std::to_string(Limits::max_name) +
+    if (s.empty() || s.size() > TimelineLimits::max_name)
+        refuse(where, in_quotes(key) + ": a name must have 1 to " + std::to_string(TimelineLimits::max_name) +
                           " characters");
     return s;
 }
@@ -97,12 +96,12 @@ void read_moment(const json& e, TimelineEntry& out, const std::string& where) {
     if (has_frame) {
         const json& f = e.at("frame");
         if (!f.is_number_integer() || f.get<int64_t>() < 0 ||
-            f.get<uint64_t>() > Limits::max_frame)
+            f.get<uint64_t>() > TimelineLimits::max_frame)
             refuse(where, "\"frame\" must be a whole number from 0 to " +
-                              std::to_string(Limits::max_frame));
+                              std::to_string(TimelineLimits::max_frame));
         out.frame = f.get<uint64_t>();
     } else {
-        const double t = number(e.at("time"), where, "\"time\"", Limits::max_time);
+        const double t = number(e.at("time"), where, "\"time\"", TimelineLimits::max_time);
         if (t < 0) refuse(where, "\"time\" must not be negative");
         out.time = t;
     }
@@ -112,15 +111,15 @@ void read_axes(const json& e, TimelineEntry& out, const std::string& where) {
     if (!e.contains("axes")) return;
     const json& axes = e.at("axes");
     if (!axes.is_object()) refuse(where, "\"axes\" must be an object of axis names and values");
-    if (axes.size() > Limits::max_list) refuse(where, "\"axes\" has too many axes");
+    if (axes.size() > TimelineLimits::max_list) refuse(where, "\"axes\" has too many axes");
     for (const auto& [name, value] : axes.items()) {
-        if (name.empty() || name.size() > Limits::max_name)
-            refuse(where, "\"axes\": a name must have 1 to " + std::to_string(Limits::max_name) +
+        if (name.empty() || name.size() > TimelineLimits::max_name)
+            refuse(where, "\"axes\": a name must have 1 to " + std::to_string(TimelineLimits::max_name) +
                               " characters");
         if (!VirtualControls::is_axis(name))
             refuse(where, "\"axes\": unknown axis " + in_quotes(name) + " (the axes are " +
                               listed(VirtualControls::axes) + ")");
-        out.axes.emplace_back(name, float(number(value, where, "axis " + in_quotes(name), Limits::max_axis)));
+        out.axes.emplace_back(name, float(number(value, where, "axis " + in_quotes(name), TimelineLimits::max_axis)));
     }
 }
 
@@ -128,16 +127,16 @@ void read_taps(const json& e, TimelineEntry& out, const std::string& where) {
     if (!e.contains("taps")) return;
     for (const json& t : list_field(e, "taps", where)) {
         if (!t.is_array() || t.size() != 2) refuse(where, "\"taps\" must hold [x, y] pairs");
-        out.taps.push_back({float(number(t[0], where, "a tap's x", Limits::max_coordinate)),
-                            float(number(t[1], where, "a tap's y", Limits::max_coordinate))});
+        out.taps.push_back({float(number(t[0], where, "a tap's x", TimelineLimits::max_coordinate)),
+                            float(number(t[1], where, "a tap's y", TimelineLimits::max_coordinate))});
     }
 }
 
 /// A pointer's coordinate: a screen pixel, so not negative.
 float screen_coordinate(const json& v, const std::string& where, const std::string& what) {
-    const double d = number(v, where, what, Limits::max_coordinate);
+    const double d = number(v, where, what, TimelineLimits::max_coordinate);
     if (d < 0)
-        refuse(where, what + " must be from 0 to " + std::to_string(int64_t(Limits::max_coordinate)) +
+        refuse(where, what + " must be from 0 to " + std::to_string(int64_t(TimelineLimits::max_coordinate)) +
                           " (on the screen)");
     return float(d);
 }
@@ -148,11 +147,11 @@ void read_pointers(const json& e, TimelineEntry& out, const std::string& where) 
     const json& held = e.at("hold_pointers");
     if (!held.is_object())
         refuse(where, "\"hold_pointers\" must be an object of pointer names and [x, y] points");
-    if (held.size() > Limits::max_list) refuse(where, "\"hold_pointers\" has too many pointers");
+    if (held.size() > TimelineLimits::max_list) refuse(where, "\"hold_pointers\" has too many pointers");
     for (const auto& [name, point] : held.items()) {
-        if (name.empty() || name.size() > Limits::max_name)
+        if (name.empty() || name.size() > TimelineLimits::max_name)
             refuse(where, "\"hold_pointers\": a name must have 1 to " +
-                              std::to_string(Limits::max_name) + " characters");
+                              std::to_string(TimelineLimits::max_name) + " characters");
         const std::string what = "pointer " + in_quotes(name);
         if (!point.is_array() || point.size() != 2)
             refuse(where, what + " must be held at an [x, y] point");
@@ -170,10 +169,10 @@ void check_pointers(const InputTimeline& timeline, const std::string& origin) {
     std::set<std::string, std::less<>> held;
     for (std::size_t i = 0; i < timeline.entries.size(); ++i)
         for (const auto& [name, point] : timeline.entries[i].hold_pointers)
-            if (held.insert(name).second && held.size() > Limits::max_pointers)
+            if (held.insert(name).second && held.size() > TimelineLimits::max_pointers)
                 refuse(origin + ": entry " + std::to_string(i),
                        "pointer " + in_quotes(name) + " is one more than the " +
-                           std::to_string(Limits::max_pointers) + " pointers a timeline may hold");
+                           std::to_string(TimelineLimits::max_pointers) + " pointers a timeline may hold");
     for (std::size_t i = 0; i < timeline.entries.size(); ++i)
         for (const auto& name : timeline.entries[i].release_pointers)
             if (!held.contains(name))
@@ -206,8 +205,8 @@ TimelineEntry read_entry(const json& e, const std::string& where) {
 json parse_json(std::string_view text, const std::string& origin) {
     // Deep nesting is refused while parsing, before it can cost stack or memory.
     json::parser_callback_t depth_guard = [&](int depth, json::parse_event_t, json&) {
-        if (depth > Limits::max_depth)
-            refuse(origin, "nested deeper than " + std::to_string(Limits::max_depth) + " levels");
+        if (depth > TimelineLimits::max_depth)
+            refuse(origin, "nested deeper than " + std::to_string(TimelineLimits::max_depth) + " levels");
         return true;
     };
     try {
@@ -234,9 +233,9 @@ std::string entry_named(const std::string& message) {
 TimelineLoad parse_input_timeline(std::string_view text, std::string_view origin_view) {
     const std::string origin(origin_view);
     try {
-        if (text.size() > Limits::max_bytes)
+        if (text.size() > TimelineLimits::max_bytes)
             refuse(origin, std::to_string(text.size()) + " bytes, over the limit of " +
-                               std::to_string(Limits::max_bytes));
+                               std::to_string(TimelineLimits::max_bytes));
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
             refuse(origin, "the file is empty (a timeline is an object with \"entries\")");
         const json doc = parse_json(text, origin);
@@ -249,9 +248,9 @@ TimelineLoad parse_input_timeline(std::string_view text, std::string_view origin
         if (!doc.contains("entries") || !doc.at("entries").is_array())
             refuse(origin, "\"entries\" must be a list");
         const json& entries = doc.at("entries");
-        if (entries.size() > Limits::max_entries)
+        if (entries.size() > TimelineLimits::max_entries)
             refuse(origin, std::to_string(entries.size()) + " entries (at most " +
-                               std::to_string(Limits::max_entries) + ")");
+                               std::to_string(TimelineLimits::max_entries) + ")");
         InputTimeline timeline;
         timeline.entries.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -270,9 +269,9 @@ TimelineLoad load_input_timeline(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return {std::nullopt, origin + ": cannot read: " + ec.message()};
-    if (size > Limits::max_bytes)
+    if (size > TimelineLimits::max_bytes)
         return {std::nullopt, origin + ": " + std::to_string(size) + " bytes, over the limit of " +
-                                  std::to_string(Limits::max_bytes)};
+                                  std::to_string(TimelineLimits::max_bytes)};
     if (!std::filesystem::is_regular_file(path, ec))
         return {std::nullopt, origin + ": not a file"};
     std::ifstream in(path, std::ios::binary);
