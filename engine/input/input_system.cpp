@@ -1,5 +1,6 @@
 #include "engine/input/input_system.hpp"
 
+#include "engine/input/input_recorder.hpp"
 #include "engine/input/input_timeline.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/render/render.hpp"
@@ -9,6 +10,13 @@ namespace engine {
 
 Input::Input(std::unique_ptr<InputSource> source)
     : source_(source ? std::move(source) : std::make_unique<ProgrammaticInput>()) {}
+
+Input::~Input() = default;
+
+InputRecorder& Input::start_recording() {
+    if (!recorder_) recorder_ = std::make_unique<InputRecorder>();
+    return *recorder_;
+}
 
 void Input::set_source(std::unique_ptr<InputSource> source) {
     source_ = source ? std::move(source) : std::make_unique<ProgrammaticInput>();
@@ -83,7 +91,10 @@ void Input::read_input(World& world) {
     const std::bitset<kKeyCount> previous_keys = held_keys_;
     frame_ = {};
     const uint64_t count = world.time().frame_count();
-    source_->poll({count > 0 ? count - 1 : 0, world.time().real_time()}, frame_);
+    const InputClock clock{count > 0 ? count - 1 : 0, world.time().real_time()};
+    source_->poll(clock, frame_);
+    // What the source said, before the stand-ins hold it back: a replay goes through them too.
+    if (recorder_) recorder_->observe(clock, frame_);
     hold_back_stand_ins(world);
     update_buttons(previous);
     update_keys(previous_keys);

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class InputRecorder;
 class ScriptedInput;
 
 /// The virtual controls of one world, read once per frame from its source in the input phase,
@@ -22,6 +23,7 @@ class Input : public Subsystem {
 public:
     /// Reads from `source`; a programmatic source when null.
     explicit Input(std::unique_ptr<InputSource> source = nullptr);
+    ~Input() override;
 
     InputSource& source() { return *source_; }
     void set_source(std::unique_ptr<InputSource> source);
@@ -58,6 +60,12 @@ public:
     /// The same for a key.
     void stand_in(Key key, std::string control);
 
+    /// Starts writing down the controls of every frame from the next one read (see
+    /// `InputRecorder`), whatever the source; a recording already going on goes on.
+    InputRecorder& start_recording();
+    /// The recording, or null when none was started.
+    const InputRecorder* recorder() const { return recorder_.get(); }
+
     void read_input(World& world) override;
 
 private:
@@ -67,6 +75,7 @@ private:
     void hold_back_stand_ins(World& world);
 
     std::unique_ptr<InputSource> source_;
+    std::unique_ptr<InputRecorder> recorder_;
     InputFrame frame_;
     std::set<std::string, std::less<>> held_, down_, up_;
     std::bitset<kKeyCount> held_keys_, down_keys_, up_keys_;

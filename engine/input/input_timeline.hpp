@@ -34,8 +34,9 @@ struct InputTimeline {
 
 /// Limits of a timeline file; beyond them it is refused.
 struct TimelineLimits {
-    static constexpr std::size_t max_bytes = 1024 * 1024;
-    static constexpr std::size_t max_entries = 100000;
+    /// A recorded run of an hour at 60 frames a second, its aim moving every frame, fits.
+    static constexpr std::size_t max_bytes = 16 * 1024 * 1024;
+    static constexpr std::size_t max_entries = 250000;
     static constexpr std::size_t max_list = 256;      ///< names, keys, taps or axes in one entry
     static constexpr std::size_t max_name = 64;
     static constexpr uint64_t max_frame = 1000000000;
