@@ -20,6 +20,7 @@ struct PlayArgs {
     bool headless = false;
     std::string assets;
     std::string input;
+    std::string record;
 };
 
 /// Digits only: an unsigned option would otherwise take "-1" as its largest value.
@@ -44,6 +45,11 @@ void add_play_options(CLI::App& verb, PlayArgs& a) {
         ->type_name("FILE")
         ->check(CLI::ExistingFile)
         ->excludes(bot);
+    verb.add_option("--record", a.record,
+                    "Write the run's input (the player's, the bot's or the script's) to FILE as an "
+                    "input timeline when the run ends; --input FILE with the same --seed replays the "
+                    "run, headless or in a window")
+        ->type_name("FILE");
     verb.add_option("--seed", a.options.seed, "Seed of every random draw: the same seed replays the same run")
         ->check(kWholeNumber)
         ->capture_default_str();
@@ -80,15 +86,25 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
     }
     a.options.assets = assets_folder(a.assets);
     a.options.input_file = a.input;
+    a.options.record_file = a.record;
     auto session = PlaySession::create(a.options, a.options.trace ? stdout : nullptr);
     if (!session) {
         std::fprintf(stderr, "sniper play: %s\n", session.error().c_str());
         return exit_usage_or_data;
     }
-    if (!a.headless) return run_play_in_window(*session.value());
-    const PlayEnd end = run_headless(*session.value(), a.options.speed);
-    if (!a.options.trace) std::printf("level %d: %s\n", a.options.level, end.reason.c_str());
-    return exit_status_of(end.result);
+    int status = exit_no_result;
+    if (!a.headless) {
+        status = run_play_in_window(*session.value());
+    } else {
+        const PlayEnd end = run_headless(*session.value(), a.options.speed);
+        if (!a.options.trace) std::printf("level %d: %s\n", a.options.level, end.reason.c_str());
+        status = exit_status_of(end.result);
+    }
+    if (const std::string error = session.value()->save_recording(); !error.empty()) {
+        std::fprintf(stderr, "sniper play: %s\n", error.c_str());
+        return exit_usage_or_data;
+    }
+    return status;
 }
 
 }  // namespace

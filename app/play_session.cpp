@@ -43,6 +43,12 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     }
     auto game = GameWorld::create(std::move(world_options));
     if (!game) return Made::failure(game.error());
+    if (!options.record_file.empty()) {
+        // Refused now rather than after a whole run: an empty timeline takes the file's place.
+        if (std::string error = engine::save_input_timeline({}, options.record_file); !error.empty())
+            return Made::failure(error);
+        game.value()->input().start_recording();
+    }
     if (!game.value()->start_level(options.level))
         return Made::failure(engine::log::str("the scene \"", GameWorld::kGameplayScene, "\" cannot be loaded"));
     return Made::success(std::unique_ptr<PlaySession>(new PlaySession(options, std::move(game).value(), trace_out)));
@@ -54,6 +60,15 @@ std::optional<PlayResult> PlaySession::panel_result() const {
     if (shown(hud->successPanel)) return PlayResult::won;
     if (shown(hud->failedPanel)) return PlayResult::lost;
     return std::nullopt;
+}
+
+std::string PlaySession::save_recording() const {
+    const engine::InputRecorder* recorder = game_->input().recorder();
+    if (options_.record_file.empty() || !recorder) return {};
+    if (recorder->truncated())
+        engine::log::warn(engine::log::str(options_.record_file.string(), ": the recording stopped at ",
+                                           recorder->timeline().entries.size(), " entries"));
+    return engine::save_input_timeline(recorder->timeline(), options_.record_file);
 }
 
 void PlaySession::after_frame() {

@@ -29,6 +29,10 @@ struct PlayOptions {
     bool bot = false;
     /// A scripted input timeline plays; empty: none.
     std::filesystem::path input_file{};
+    /// The run's input (the player's, the bot's or the script's) is written here as an input
+    /// timeline when the run ends (`save_recording`); empty: not recorded. Played back with
+    /// the same seed, it replays the run.
+    std::filesystem::path record_file{};
     uint64_t seed = 1;
     /// Headless: real seconds simulated per second of the clock on the wall; 0 as fast as
     /// possible.
@@ -69,7 +73,7 @@ class PlaySession {
 public:
     /// The session on `options.level`, its input, bot and trace (trace lines also go to
     /// `trace_out` when set). Fails with the reason for a usage or data error: an unreadable
-    /// input timeline, assets or data folder.
+    /// input timeline, assets or data folder, a recording file that cannot be written.
     static engine::Outcome<std::unique_ptr<PlaySession>> create(const PlayOptions& options,
                                                               std::FILE* trace_out = nullptr);
 
@@ -92,6 +96,10 @@ public:
     std::optional<PlayResult> panel_result() const;
     /// Frames stepped so far.
     uint64_t frames() const { return frames_; }
+
+    /// Writes the input recorded so far to `options().record_file`; nothing without one.
+    /// Empty on success, else the reason.
+    std::string save_recording() const;
 
 private:
     PlaySession(const PlayOptions& options, std::unique_ptr<GameWorld> game, std::FILE* trace_out);

@@ -3,6 +3,7 @@
 #include "app/play_window.hpp"
 
 #include "app/commands.hpp"
+#include "app/headless_runner.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/weapon/weapon.hpp"
 #include "kits/effects/effects.hpp"
@@ -90,6 +91,10 @@ engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& 
     if (!options) return options;
     // A bot or a script drives the controls; the window then only answers being closed.
     options.value().device_controls = !session.options().bot && session.options().input_file.empty();
+    // A recorded or replayed run steps the frames of a headless one, so the same input meets
+    // the same frames and game times wherever it is played.
+    if (!session.options().input_file.empty() || !session.options().record_file.empty())
+        options.value().frame_seconds = kHeadlessFrameSeconds;
     return options;
 }
 

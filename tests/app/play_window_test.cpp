@@ -2,8 +2,9 @@
 // before play (the objective panel over the valley, whose ground is grass lit along its slopes),
 // through the raised scope (a dark ring around a bright opening, the clock readable over the ring)
 // and during a followed shot (the bullet camera's view); and level 12 through the scope with the
-// infrared vision on and after it. The pictures are kept under the build folder's
-// test-artefacts/play_window.
+// infrared vision on and after it; and the raised scope in windows shaped like a phone and a
+// tablet. The pictures are kept under the build folder's test-artefacts/play_window.
+#include "app/headless_runner.hpp"
 #include "app/play_window.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/hud/hud.hpp"
@@ -155,32 +156,34 @@ class PlayWindow : public ::testing::Test {
 protected:
     void SetUp() override { REQUIRE_DISPLAY(); }
 
-    /// Opens the window on `level`, played by the bot of `seed`.
-    void play(int level, uint64_t seed) {
+    /// Opens a window of `width` x `height` pixels on `level`, played by the bot of `seed`
+    /// unless `bot` is false.
+    void play(int level, uint64_t seed, int width = kWidth, int height = kHeight, bool bot = true) {
         engine::log::set_console_level(engine::log::Level::warn);
         PlayOptions o;
         o.level = level;
         o.seed = seed;
-        o.bot = true;
+        o.bot = bot;
         o.assets = source_dir() / "assets";
         o.settings_in_memory = true;
         auto made = PlaySession::create(o);
         ASSERT_TRUE(made) << made.error();
         session = std::move(made).value();
         WindowSettings settings;
-        settings.window.width = kWidth;
-        settings.window.height = kHeight;
+        settings.window.width = width;
+        settings.window.height = height;
         settings.window.headless = true;
         settings.mute = true;
         auto options = play_desktop_options(*session, settings);
         ASSERT_TRUE(options) << options.error();
         // The bot plays: the window's devices must not take the controls from it.
-        EXPECT_FALSE(options.value().device_controls);
+        EXPECT_EQ(options.value().device_controls, !bot);
         auto opened = engine::Desktop::open(session->world(), options.value());
         ASSERT_TRUE(opened) << opened.error();
         desktop = std::move(opened.value());
     }
-    void TearDown() override {
+    void TearDown() override { close(); }
+    void close() {
         desktop.reset();
         session.reset();
         game::reset_statics();
@@ -384,6 +387,102 @@ TEST_F(PlayWindow, TheInfraredVisionShowsTheAnimalsHotOverAColdValleyThenTheNorm
     // Once the vision is off, the scope shows the sunlit valley again and the animal its coat.
     EXPECT_GT(mean_brightness_within(*after.picture, kHeight * 0.3), 70.0);
     EXPECT_LT(ring_brightness(*after.picture, animal->chest, 0.0f, animal->radius * 0.5f), 0.8 * body);
+}
+
+/// The raised scope of a phone and of a tablet: the ring dark to the screen's sides and round in
+/// the middle, the clock light over it, every control on the screen. The pictures are kept.
+TEST_F(PlayWindow, TheScopeAndTheControlsFitAPhoneAndATabletShape) {
+    struct Shape {
+        const char* artefact;
+        int width, height;
+    } shapes[] = {{"scoped_19.5x9.png", 780, 360}, {"scoped_4x3.png", 512, 384}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.artefact);
+        close();
+        ASSERT_NO_FATAL_FAILURE(play(10, 2, shape.width, shape.height, false));
+        ASSERT_TRUE(session && desktop);
+        // Play begins and the sight goes up as a player's taps would have it, once the scene's
+        // components have started.
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
+        game::GunHanddle* rig = session->world().scene().find("Player")->get<game::GunHanddle>();
+        ASSERT_NE(rig, nullptr);
+        rig->Zoom();
+        Moment through_scope{shape.artefact};
+        for (int i = 0; i < 120 && !through_scope.picture; ++i) {
+            frame();
+            through_scope.look(scoped(), *desktop);
+        }
+        ASSERT_TRUE(through_scope.picture) << "the scope was never raised";
+        const Image& scope = *through_scope.picture;
+        ASSERT_EQ(scope.width, shape.width);
+        ASSERT_EQ(scope.height, shape.height);
+
+        // Dark at both sides of the screen and past the rim on the lower diagonals (the score
+        // lines are written over the upper left), where no control lies; bright in the round
+        // opening in the middle. Picture rows count from the top.
+        engine::Scene& scene = session->world().scene();
+        const int cx = shape.width / 2, cy = shape.height / 2, off = int(shape.height * 0.39);
+        for (const auto& [x, y] : {std::pair{cx - off, cy + off}, {cx + off, cy + off}, {2, cy}, {shape.width - 3, cy}}) {
+            if (engine::ui_object_at(scene, {float(x), float(shape.height - 1 - y)})) continue;
+            EXPECT_LT(brightness(pixel_at(scope, x, y)), 40) << "at " << x << ", " << y << ": " << pixel_at(scope, x, y);
+        }
+        EXPECT_GT(mean_brightness_within(scope, shape.height * 0.3), 70.0);
+
+        // Every play control on the screen, and the clock light on the ring's dark ground.
+        const engine::Rect screen{0, 0, float(shape.width), float(shape.height)};
+        for (const char* name : {"FireButton", "ZoomButton", "ReloadButton", "SwitchGunButton", "PauseButton",
+                                 "HoldBreathButton", "TimerText", "HuntedAnimal", "ZoomSlider"}) {
+            const engine::SceneObject* o = scene.find(name, true);
+            ASSERT_NE(o, nullptr) << name;
+            const engine::Rect r = o->get<engine::UiTransform>()->screen_rect();
+            EXPECT_TRUE(screen.contains(r.min()) && screen.contains(r.max())) << name << " is cut off";
+        }
+        const engine::Rect clock = scene.find("TimerText", true)->get<engine::UiTransform>()->screen_rect();
+        int light = 0, dark = 0;
+        for (float y = clock.y; y < clock.y + clock.height; y += 1.0f)
+            for (float x = clock.x; x < clock.x + clock.width; x += 1.0f) {
+                const int b = brightness(engine::testing::pixel_at_screen_point(scope, {x, y}));
+                light += b > 180;
+                dark += b < 40;
+            }
+        EXPECT_GT(light, 10) << "no figures of the clock show";
+        EXPECT_GT(dark, int(clock.width * clock.height * 0.5f)) << "the clock is not over the ring";
+    }
+}
+
+TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
+    struct Case {
+        bool bot;
+        const char* input;
+        const char* record;
+        bool fixed_frames, device_controls;
+    } cases[] = {
+        {false, "", "", false, true},                                    // a person plays in real time
+        {true, "", "", false, false},                                    // the bot plays
+        {false, "tests/scenarios/fixtures/confirm_then_restart.json", "", true, false},  // a replay
+        {false, "", "run.json", true, true},                             // a person's run, recorded
+    };
+    for (const Case& k : cases) {
+        PlayOptions o;
+        o.bot = k.bot;
+        o.input_file = k.input[0] ? source_dir() / k.input : std::filesystem::path{};
+        o.record_file = k.record[0] ? std::filesystem::temp_directory_path() / k.record : std::filesystem::path{};
+        o.assets = source_dir() / "assets";
+        o.settings_in_memory = true;
+        auto made = PlaySession::create(o);
+        ASSERT_TRUE(made) << made.error();
+        auto options = play_desktop_options(*made.value(), WindowSettings{});
+        ASSERT_TRUE(options) << options.error();
+        EXPECT_EQ(options.value().frame_seconds.has_value(), k.fixed_frames) << k.input << k.record;
+        if (k.fixed_frames) {
+            EXPECT_DOUBLE_EQ(*options.value().frame_seconds, kHeadlessFrameSeconds);
+        }
+        EXPECT_EQ(options.value().device_controls, k.device_controls) << k.input << k.record;
+        made.value().reset();
+        game::reset_statics();
+        if (k.record[0]) std::filesystem::remove(o.record_file);
+    }
 }
 
 }  // namespace

@@ -160,5 +160,31 @@ TEST_F(Scenario, TheSameSeedReplaysTheSameRunAndAnotherSeedPlaysAnother) {
     EXPECT_NE(first, other);
 }
 
+TEST_F(Scenario, ARecordedBotWinReplaysFromItsTimelineToTheSameTrace) {
+    std::filesystem::create_directories(data_dir());
+    const std::filesystem::path recording = data_dir() / "bot_win.json";
+    PlayOptions recorded = options(13, 4);
+    recorded.bot = true;
+    recorded.settings_in_memory = true;
+    recorded.record_file = recording;
+    PlaySession* s = start(recorded);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    EXPECT_EQ(s->save_recording(), "");
+    stop();
+    const std::vector<std::string> original = lines();
+
+    // The timeline alone, without the bot, plays the same run.
+    PlayOptions replayed = options(13, 4);
+    replayed.settings_in_memory = true;
+    replayed.input_file = recording;
+    s = start(replayed);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->bot(), nullptr);
+    EXPECT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    stop();
+    EXPECT_EQ(lines(), original);
+}
+
 }  // namespace
 }  // namespace app::testing
