@@ -33,4 +33,14 @@ void ChangeAi::InstiateAggrasiveAnimal() {
     world().destroy(object());
 }
 
+void ChangeAi::declare(engine::Declaration<ChangeAi>& type) {
+    type.field("navAgent", &ChangeAi::navAgent)
+        .field("animalAI", &ChangeAi::animalAI)
+        .field("Target", &ChangeAi::Target)
+        .field("distance", &ChangeAi::distance)
+        .field("AggrasiveModel", &ChangeAi::AggrasiveModel)
+        .field("max_followdistance", &ChangeAi::max_followdistance, engine::non_negative())
+        .op("InstiateAggrasiveAnimal", &ChangeAi::InstiateAggrasiveAnimal);
+}
+
 }  // namespace game

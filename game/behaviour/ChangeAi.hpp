@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/nav/nav.hpp"
 #include "game/behaviour/missing_reference.hpp"
 #include "kits/wildlife/wildlife.hpp"
@@ -12,6 +12,9 @@ namespace game {
 /// whose own behaviour then takes over. One-way.
 class ChangeAi : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<ChangeAi>& type);
+
     /// The animal's agent and its animal behaviour, taken from its own object at start.
     engine::Handle<engine::NavAgent> navAgent;
     engine::Handle<wildlife::AnimalBehaviour> animalAI;

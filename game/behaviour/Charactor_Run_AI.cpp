@@ -44,4 +44,9 @@ void Charactor_Run_AI::got_away() {
     if (engine::Text* reason = hud->failedText.get()) reason->set_text(kEscapeText);
 }
 
+void Charactor_Run_AI::declare(engine::Declaration<Charactor_Run_AI>& type) {
+    type.field("_charactor", &Charactor_Run_AI::_charactor)
+        .op("Walking", &Charactor_Run_AI::Walking);
+}
+
 }  // namespace game

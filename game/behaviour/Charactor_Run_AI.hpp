@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/anim.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "game/behaviour/missing_reference.hpp"
 
 namespace game {
@@ -10,6 +11,9 @@ namespace game {
 /// HUD fails the level with `kEscapeText`. An escape after the level has ended changes nothing.
 class Charactor_Run_AI : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Charactor_Run_AI>& type);
+
     /// The character's animator, taken from its own object at start.
     engine::Handle<engine::Animator> _charactor;
 

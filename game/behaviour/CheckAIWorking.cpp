@@ -10,4 +10,7 @@ void CheckAIWorking::on_frame() {
     engine::log::info("Destroy ForceFully");
 }
 
+// No designer-set fields and no scene-bound operations: scenes only name the type.
+void CheckAIWorking::declare(engine::Declaration<CheckAIWorking>& /*type*/) {}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -7,6 +8,9 @@ namespace game {
 /// the diagnostic line "Destroy ForceFully".
 class CheckAIWorking : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<CheckAIWorking>& type);
+
     void on_frame() override;
 };
 

@@ -23,4 +23,9 @@ void Civilian_run_AI::Running() {
     start_run(*this, "Civilian_run_AI", "_charactor", _charactor.get(), missing_);
 }
 
+void Civilian_run_AI::declare(engine::Declaration<Civilian_run_AI>& type) {
+    type.field("_charactor", &Civilian_run_AI::_charactor)
+        .op("Running", &Civilian_run_AI::Running);
+}
+
 }  // namespace game

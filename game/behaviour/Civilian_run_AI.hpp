@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/anim.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "game/behaviour/missing_reference.hpp"
 
 namespace game {
@@ -10,6 +11,9 @@ namespace game {
 /// been killed. A shot civilian is frozen by its hit receiver, which disables this component.
 class Civilian_run_AI : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Civilian_run_AI>& type);
+
     /// Game seconds from the player's entry to the run.
     static constexpr double kRunDelay = 0.5;
 

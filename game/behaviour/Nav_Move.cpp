@@ -20,4 +20,8 @@ void Nav_Move::on_enable() {
     agent->set_destination(target->transform().position());
 }
 
+void Nav_Move::declare(engine::Declaration<Nav_Move>& type) {
+    type.field("goal", &Nav_Move::goal);
+}
+
 }  // namespace game

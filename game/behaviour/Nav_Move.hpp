@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "game/behaviour/missing_reference.hpp"
 
 namespace game {
@@ -9,6 +10,9 @@ namespace game {
 /// a goal that moves later. Scenes place it disabled; enabling it is part of starting a run.
 class Nav_Move : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Nav_Move>& type);
+
     /// Where the character runs to.
     engine::Handle<engine::SceneObject> goal;
 

@@ -117,4 +117,26 @@ void PrisonDogcontroller::set_volume(bool on) {
     volume->set_enabled(on);
 }
 
+void PrisonDogcontroller::declare(engine::Declaration<PrisonDogcontroller>& type) {
+    type.field("animator", &PrisonDogcontroller::animator)
+        .field("navAgent", &PrisonDogcontroller::navAgent)
+        .field("audio", &PrisonDogcontroller::audio)
+        .field("Target", &PrisonDogcontroller::Target)
+        .field("distance", &PrisonDogcontroller::distance)
+        .field("dead", &PrisonDogcontroller::dead)
+        .field("navstopdistance", &PrisonDogcontroller::navstopdistance, engine::non_negative())
+        .field("canPunch", &PrisonDogcontroller::canPunch)
+        .field("punch", &PrisonDogcontroller::punch)
+        .field("punchRate", &PrisonDogcontroller::punchRate, engine::non_negative())
+        .field("rate", &PrisonDogcontroller::rate)
+        .field("YPrevAngle", &PrisonDogcontroller::YPrevAngle)
+        .field("max_followdistance", &PrisonDogcontroller::max_followdistance, engine::non_negative())
+        .field("enemycol", &PrisonDogcontroller::enemycol)
+        .field("barksound", &PrisonDogcontroller::barksound)
+        .field("attacksound", &PrisonDogcontroller::attacksound)
+        .op("UpdateRotation", &PrisonDogcontroller::UpdateRotation)
+        .op("re_oncollider", &PrisonDogcontroller::re_oncollider)
+        .op("re_offcollider", &PrisonDogcontroller::re_offcollider);
+}
+
 }  // namespace game

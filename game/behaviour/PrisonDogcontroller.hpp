@@ -2,7 +2,7 @@
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/behaviour/missing_reference.hpp"
@@ -18,6 +18,9 @@ using SoundClipRef = engine::AssetRef<engine::SoundClip, engine::AssetKind::soun
 /// its start and then barks again. While `dead` the dog stands still and bites no more.
 class PrisonDogcontroller : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<PrisonDogcontroller>& type);
+
     /// Game seconds from a bite's start to its volume going on, and to the volume going off.
     static constexpr double kBiteOnDelay = 0.5;
     static constexpr double kBiteOffDelay = 1.5;

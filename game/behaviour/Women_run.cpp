@@ -30,4 +30,9 @@ void Women_run::on_frame() {
 
 void Women_run::Running() { start_run(*this, kName, "animator", animator_.get(), missing_); }
 
+void Women_run::declare(engine::Declaration<Women_run>& type) {
+    type.field("Enemy", &Women_run::Enemy)
+        .op("Running", &Women_run::Running);
+}
+
 }  // namespace game

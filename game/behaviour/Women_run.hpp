@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/anim.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "game/behaviour/missing_reference.hpp"
 
 namespace game {
@@ -10,6 +11,9 @@ namespace game {
 /// it schedules the run again every frame; the runs all do the same.
 class Women_run : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Women_run>& type);
+
     /// Game seconds from the leader's run to this one's.
     static constexpr double kFollowDelay = 0.2;
 

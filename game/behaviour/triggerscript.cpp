@@ -67,4 +67,16 @@ void triggerscript::bridgeRigidBody1() {
     body->set_is_kinematic(false);
 }
 
+void triggerscript::declare(engine::Declaration<triggerscript>& type) {
+    type.field("bridgeAnimator", &triggerscript::bridgeAnimator)
+        .field("downPlank", &triggerscript::downPlank)
+        .field("upPlank", &triggerscript::upPlank)
+        .field("Hitparticle", &triggerscript::Hitparticle)
+        .field("Hitparticle1", &triggerscript::Hitparticle1)
+        .field("checkpointClip", &triggerscript::checkpointClip)
+        .field("coinAudio", &triggerscript::coinAudio)
+        .field("fireOpeners", &triggerscript::fireOpeners)
+        .op("bridgeRigidBody1", &triggerscript::bridgeRigidBody1);
+}
+
 }  // namespace game

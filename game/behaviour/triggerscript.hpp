@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "game/behaviour/missing_reference.hpp"
 
 #include <vector>
@@ -27,6 +28,9 @@ namespace game {
 /// has one. A deactivated trigger is spent; the other rows fire again on every entry.
 class triggerscript : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<triggerscript>& type);
+
     /// Game seconds from the entry to the bridge piece's fall.
     static constexpr double kBridgeDropDelay = 0.2;
 
