@@ -252,7 +252,7 @@ bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
 
 bool Bot::in_sight(engine::World& world, Vec3 eye, const engine::BoxCollider& zone) const {
     // Nothing in front of it along the aim ray, not even the animal's own body.
-    auto* physics = world.subsystem<engine::Physics>();
+    auto* physics = world.find_service<engine::Physics>();
     if (!physics) return true;
     engine::RaycastHit hit;
     const Vec3 point = zone_centre(zone);

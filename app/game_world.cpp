@@ -9,6 +9,7 @@
 #include "engine/render/render.hpp"
 #include "engine/tween/tween.hpp"
 #include "kits/ads/ads.hpp"
+#include "kits/bullettime/bullettime.hpp"
 
 #include <string>
 
@@ -74,6 +75,7 @@ Made GameWorld::create(GameWorldOptions options) {
     world.add_subsystem<engine::NavigationSystem>();
     world.add_subsystem<engine::AnimationSystem>();
     world.add_subsystem<engine::TweenSystem>();
+    world.add_subsystem<bullettime::ShotService>();
     made->input_ = &engine::install_presentation(world, std::move(options.input));
     stand_in_for_the_controls(*made->input_);
     made->io_ = &world.add_subsystem<engine::Io>(engine::IoSettings{

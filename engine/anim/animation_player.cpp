@@ -285,7 +285,7 @@ void AnimationPlayer::on_create() { sync_states(); }
 
 void AnimationPlayer::on_enable() {
     if (!registered_)
-        if (auto* system = world().subsystem<AnimationSystem>()) system->add(*this);
+        if (auto* system = world().find_service<AnimationSystem>()) system->add(*this);
     if (play_automatically_ && !clip_.empty()) play();
 }
 

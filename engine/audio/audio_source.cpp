@@ -16,7 +16,7 @@ float AudioSource::pitch() const {
 
 void AudioSource::set_clip(std::shared_ptr<SoundClip> clip) {
     if (clip == clip_.asset) return;
-    if (Audio* a = world().subsystem<Audio>()) a->stop(main_voice_);
+    if (Audio* a = world().find_service<Audio>()) a->stop(main_voice_);
     main_voice_ = {};
     clip_.name = clip ? clip->name() : std::string();
     clip_.asset = std::move(clip);
@@ -24,7 +24,7 @@ void AudioSource::set_clip(std::shared_ptr<SoundClip> clip) {
 
 bool AudioSource::can_start(const char* what) const {
     if (!is_active_and_enabled()) return false;
-    if (const Audio* a = world().subsystem<Audio>(); a && a->paused()) {
+    if (const Audio* a = world().find_service<Audio>(); a && a->paused()) {
         log::debug(log::str("audio paused: ", what, " on \"", object().name(), "\" not started"));
         return false;
     }
@@ -33,30 +33,30 @@ bool AudioSource::can_start(const char* what) const {
 
 void AudioSource::play() {
     if (!clip_.asset || !can_start("play")) return;
-    Audio& a = audio(world());
+    Audio& a = world().service<Audio>();
     a.stop(main_voice_);
     main_voice_ = a.start(*this, clip_.asset, 1.0f, false);
 }
 
 void AudioSource::play_one_shot(std::shared_ptr<SoundClip> clip, float volume_scale) {
     if (!clip || !can_start("one-shot")) return;
-    audio(world()).start(*this, std::move(clip), volume_scale, true);
+    world().service<Audio>().start(*this, std::move(clip), volume_scale, true);
 }
 
 // Only starting a sound makes the audio subsystem: stopping and asking never do, so a source
 // switched off inside a frame phase cannot add a subsystem while the world walks them.
 void AudioSource::stop() {
-    if (Audio* a = world().subsystem<Audio>()) a->stop_all(*this);
+    if (Audio* a = world().find_service<Audio>()) a->stop_all(*this);
     main_voice_ = {};
 }
 
 bool AudioSource::is_playing() const {
-    const Audio* a = world().subsystem<Audio>();
+    const Audio* a = world().find_service<Audio>();
     return a && a->has_voices(*this);
 }
 
 double AudioSource::playback_position() const {
-    const Audio* a = world().subsystem<Audio>();
+    const Audio* a = world().find_service<Audio>();
     return a ? a->position(main_voice_) : 0.0;
 }
 

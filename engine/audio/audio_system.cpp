@@ -106,9 +106,4 @@ void Audio::frame(World& world) {
     for (VoiceId id : ended) stop(id);
 }
 
-Audio& audio(World& world) {
-    if (auto* a = world.subsystem<Audio>()) return *a;
-    return world.add_subsystem<Audio>();
-}
-
 }  // namespace engine

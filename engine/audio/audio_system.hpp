@@ -64,7 +64,5 @@ private:
     bool paused_ = false;
 };
 
-/// The world's audio; added with the headless backend the first time it is asked for.
-Audio& audio(World& world);
 
 }  // namespace engine

@@ -74,7 +74,11 @@ World::~World() {
     routines_.stop_all();
     scene_.reset();
     templates_.reset();
-    while (!subsystems_.empty()) subsystems_.pop_back();
+    // Last added goes first; its slot empties before it goes, so the others never find it.
+    while (!subsystems_.empty()) {
+        service_slots_.clear(*subsystems_.back());
+        subsystems_.pop_back();
+    }
 }
 
 World::CreationBatch::~CreationBatch() {

@@ -3,6 +3,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/service_slots.hpp"
 #include "engine/core/time.hpp"
 
 #include <functional>
@@ -105,19 +106,28 @@ public:
     /// Steps in real time at the target frame rate until `keep_running` says no.
     void run(const std::function<bool()>& keep_running);
 
+    /// Adds a service that takes part in the frame; services run their hooks in the order they
+    /// were added. A world holds at most one service of each type (a second one throws). The
+    /// service lives as long as the world.
     template <class S, class... Args>
     S& add_subsystem(Args&&... args) {
         auto s = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *s;
+        service_slots_.fill(detail::service_slot<S>(), ref, typeid(S));
         subsystems_.push_back(std::move(s));
         return ref;
     }
-    /// The subsystem of type `S` (or derived from it), or null.
+    /// The service of type `S`, or null when the world was made without one. Never adds one.
     template <class S>
-    S* subsystem() const {
-        for (const auto& s : subsystems_)
-            if (auto* found = dynamic_cast<S*>(s.get())) return found;
-        return nullptr;
+    S* find_service() const {
+        return static_cast<S*>(service_slots_.at(detail::service_slot<S>()));
+    }
+    /// The service of type `S`, for code that cannot do without it; throws `MissingService`
+    /// naming the type when the world was made without one. Never adds one.
+    template <class S>
+    S& service() const {
+        if (S* found = find_service<S>()) return *found;
+        throw MissingService(typeid(S));
     }
 
     /// Runs `action` after `delay` seconds of `clock`, unless `owner` is destroyed first.
@@ -180,6 +190,7 @@ private:
     std::unique_ptr<Scene> templates_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    detail::ServiceSlots service_slots_;
 
     std::vector<Component*> physics_list_;
     std::vector<Component*> frame_list_;

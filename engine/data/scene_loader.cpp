@@ -114,7 +114,7 @@ void SceneLoader::activate(const std::shared_ptr<SceneLoadOperation>& op) {
 
 namespace {
 SceneLoader* loader_of(World& world) {
-    auto* loader = world.subsystem<SceneLoader>();
+    auto* loader = world.find_service<SceneLoader>();
     if (!loader) log::error("scene loading asked for, but this world has no scene loader");
     return loader;
 }

@@ -102,17 +102,22 @@ void Input::read_input(World& world) {
     else holds_.release_all();
 }
 
-Input& input(World& world) {
-    if (auto* i = world.subsystem<Input>()) return *i;
-    return world.add_subsystem<Input>();
+namespace {
+
+template <class S>
+S& add_if_missing(World& world) {
+    if (S* s = world.find_service<S>()) return *s;
+    return world.add_subsystem<S>();
 }
 
+}  // namespace
+
 Input& install_presentation(World& world, std::unique_ptr<InputSource> source) {
-    screen(world);
-    render_settings(world);
-    overlay(world);
-    audio(world);
-    Input& in = input(world);
+    add_if_missing<Screen>(world);
+    add_if_missing<RenderSettings>(world);
+    add_if_missing<Overlay>(world);
+    add_if_missing<Audio>(world);
+    Input& in = add_if_missing<Input>(world);
     if (source) in.set_source(std::move(source));
     return in;
 }

@@ -90,9 +90,6 @@ private:
     std::vector<StandIn> stand_ins_;
 };
 
-/// The world's input; added with a programmatic source the first time it is asked for.
-Input& input(World& world);
-
 /// Adds every presentation subsystem (screen, render settings, overlay, audio, input) that the
 /// world does not have yet, the input reading from `source` (programmatic when null). Call it
 /// before the first step: button listeners run inside the input phase, and a subsystem first

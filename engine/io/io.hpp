@@ -369,7 +369,7 @@ struct IoSettings {
 
 /// The platform's input and output for one run: owns the stored settings, the data folder, the
 /// streaming assets, the link opener and the installed-apps list. Reached through
-/// `world.subsystem<engine::Io>()`.
+/// `world.service<engine::Io>()`.
 class Io : public Subsystem {
 public:
     explicit Io(IoSettings settings = {});

@@ -64,7 +64,7 @@ void NavAgent::set_base_offset(float v) {
 }
 
 NavMesh* NavAgent::mesh_of_world() const {
-    auto* system = world().subsystem<NavigationSystem>();
+    auto* system = world().find_service<NavigationSystem>();
     return system && system->mesh().is_built() ? &system->mesh() : nullptr;
 }
 
@@ -249,7 +249,7 @@ void NavAgent::on_create() {
 
 void NavAgent::on_enable() {
     if (!registered_)
-        if (auto* system = world().subsystem<NavigationSystem>()) system->add(*this);
+        if (auto* system = world().find_service<NavigationSystem>()) system->add(*this);
     // Re-enabled agents are put on the mesh afresh where they now stand.
     on_mesh_ = false;
     if (has_destination_) plan_pending_ = true;

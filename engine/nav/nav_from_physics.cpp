@@ -20,7 +20,7 @@ NavMeshSettings NavigationSystem::scene_settings(const World& world) const {
 }
 
 bool NavigationSystem::build_from_physics(World& world) {
-    auto* physics = world.subsystem<Physics>();
+    auto* physics = world.find_service<Physics>();
     if (!physics) {
         log::warn("navigation mesh: this world has no physics to take static geometry from");
         return false;

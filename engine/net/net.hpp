@@ -5,7 +5,7 @@
 ///
 ///     auto& net = world.add_subsystem<engine::Net>();
 ///     engine::Routine Icon::Fetch() {
-///         auto request = world().subsystem<engine::Net>()->get(url);
+///         auto request = world().service<engine::Net>().get(url);
 ///         co_await request;
 ///         if (request->failed()) engine::log::info(request->error());
 ///     }

@@ -19,7 +19,7 @@ void Collider::leave_physics() {
 }
 
 void Collider::join_physics() {
-    Physics* physics = world().subsystem<Physics>();
+    Physics* physics = world().find_service<Physics>();
     if (!physics) {
         log::debug(log::str("physics: no Physics subsystem; collider on '", object().name(),
                             "' stays out of it"));

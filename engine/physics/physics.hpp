@@ -3,7 +3,7 @@
 /// character mover and the queries gameplay code asks (ray casts, sphere casts, overlaps).
 ///
 /// Add it to a world with `world.add_subsystem<engine::Physics>()`; components reach it with
-/// `world().subsystem<engine::Physics>()`. The world steps it once per physics step with the
+/// `world().service<engine::Physics>()` (or `find_service` where a world may go without it). The world steps it once per physics step with the
 /// physics step length of its clock, after the components' `on_physics_step`; trigger enter and
 /// exit callbacks follow each step.
 ///

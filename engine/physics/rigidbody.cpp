@@ -24,7 +24,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::on_enable() {
-    Physics* physics = world().subsystem<Physics>();
+    Physics* physics = world().find_service<Physics>();
     if (!physics) return;
     physics->impl_->set_host(world());
     physics->impl_->add_body(*this);

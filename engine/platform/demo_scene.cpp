@@ -76,7 +76,7 @@ public:
     bool finished = false;
 
     void on_frame() override {
-        Input* in = world().subsystem<Input>();
+        Input* in = world().find_service<Input>();
         auto* camera = object().get<Camera>();
         if (!in || !camera) return;
         if (in->key_down(Key::escape)) finished = true;
@@ -153,7 +153,7 @@ SceneObject& widget(World& world, const std::string& name, SceneObject& parent, 
 }
 
 void build_field(World& world) {
-    RenderSettings& look = render_settings(world);
+    RenderSettings& look = world.service<RenderSettings>();
     look.set_fog(true);
     look.set_fog_mode(FogMode::exponential_squared);
     look.set_fog_density(0.012f);

@@ -141,9 +141,9 @@ std::string Desktop::Impl::open() {
 
 Desktop::Impl::~Impl() {
     link->impl = nullptr;
-    if (Input* in = world.subsystem<Input>(); in && dynamic_cast<DesktopInput*>(&in->source()))
+    if (Input* in = world.find_service<Input>(); in && dynamic_cast<DesktopInput*>(&in->source()))
         in->set_source(nullptr);
-    if (Audio* a = world.subsystem<Audio>(); a && audio_backend && &a->backend() == audio_backend)
+    if (Audio* a = world.find_service<Audio>(); a && audio_backend && &a->backend() == audio_backend)
         a->set_backend(nullptr);
     if (pointer_captured) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (window && context) SDL_GL_MakeCurrent(window.get(), context.get());
@@ -164,7 +164,7 @@ void Desktop::Impl::resize_to_drawable() {
     if (w <= 0 || h <= 0 || (w == width && h == height)) return;
     width = std::min(w, Screen::kMaxSide);
     height = std::min(h, Screen::kMaxSide);
-    if (Screen* s = world.subsystem<Screen>()) s->set_size(width, height);
+    if (Screen* s = world.find_service<Screen>()) s->set_size(width, height);
 }
 
 void Desktop::Impl::translate(const SDL_Event& e) {
@@ -249,18 +249,18 @@ Outcome<std::unique_ptr<Desktop>> Desktop::open(World& world, const DesktopOptio
     auto impl = std::make_unique<Impl>(world, options);
     if (std::string error = impl->open(); !error.empty()) return Result::failure(error);
 
-    screen(world).set_size(impl->width, impl->height);
-    impl->controls = std::make_shared<DesktopControls>(world, options.controls);
     Input& in = install_presentation(world);
+    world.service<Screen>().set_size(impl->width, impl->height);
+    impl->controls = std::make_shared<DesktopControls>(world, options.controls);
     if (options.device_controls) in.set_source(std::make_unique<DesktopInput>(impl->controls));
-    if (auto* presenter = world.subsystem<DesktopPresenter>()) presenter->link = impl->link;
+    if (auto* presenter = world.find_service<DesktopPresenter>()) presenter->link = impl->link;
     else world.add_subsystem<DesktopPresenter>(impl->link);
     impl->link->impl = impl.get();
     // Off screen is for pictures: it never plays on the sound device.
     if (options.sound && !options.window.headless) {
         if (std::unique_ptr<AudioBackend> device = open_device_audio()) {
             impl->audio_backend = device.get();
-            audio(world).set_backend(std::move(device));
+            world.service<Audio>().set_backend(std::move(device));
         }
     }
     impl->pump_events();

@@ -66,7 +66,7 @@ bool on_camera_layers(const Camera& camera, const SceneObject& o) {
 
 const RenderSettings& settings_of(World& world) {
     static const RenderSettings defaults;
-    const RenderSettings* s = world.subsystem<RenderSettings>();
+    const RenderSettings* s = world.find_service<RenderSettings>();
     return s ? *s : defaults;
 }
 

@@ -395,7 +395,7 @@ void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& ca
         draw_quad(q);
     }
 
-    if (const Overlay* overlay = world.subsystem<Overlay>()) {
+    if (const Overlay* overlay = world.find_service<Overlay>()) {
         for (const OverlayLabel& label : overlay->labels()) {
             Walk at;
             // Overlay rectangles count from the top-left corner, y down.

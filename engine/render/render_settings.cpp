@@ -45,9 +45,4 @@ Color sky_horizon(Color zenith) {
             zenith.b + (1.0f - zenith.b) * kHaze, 1.0f};
 }
 
-RenderSettings& render_settings(World& world) {
-    if (auto* s = world.subsystem<RenderSettings>()) return *s;
-    return world.add_subsystem<RenderSettings>();
-}
-
 }  // namespace engine

@@ -70,7 +70,5 @@ private:
 /// The colour a sky of colour `zenith` has at the horizon without fog: paler, as haze makes it.
 Color sky_horizon(Color zenith);
 
-/// The world's render settings; added the first time they are asked for.
-RenderSettings& render_settings(World& world);
 
 }  // namespace engine

@@ -58,6 +58,6 @@ void SceneLook::apply(RenderSettings& settings) const {
     if (usable("ambient_light")) settings.set_ambient_light(ambient_light);
 }
 
-void SceneLook::on_enable() { apply(render_settings(world())); }
+void SceneLook::on_enable() { apply(world().service<RenderSettings>()); }
 
 }  // namespace engine

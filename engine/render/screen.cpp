@@ -35,13 +35,8 @@ void Screen::set_size(int width, int height) {
 
 const Screen& screen_settings(const World& world) {
     static const Screen defaults;
-    const Screen* s = world.subsystem<Screen>();
+    const Screen* s = world.find_service<Screen>();
     return s ? *s : defaults;
-}
-
-Screen& screen(World& world) {
-    if (Screen* s = world.subsystem<Screen>()) return *s;
-    return world.add_subsystem<Screen>();
 }
 
 }  // namespace engine

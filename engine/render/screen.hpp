@@ -51,10 +51,7 @@ private:
     ScreenSettings settings_;
 };
 
-/// The world's screen; added with default settings the first time it is asked for.
-Screen& screen(World& world);
-/// The world's screen for reading, or default settings while it has none. Never adds one, so it
-/// is safe inside a frame phase (taps are routed while the world walks its subsystems).
+/// The world's screen for reading, or default settings while it has none.
 const Screen& screen_settings(const World& world);
 
 }  // namespace engine

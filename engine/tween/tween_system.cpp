@@ -144,7 +144,7 @@ void TweenSystem::frame(World& world) {
 namespace tween {
 namespace {
 TweenSystem* system_of(const SceneObject& object, std::string_view what) {
-    if (auto* system = object.world().subsystem<TweenSystem>()) return system;
+    if (auto* system = object.world().find_service<TweenSystem>()) return system;
     if (!what.empty())
         log::warn(log::str("tween on '", object.name(), "': no TweenSystem in this world; ",
                            what, " at once"));

@@ -27,9 +27,5 @@ void Overlay::clear() {
     warned_ = false;
 }
 
-Overlay& overlay(World& world) {
-    if (auto* o = world.subsystem<Overlay>()) return *o;
-    return world.add_subsystem<Overlay>();
-}
 
 }  // namespace engine

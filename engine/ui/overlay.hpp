@@ -43,7 +43,5 @@ private:
     bool warned_ = false;
 };
 
-/// The world's overlay; added the first time it is asked for.
-Overlay& overlay(World& world);
 
 }  // namespace engine

@@ -98,7 +98,7 @@ void GamePlay_UI_Handler::update_counter() {
 }
 
 void GamePlay_UI_Handler::fill_loading_bar() {
-    engine::audio(world()).set_paused(true);
+    world().service<engine::Audio>().set_paused(true);
     engine::UiImage* bar = loadingimage.get();
     if (!bar) {
         // Without a bar to fill nothing would ever end the wait: reload straight away.
@@ -118,7 +118,7 @@ engine::Routine GamePlay_UI_Handler::Loading_off() {
     co_await engine::seconds(kReloadDelay);
     if (engine::UiImage* bar = loadingimage.get()) bar->set_fill_amount(0.0f);
     loading = false;
-    engine::audio(world()).set_paused(false);
+    world().service<engine::Audio>().set_paused(false);
     show(loadingPanel, false);
     load(scene().name());
 }

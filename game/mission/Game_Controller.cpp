@@ -15,7 +15,7 @@ namespace {
 void Game_Controller::on_create() {
     instance = this;
     // The front end or a restart may have paused the sound.
-    engine::audio(world()).set_paused(false);
+    world().service<engine::Audio>().set_paused(false);
 }
 
 void Game_Controller::on_start() {
@@ -24,7 +24,7 @@ void Game_Controller::on_start() {
         engine::log::error("Game_Controller: Skyboxes is empty; the sky is left as it is");
     } else {
         const int pick = random().range(0, static_cast<int>(Skyboxes.size()));
-        engine::render_settings(world()).set_sky(Skyboxes[static_cast<std::size_t>(pick)].asset);
+        world().service<engine::RenderSettings>().set_sky(Skyboxes[static_cast<std::size_t>(pick)].asset);
     }
     if (auto* root = level_entry(all_Levels, level, "Game_Controller", "all_Levels"); root && *root)
         (*root)->set_active(true);

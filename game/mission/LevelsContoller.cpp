@@ -124,7 +124,7 @@ void LevelsContoller::Infrared() {
 }
 
 void LevelsContoller::switch_fog(bool on) {
-    engine::RenderSettings& look = engine::render_settings(world());
+    engine::RenderSettings& look = world().service<engine::RenderSettings>();
     // Switching on gives back the scene's own fog: a scene without fog keeps none.
     if (!on) {
         if (!fog_held_off_) fog_was_on_ = look.fog();

@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 void send(engine::World& host, const std::string& name) {
-    auto* service = host.subsystem<ads::Analytics>();
+    auto* service = host.find_service<ads::Analytics>();
     if (!service) {
         engine::log::warn(engine::log::str("CustomAnalytics: this world has no analytics service; \"",
                                            name, "\" is not sent"));

@@ -81,7 +81,7 @@ void QuillonAds::HideAdIcon(engine::SceneObject* adIcon) {
 }
 
 ads::AdMediation* QuillonAds::mediation(const char* request) const {
-    auto* service = world().subsystem<ads::AdMediation>();
+    auto* service = world().find_service<ads::AdMediation>();
     if (!service)
         engine::log::error(engine::log::str("QuillonAds: ", request,
                                             ": this world has no ad-mediation service"));
@@ -91,7 +91,7 @@ ads::AdMediation* QuillonAds::mediation(const char* request) const {
 void QuillonAds::record_scene_index() { SceneIndex = scene().build_index(); }
 
 void QuillonAds::hide_banner() {
-    auto* service = world().subsystem<ads::AdMediation>();
+    auto* service = world().find_service<ads::AdMediation>();
     if (!service) {
         engine::log::error("QuillonAds: the banner cannot be hidden: this world has no ad-mediation service");
         return;

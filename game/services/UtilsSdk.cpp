@@ -12,7 +12,7 @@ namespace {
 }
 
 bool UtilsSdk::isInternetConnected(const engine::World& world) {
-    if (const auto* net = world.subsystem<engine::Net>()) return net->is_reachable();
+    if (const auto* net = world.find_service<engine::Net>()) return net->is_reachable();
     return engine::machine_has_network();
 }
 

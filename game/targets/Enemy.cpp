@@ -76,7 +76,7 @@ bool Enemy::GroundChecking() {
     const auto* collider = object().get<engine::Collider>();
     if (!collider) return false;
     if (engine::CharacterMover* mover = characterController.get(); mover && mover->is_grounded()) return true;
-    engine::Physics* physics = world().subsystem<engine::Physics>();
+    engine::Physics* physics = world().find_service<engine::Physics>();
     if (!physics) return false;
     return physics->raycast(collider->bounds().centre(), engine::axis::down, DistanceToGround + 0.1f);
 }

@@ -64,7 +64,7 @@ void ScoreManager::on_frame() {
 
 void ScoreManager::on_overlay() {
     // The overlay's labels carry no font of their own yet; `skin` names the one to use.
-    engine::Overlay& overlay = engine::overlay(world());
+    engine::Overlay& overlay = world().service<engine::Overlay>();
     overlay.label({.rect = {20, 20, 300, 40}, .text = "SCORE " + std::to_string(Score), .font_size = 35,
                    .color = kBlack, .alignment = engine::TextAlignment::middle_left, .style = kLightOutline});
     overlay.label({.rect = {20, 60, 300, 40}, .text = "BEST " + whole_metres(BestDistance) + " M.",

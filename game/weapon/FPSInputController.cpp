@@ -26,7 +26,7 @@ void FPSInputController::on_frame() {
 }
 
 void FPSInputController::drive_look(FPSController& look) {
-    const engine::Input& in = engine::input(world());
+    const engine::Input& in = world().service<engine::Input>();
     look.Aim({in.axis("Mouse X"), in.axis("Mouse Y")});
     look.Move({in.axis("Horizontal"), 0.0f, in.axis("Vertical")});
     look.Jump(in.button("Jump"));
@@ -41,7 +41,7 @@ void FPSInputController::drive_look(FPSController& look) {
 }
 
 void FPSInputController::drive_rifle(GunHanddle& holder) {
-    const engine::Input& in = engine::input(world());
+    const engine::Input& in = world().service<engine::Input>();
     // Held fire asks every frame; the rifle's own guards limit the rate.
     if (in.button("Fire1")) holder.Shoot();
     if (in.button_down("Fire2")) holder.Zoom();

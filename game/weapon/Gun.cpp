@@ -67,7 +67,8 @@ void Gun::on_start() {
     audiosource = object().get<engine::AudioSource>();
     if (NormalCamera) fovTemp = NormalCamera->field_of_view();
     if (AmmoIn > 1) AmmoIn = 1;
-    bullettime::Bullet::set_end_of_shot([](bullettime::Bullet&) { Gun::end_of_shot(); });
+    world().service<bullettime::ShotService>().set_end_of_shot(
+        [](bullettime::Bullet&) { Gun::end_of_shot(); });
 }
 
 engine::AnimationPlayer* Gun::animation() const { return object().get<engine::AnimationPlayer>(); }

@@ -12,7 +12,7 @@ bool is_hit_zone(const engine::RaycastHit& hit) {
 
 Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastHit& hit,
                  uint32_t layer_mask) {
-    engine::Physics* physics = from.world().subsystem<engine::Physics>();
+    engine::Physics* physics = from.world().find_service<engine::Physics>();
     if (!physics) return Ahead::nothing;
     const engine::Transform& t = from.transform();
     if (!physics->raycast(t.position(), t.forward(), distance, hit, layer_mask))

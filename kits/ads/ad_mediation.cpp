@@ -155,7 +155,7 @@ engine::Outcome<void> AdMediation::open(const std::string& link, const char* wha
         engine::log::warn(engine::log::str("no ", what, " link is configured"));
         return engine::Outcome<void>::failure(std::string("no ") + what + " link is configured");
     }
-    auto* io = world_.subsystem<engine::Io>();
+    auto* io = world_.find_service<engine::Io>();
     if (!io) {
         engine::log::warn(engine::log::str("the ", what, " link cannot open: the world has no link opener"));
         return engine::Outcome<void>::failure("the world has no link opener");

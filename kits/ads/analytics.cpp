@@ -60,7 +60,7 @@ int Analytics::count(std::string_view name) const {
 }
 
 void Analytics::append_to_log(std::string_view name) {
-    auto* io = world_.subsystem<engine::Io>();
+    auto* io = world_.find_service<engine::Io>();
     if (!io || !io->data_folder().writable()) return;
     engine::FileFolder& folder = io->data_folder();
     if (!log_) {

@@ -159,7 +159,7 @@ void ActionCamera::update_pose(float real_dt) {
 }
 
 engine::Vec3 ActionCamera::avoid_collisions(engine::Vec3 look, engine::Vec3 wanted) const {
-    engine::Physics* physics = world().subsystem<engine::Physics>();
+    engine::Physics* physics = world().find_service<engine::Physics>();
     const engine::Vec3 way = wanted - look;
     const float length = engine::length(way);
     if (!physics || length < kSamePlace) return wanted;

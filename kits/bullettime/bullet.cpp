@@ -4,6 +4,7 @@
 #include "kits/bullettime/action_camera.hpp"
 #include "kits/bullettime/camera_preset.hpp"
 #include "kits/bullettime/hit_receiver.hpp"
+#include "kits/bullettime/shot_service.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,22 +13,15 @@ namespace bullettime {
 
 namespace {
 
-Bullet::EndOfShot& end_of_shot_action() {
-    static Bullet::EndOfShot action;
-    return action;
-}
-
 float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace
-
-void Bullet::set_end_of_shot(EndOfShot action) { end_of_shot_action() = std::move(action); }
 
 engine::Vec3 Bullet::forward() const { return transform().forward(); }
 
 CameraPreset* Bullet::preset() const { return preset_.get(); }
 
-engine::Physics* Bullet::physics() const { return world().subsystem<engine::Physics>(); }
+engine::Physics* Bullet::physics() const { return world().find_service<engine::Physics>(); }
 
 void Bullet::on_create() {
     pointShoot = transform().position();
@@ -152,8 +146,11 @@ void Bullet::on_destroy() { run_end_of_shot(); }
 void Bullet::run_end_of_shot() {
     if (end_of_shot_ran_) return;
     end_of_shot_ran_ = true;
+    // A world without the kit's service ends its shots with nothing more to do.
+    const ShotService* shots = world().find_service<ShotService>();
+    if (!shots) return;
     // Copied, so an action that replaces the hook still finishes.
-    if (EndOfShot action = end_of_shot_action()) action(*this);
+    if (ShotService::EndOfShot action = shots->end_of_shot()) action(*this);
 }
 
 }  // namespace bullettime

@@ -61,13 +61,6 @@ public:
     /// Game seconds flown so far.
     float flight_time() const { return flown_; }
 
-    /// The end-of-shot action of every bullet, run once per bullet: when its flight ends, before
-    /// its object is destroyed (so the action can take children such as a riding camera off it),
-    /// or when it is destroyed without its flight ending (the game's weapon sets it). Empty:
-    /// nothing.
-    using EndOfShot = std::function<void(Bullet&)>;
-    static void set_end_of_shot(EndOfShot action);
-
     void on_create() override;
     void on_enable() override;
     void on_physics_step() override;

@@ -4,7 +4,8 @@
 ///
 ///     bullettime::register_types();
 ///     auto& zone = head.add<Hit_Head>();          // derives from bullettime::HitReceiver
-///     bullettime::Bullet::set_end_of_shot([](bullettime::Bullet&) { /* reset the rifle */ });
+///     world.add_subsystem<bullettime::ShotService>().set_end_of_shot(
+///         [](bullettime::Bullet&) { /* reset the rifle */ });
 
 #include "kits/bullettime/action_camera.hpp"
 #include "kits/bullettime/bullet.hpp"
@@ -12,6 +13,7 @@
 #include "kits/bullettime/detector_relay.hpp"
 #include "kits/bullettime/hit_receiver.hpp"
 #include "kits/bullettime/hit_sound.hpp"
+#include "kits/bullettime/shot_service.hpp"
 
 namespace bullettime {
 

@@ -94,7 +94,7 @@ struct GroundPixel {
 std::vector<GroundPixel> ground_in_view(engine::World& world, const engine::Camera& camera,
                                         const Image& picture, engine::Rect covered) {
     std::vector<GroundPixel> out;
-    auto* physics = world.subsystem<engine::Physics>();
+    auto* physics = world.find_service<engine::Physics>();
     const engine::SceneObject* terrain = world.scene().find("Terrain");
     const auto* field = terrain ? terrain->get<engine::HeightFieldCollider>() : nullptr;
     const engine::Light* sun = nullptr;

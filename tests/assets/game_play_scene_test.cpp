@@ -126,6 +126,7 @@ protected:
         world().add_subsystem<engine::NavigationSystem>();
         world().add_subsystem<engine::AnimationSystem>();
         world().add_subsystem<engine::TweenSystem>();
+        world().add_subsystem<bullettime::ShotService>();
         engine::install_presentation(world());
         const engine::Report templates = engine::load_templates(world(), assets() / "templates");
         EXPECT_TRUE(templates.ok()) << joined(templates.lines());
@@ -143,7 +144,7 @@ protected:
     }
 
     engine::Scene& scene() { return world().scene(); }
-    engine::Physics& physics() { return *world().subsystem<engine::Physics>(); }
+    engine::Physics& physics() { return world().service<engine::Physics>(); }
     /// The object named `name`, active or not; the test fails when there is none.
     engine::SceneObject& named(std::string_view name) {
         engine::SceneObject* o = scene().find(name, true);
@@ -276,7 +277,7 @@ TEST_P(GamePlayLevel, EverySpawnPointIsInRangeInSightAndOnTheNavigationMesh) {
     const Hunt hunt = GetParam();
     load(hunt.level);
     const Vec3 from = eye();
-    auto* nav = world().subsystem<engine::NavigationSystem>();
+    auto* nav = world().find_service<engine::NavigationSystem>();
     ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(nav->mesh().is_built());
     engine::SceneObject& points = named("AnimalSpawnPoints");
@@ -310,7 +311,7 @@ TEST_P(GamePlayLevel, TheValleysFogSoftensTheFarRidgeButLeavesEverySpawnPointCle
     constexpr float kMostFogOnAnAnimal = 1.0f / 3.0f;
     constexpr float kLeastFogOnTheRidge = 0.25f;
     load(GetParam().level);
-    const engine::RenderSettings& look = engine::render_settings(world());
+    const engine::RenderSettings& look = world().service<engine::RenderSettings>();
     ASSERT_TRUE(look.fog()) << "the scene's look sets no fog";
     // Whichever sky the level picked, the haze is its horizon's colour.
     EXPECT_TRUE(look.fog_color_from_sky());
@@ -601,7 +602,7 @@ TEST_F(GamePlayLevel, TheHoldBreathControlHoldsTheBreathWhileAFingerStaysOnIt) {
     // A finger on the control, through the scope.
     const auto* place = named("HoldBreathButton").get<engine::UiTransform>();
     ASSERT_NE(place, nullptr);
-    engine::ProgrammaticInput& touch = *engine::input(world()).programmatic();
+    engine::ProgrammaticInput& touch = *world().service<engine::Input>().programmatic();
     touch.hold_pointer(1, place->screen_rect().center());
     frames(10);
     EXPECT_TRUE(named("HoldBreathButton").get<engine::Button>()->held());
@@ -634,14 +635,14 @@ TEST_F(GamePlayLevel, ATapOnTheInfraredButtonShowsTheAnimalsHotWithTheirOrgansTh
 
     const auto* place = named("InfraredButton").get<engine::UiTransform>();
     ASSERT_NE(place, nullptr);
-    engine::input(world()).programmatic()->tap(place->screen_rect().center());
+    world().service<engine::Input>().programmatic()->tap(place->screen_rect().center());
     frames(2);
     ASSERT_TRUE(LevelsContoller::isInfrared);
     EXPECT_FALSE(named("InfraredButton").get<engine::Button>()->interactable());
     EXPECT_TRUE(named("FPSCamera").get<effects::ColorFilter>()->enabled());
     auto* overlay = named("AnimalCamera").get<engine::Camera>();
     EXPECT_TRUE(overlay->enabled());
-    EXPECT_FALSE(engine::render_settings(world()).fog()) << "the fog lifts";
+    EXPECT_FALSE(world().service<engine::RenderSettings>().fog()) << "the fog lifts";
     EXPECT_FLOAT_EQ(overlay->field_of_view(), named("FPSCamera").get<engine::Camera>()->field_of_view())
         << "the thermal camera follows the scope's zoom";
     EXPECT_TRUE(vision->isInfrared);
@@ -650,7 +651,7 @@ TEST_F(GamePlayLevel, ATapOnTheInfraredButtonShowsTheAnimalsHotWithTheirOrgansTh
     game_seconds(5.2);
     EXPECT_FALSE(LevelsContoller::isInfrared);
     EXPECT_FALSE(overlay->enabled());
-    EXPECT_TRUE(engine::render_settings(world()).fog()) << "the valley's own haze is back";
+    EXPECT_TRUE(world().service<engine::RenderSettings>().fog()) << "the valley's own haze is back";
 }
 
 TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch) {
@@ -670,7 +671,7 @@ TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch)
                              R"(, "release_pointers": ["breath"] } ] })";
     engine::TimelineLoad timeline = engine::parse_input_timeline(text);
     ASSERT_TRUE(timeline.ok()) << timeline.error;
-    engine::input(world()).set_source(std::make_unique<engine::ScriptedInput>(std::move(*timeline.timeline)));
+    world().service<engine::Input>().set_source(std::make_unique<engine::ScriptedInput>(std::move(*timeline.timeline)));
 
     frames(2);
     EXPECT_EQ(look.breathHolderValtarget, 1.0f) << "not yet held";
@@ -683,7 +684,7 @@ TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch)
     frames(1);
     EXPECT_FALSE(named("HoldBreathButton").get<engine::Button>()->held());
     EXPECT_EQ(look.breathHolderValtarget, 1.0f);
-    EXPECT_TRUE(engine::input(world()).scripted()->finished());
+    EXPECT_TRUE(world().service<engine::Input>().scripted()->finished());
     EXPECT_TRUE(scope_shown()) << "the stretch was scoped throughout";
 }
 
@@ -784,8 +785,8 @@ TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
 
     for (const ScreenShape& shape : kScreenShapes) {
         SCOPED_TRACE(shape.name);
-        engine::screen(world()).set_size(shape.width, shape.height);
-        engine::screen(world()).set_safe_insets(shape.insets);
+        world().service<engine::Screen>().set_size(shape.width, shape.height);
+        world().service<engine::Screen>().set_safe_insets(shape.insets);
         const engine::Rect whole{0, 0, float(shape.width), float(shape.height)};
         const engine::Rect safe = safe_area_pixels(*controls.get<engine::Canvas>());
 

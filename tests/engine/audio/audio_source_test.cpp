@@ -12,9 +12,9 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
         world.time().set_max_frame_time(1.0);
-        audio(world);
+        world.add_subsystem<Audio>();
         source = &world.create_object("Gun").add<AudioSource>();
-        recorder = audio(world).recorder();
+        recorder = world.service<Audio>().recorder();
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) world.step(kQuarter);
@@ -75,7 +75,7 @@ TEST_F(AudioSourceTest, OneShotsPlayAlongsideWithoutTakingTheClip) {
     EXPECT_FLOAT_EQ(started[2].volume, 0.8f);
     EXPECT_EQ(started[1].source, "Gun");
     steps(3);
-    EXPECT_EQ(audio(world).voice_count(), 1u);  // the half-second shots have ended
+    EXPECT_EQ(world.service<Audio>().voice_count(), 1u);  // the half-second shots have ended
     source->mute = true;
     source->play_one_shot(bolt);
     EXPECT_FLOAT_EQ(recorder->started().back().volume, 0.0f);
@@ -85,7 +85,7 @@ TEST_F(AudioSourceTest, TheGlobalPauseHoldsPlayingSoundsAndBlocksNewOnes) {
     source->set_clip(shot);
     source->play();
     steps(2);
-    audio(world).set_paused(true);
+    world.service<Audio>().set_paused(true);
     steps(10);
     EXPECT_TRUE(source->is_playing());
     EXPECT_NEAR(source->playback_position(), 0.5, 1e-9);
@@ -98,7 +98,7 @@ TEST_F(AudioSourceTest, TheGlobalPauseHoldsPlayingSoundsAndBlocksNewOnes) {
     EXPECT_FALSE(click.is_playing());
     EXPECT_EQ(recorder->start_count("SoundBoltStart"), 0);
 
-    audio(world).set_paused(false);
+    world.service<Audio>().set_paused(false);
     steps(1);
     EXPECT_TRUE(source->is_playing());
     steps(1);
@@ -123,12 +123,12 @@ TEST_F(AudioSourceTest, SoundsStopWithTheirSource) {
     source->set_enabled(true);
     source->play();
     source->object().set_active(false);
-    EXPECT_EQ(audio(world).voice_count(), 0u);
+    EXPECT_EQ(world.service<Audio>().voice_count(), 0u);
     source->object().set_active(true);
     source->play();
     world.destroy(source->object());
     steps(1);
-    EXPECT_EQ(audio(world).voice_count(), 0u);
+    EXPECT_EQ(world.service<Audio>().voice_count(), 0u);
 }
 
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheOldOne) {
@@ -178,6 +178,7 @@ TEST(AudioTest, SceneFilesNameClipsFromTheLibrary) {
     sound_library().clear();
     sound_library().add(SoundClip::silence("hitsound", 0.2));
     World world;
+    world.add_subsystem<Audio>();
     AudioSource& source = world.create_object("Player").add<AudioSource>();
     const TypeInfo* type = TypeRegistry::instance().find("AudioSource");
     ASSERT_NE(type, nullptr);

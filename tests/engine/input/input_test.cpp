@@ -193,15 +193,15 @@ TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
     SceneObject& hud = make_canvas("HUD");
     Button& sound = make_button("SoundSwitch", hud, {0, 0, 100, 100});
     sound.clicked.listen([this] {
-        audio(world).set_paused(true);
-        overlay(world).label({0, 0, 10, 10}, "paused");
-        render_settings(world).set_fog(false);
+        world.service<Audio>().set_paused(true);
+        world.service<Overlay>().label({0, 0, 10, 10}, "paused");
+        world.service<RenderSettings>().set_fog(false);
     });
-    const std::size_t before = world.subsystem<Audio>() ? 1 : 0;
+    const std::size_t before = world.find_service<Audio>() ? 1 : 0;
     controls.tap({50, 50});
     world.step(kFrame);
     EXPECT_EQ(before, 1u);
-    EXPECT_TRUE(audio(world).paused());
+    EXPECT_TRUE(world.service<Audio>().paused());
 }
 
 TEST(InputPhaseTest, RoutingATapAddsNoSubsystemMidPhase) {
@@ -220,8 +220,8 @@ TEST(InputPhaseTest, RoutingATapAddsNoSubsystemMidPhase) {
     in.programmatic()->tap({50, 50});
     world.step(kFrame);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(world.subsystem<Screen>(), nullptr);
-    EXPECT_EQ(world.subsystem<Audio>(), nullptr);
+    EXPECT_EQ(world.find_service<Screen>(), nullptr);
+    EXPECT_EQ(world.find_service<Audio>(), nullptr);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ std::vector<InputFrame> play_and_record(World& world, const std::vector<Move>& m
 
 std::vector<InputFrame> replay(const InputTimeline& timeline, std::size_t frames) {
     World world;
-    screen(world).set_size(1280, 720);
+    world.add_subsystem<Screen>().set_size(1280, 720);
     std::vector<InputFrame> seen;
     // Through the file's text, as `sniper play --input` reads it.
     TimelineLoad load = parse_input_timeline(input_timeline_json(timeline), "recording");

@@ -164,7 +164,7 @@ public:
 
 private:
     engine::Routine fetch() {
-        auto request = world().subsystem<Net>()->get(url);
+        auto request = world().service<Net>().get(url);
         co_await request;
         answer = request;
         resumed_in_frame = time().frame_count();

@@ -30,7 +30,7 @@ Vec2 device(Vec2 screen_point) { return {screen_point.x, float(kScreenHeight) - 
 class DesktopControlsTest : public ::testing::Test {
 protected:
     explicit DesktopControlsTest(ControlSettings settings = {}) {
-        screen(world).set_size(800, kScreenHeight);
+        world.add_subsystem<Screen>().set_size(800, kScreenHeight);
         auto source = std::make_unique<DesktopControls>(world, settings);
         controls = source.get();
         install_presentation(world, std::move(source));
@@ -48,7 +48,7 @@ protected:
         return o;
     }
 
-    Input& in() { return input(world); }
+    Input& in() { return world.service<Input>(); }
     void step() { world.step(kFrame); }
     void send(const DeviceEvent& e) { controls->handle(e); }
 

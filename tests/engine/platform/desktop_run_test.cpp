@@ -68,8 +68,8 @@ TEST_F(DesktopRunTest, TheRunEndsWhenAskedAndGivesTheWorldItsHeadlessBackendsBac
     const DesktopRun run = run_desktop(world, options);
     EXPECT_EQ(run.end, DesktopEnd::stopped);
     EXPECT_EQ(run.frames, 10u);
-    EXPECT_NE(input(world).programmatic(), nullptr);
-    EXPECT_NE(audio(world).recorder(), nullptr);
+    EXPECT_NE(world.service<Input>().programmatic(), nullptr);
+    EXPECT_NE(world.service<Audio>().recorder(), nullptr);
     // The world goes on headless: drawing does nothing, stepping still works.
     world.step(1.0 / 60.0);
     EXPECT_EQ(world.time().frame_count(), 11u);
@@ -93,12 +93,12 @@ TEST_F(DesktopRunTest, AScreenshotThatCannotBeWrittenFailsTheRunWithItsReason) {
 
 TEST_F(DesktopRunTest, ARunDrivenByAScriptKeepsItsSource) {
     install_presentation(world).programmatic()->hold("Fire1");
-    const InputSource* source = &input(world).source();
+    const InputSource* source = &world.service<Input>().source();
     options.device_controls = false;
     options.max_seconds = 0.1;
     run_desktop(world, options);
-    EXPECT_EQ(&input(world).source(), source);
-    EXPECT_TRUE(input(world).button("Fire1"));
+    EXPECT_EQ(&world.service<Input>().source(), source);
+    EXPECT_TRUE(world.service<Input>().button("Fire1"));
 }
 
 TEST(ScreenshotRequestTest, FilesAndTimesPairInOrder) {

@@ -138,7 +138,7 @@ TEST_F(InterfaceDrawingTest, SizeMarkupWritesLargerGlyphs) {
 TEST_F(InterfaceDrawingTest, OverlayLabelsDrawOnTopCountingFromTheTop) {
     camera->set_background({0, 0, 0, 1});
     struct Score : Component {
-        void on_overlay() override { overlay(world()).label({10, 10, 200, 40}, "Score 10", 24, {1, 1, 0.2f, 1}); }
+        void on_overlay() override { world().service<Overlay>().label({10, 10, 200, 40}, "Score 10", 24, {1, 1, 0.2f, 1}); }
     };
     world.create_object("Score").add<Score>();
     const Image image = frame("overlay.png");
@@ -167,7 +167,7 @@ TEST_F(InterfaceDrawingTest, OutlinesAndShadowsShowDarkLettersOverADarkView) {
     // The overlay's labels take a style too (distance in pixels).
     struct Score : Component {
         void on_overlay() override {
-            overlay(world()).label({.rect = {20, 10, 280, 40}, .text = "SCORE 10", .font_size = 24,
+            world().service<Overlay>().label({.rect = {20, 10, 280, 40}, .text = "SCORE 10", .font_size = 24,
                                     .color = {0, 0, 0, 1}, .style = TextStyle::outlined({1, 1, 1, 1}, 2)});
         }
     };

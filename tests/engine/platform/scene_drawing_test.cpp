@@ -40,7 +40,7 @@ TEST_F(SceneDrawingTest, TheSunLightsTheFacesTurnedToIt) {
     SceneObject& sun = world.create_object("Sun");
     sun.transform().set_rotation(look_rotation(axis::left));
     sun.add<Light>().intensity = 0.8f;
-    render_settings(world).set_ambient_light({0.2f, 0.2f, 0.2f, 1});
+    world.service<RenderSettings>().set_ambient_light({0.2f, 0.2f, 0.2f, 1});
     const Image image = frame("lit_box.png");
     const Pixel left = pixel_at_screen_point(image, seen_at({-0.4f, 0, 4.6f}));
     const Pixel right = pixel_at_screen_point(image, seen_at({0.4f, 0, 4.6f}));
@@ -124,7 +124,7 @@ TEST_F(SceneDrawingTest, BlurFocusSoftensWhatLiesOutsideTheFocus) {
 }
 
 TEST_F(SceneDrawingTest, FogFadesFarSurfacesTowardItsColour) {
-    RenderSettings& s = render_settings(world);
+    RenderSettings& s = world.service<RenderSettings>();
     const Color fog{0.7f, 0.7f, 0.7f, 1};
     s.set_fog(true);
     s.set_fog_mode(FogMode::linear);
@@ -145,7 +145,7 @@ struct DrawnFog {
 
 TEST_F(SceneDrawingTest, EachFogModeMixesInTheAmountTheSettingsGiveForThatDistance) {
     // What a level's fog hides is judged with `fog_amount`; the drawing must agree with it.
-    RenderSettings& s = render_settings(world);
+    RenderSettings& s = world.service<RenderSettings>();
     const Color fog{0.7f, 0.7f, 0.7f, 1};
     s.set_fog(true);
     s.set_fog_color(fog);
@@ -167,7 +167,7 @@ TEST_F(SceneDrawingTest, EachFogModeMixesInTheAmountTheSettingsGiveForThatDistan
 
 TEST_F(SceneDrawingTest, FogThatFollowsTheSkyFadesFarSurfacesIntoTheSkysHorizon) {
     camera->set_clear_mode(ClearMode::sky);
-    RenderSettings& s = render_settings(world);
+    RenderSettings& s = world.service<RenderSettings>();
     auto sky = std::make_shared<Material>("Dusk");
     sky->set_color({0.42f, 0.4f, 0.58f, 1});
     s.set_sky(sky);
@@ -191,7 +191,7 @@ TEST_F(SceneDrawingTest, TheSkyMaterialFillsWhatNoSurfaceCovers) {
     camera->set_clear_mode(ClearMode::sky);
     Material sky("Sky");
     sky.set_color({0.2f, 0.4f, 0.9f, 1});
-    render_settings(world).set_sky(std::make_shared<Material>(sky));
+    world.service<RenderSettings>().set_sky(std::make_shared<Material>(sky));
     camera->transform().set_euler_angles({-40, 0, 0});  // looking up, the zenith in view
     const Image up = frame("sky_up.png");
     camera->transform().set_euler_angles({0, 0, 0});
@@ -280,7 +280,7 @@ TEST_F(SceneDrawingTest, SeeThroughSurfacesAndSpritesBlendWithWhatLiesBehind) {
 
 TEST_F(SceneDrawingTest, PointLightsReachOnlyTheirRange) {
     box({0, 0, 5}, lit({1, 1, 1, 1}), {8, 8, 0.1f});
-    render_settings(world).set_ambient_light({0, 0, 0, 1});
+    world.service<RenderSettings>().set_ambient_light({0, 0, 0, 1});
     SceneObject& lamp = world.create_object("Lamp");
     lamp.transform().set_position({-1.5f, 0, 4});
     auto& light = lamp.add<Light>();

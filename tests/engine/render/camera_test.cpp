@@ -16,7 +16,7 @@ void expect_near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() {
-        screen(world).set_size(1920, 1080);
+        world.add_subsystem<Screen>().set_size(1920, 1080);
         SceneObject& o = world.create_object("FPSCamera");
         o.transform().set_position({3, 2, -5});
         o.transform().set_euler_angles({10, 30, 0});
@@ -71,11 +71,11 @@ TEST_F(CameraTest, PointsBehindTheCameraReportNegativeDepth) {
 
 TEST_F(CameraTest, PixelSizeFollowsTheScreen) {
     EXPECT_EQ(camera->pixel_width(), 1920);
-    screen(world).set_size(800, 600);
+    world.service<Screen>().set_size(800, 600);
     EXPECT_EQ(camera->pixel_height(), 600);
     EXPECT_FLOAT_EQ(camera->aspect(), 800.0f / 600.0f);
     log::Capture capture;
-    screen(world).set_size(0, 600);
+    world.service<Screen>().set_size(0, 600);
     EXPECT_EQ(camera->pixel_width(), 800);
     EXPECT_TRUE(capture.contains("screen size 0 x 600 refused"));
 }

@@ -67,19 +67,20 @@ TEST_F(MaterialTest, LibraryNamesOneMaterialPerName) {
 }
 
 TEST_F(MaterialTest, RenderSettingsKeepFogAndSkyPerWorld) {
-    RenderSettings& settings = render_settings(world);
+    RenderSettings& settings = world.add_subsystem<RenderSettings>();
     EXPECT_FALSE(settings.fog());
     settings.set_fog(true);
     settings.set_fog_density(-2);
     EXPECT_FLOAT_EQ(settings.fog_density(), 0.0f);
     settings.set_sky(library.get_or_create("Sky3"));
     world.step(1.0 / 60);
-    EXPECT_TRUE(render_settings(world).fog());
-    EXPECT_EQ(render_settings(world).sky()->name(), "Sky3");
+    EXPECT_TRUE(world.service<RenderSettings>().fog());
+    EXPECT_EQ(world.service<RenderSettings>().sky()->name(), "Sky3");
 
     World other;
-    EXPECT_FALSE(render_settings(other).fog());
-    EXPECT_EQ(render_settings(other).sky(), nullptr);
+    const RenderSettings& others = other.add_subsystem<RenderSettings>();
+    EXPECT_FALSE(others.fog());
+    EXPECT_EQ(others.sky(), nullptr);
 }
 
 TEST_F(MaterialTest, SceneFilesNameMaterialsAndMeshes) {

@@ -34,7 +34,7 @@ protected:
     SceneLookFile() {
         register_render_types();
         material_library().clear();
-        settings = &render_settings(world);
+        settings = &world.add_subsystem<RenderSettings>();
     }
     /// Loads `text` as the next scene; its check report is in `report`.
     void load(const std::string& text) {
@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SceneLookProblems, ValuesThatAreNoNumbersAreProblemsOfTheirField) {
     // A file cannot write them, but code can.
     World world;
+    world.add_subsystem<RenderSettings>();
     SceneLook& look = world.create_object("Look").add<SceneLook>();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -92,7 +92,7 @@ TEST_F(LayoutTest, TheScaleStaysWithinTheCanvasLimits) {
         {640, 360, -1, 0, 0.5f},         // a negative fewest is no limit
     };
     for (const Case& k : cases) {
-        screen(world).set_size(k.width, k.height);
+        world.service<Screen>().set_size(k.width, k.height);
         c.min_scale = k.min_scale;
         c.max_scale = k.max_scale;
         EXPECT_NEAR(c.scale_factor(), k.scale, 1e-4f) << k.width << " x " << k.height;
@@ -104,9 +104,9 @@ TEST_F(LayoutTest, AWidgetInTheSafeAreaAnchorsToItsCornerInsteadOfTheScreens) {
     Canvas& c = *canvas.get<Canvas>();
     c.reference_resolution = {1280, 720};
     c.height_weight = 1.0f;
-    screen(world).set_size(2560, 1440);
+    world.service<Screen>().set_size(2560, 1440);
     // A notch on the left and rounded corners along the bottom, in pixels.
-    screen(world).set_safe_insets({.left = 120, .right = 40, .top = 0, .bottom = 30});
+    world.service<Screen>().set_safe_insets({.left = 120, .right = 40, .top = 0, .bottom = 30});
     expect_rect(c.safe_rect(), {60, 15, 1200, 705});
 
     UiTransform& pause = add("PauseButton", canvas);
@@ -132,16 +132,16 @@ TEST_F(LayoutTest, AWidgetInTheSafeAreaAnchorsToItsCornerInsteadOfTheScreens) {
 
 TEST_F(LayoutTest, SafeAreaMarginsThatDoNotFitShrinkInProportionAndBadOnesAreRefused) {
     Canvas& c = *canvas.get<Canvas>();
-    screen(world).set_size(400, 300);
-    screen(world).set_safe_insets({.left = 300, .right = 500, .top = 0, .bottom = 0});
+    world.service<Screen>().set_size(400, 300);
+    world.service<Screen>().set_safe_insets({.left = 300, .right = 500, .top = 0, .bottom = 0});
     expect_rect(c.safe_rect(), {150, 0, 0, 300});
 
     log::Capture lines;
-    screen(world).set_safe_insets({.left = -1, .right = 0, .top = 0, .bottom = 0});
-    EXPECT_EQ(screen(world).safe_insets().left, 300);
+    world.service<Screen>().set_safe_insets({.left = -1, .right = 0, .top = 0, .bottom = 0});
+    EXPECT_EQ(world.service<Screen>().safe_insets().left, 300);
     EXPECT_TRUE(lines.contains("safe-area margins -1, 0, 0, 0 refused"));
     // Margins stay set across a resize (a rotation keeps the device's notch).
-    screen(world).set_size(1200, 600);
+    world.service<Screen>().set_size(1200, 600);
     expect_rect(c.safe_rect(), {300, 0, 400, 600});
 }
 

@@ -11,7 +11,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class UiFixture : public ::testing::Test {
 protected:
-    UiFixture() { screen(world).set_size(1280, 720); }
+    UiFixture() { world.add_subsystem<Screen>().set_size(1280, 720); }
 
     SceneObject& make_canvas(std::string name, int sort_order = 0) {
         SceneObject& o = world.create_object(std::move(name));

@@ -4,6 +4,7 @@
 // a scene catalog whose "MainMenu" and "Game_Play" files are tiny marker scenes, so a load by
 // name shows which scene came next.
 #include "engine/audio/audio.hpp"
+#include "engine/render/render.hpp"
 #include "engine/data/data.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/frontend/frontend.hpp"
@@ -27,6 +28,8 @@ inline constexpr int kGameplayBuildIndex = 5;
 class HudFixture : public ServicesFixture {
 protected:
     HudFixture() : ServicesFixture(/*with_io=*/false) {
+        world().add_subsystem<engine::RenderSettings>();
+        world().add_subsystem<engine::Audio>();
         engine::SceneCatalog catalog;
         catalog.add({"MainMenu", 2, write_scene("MainMenu.json", kFrontEndMarker)});
         catalog.add({"Game_Play", kGameplayBuildIndex, write_scene("Game_Play.json", kReloadedMarker)});
@@ -52,7 +55,7 @@ protected:
     GamePlay_UI_Handler& hud() { return *hud_; }
     bool shown(const engine::Handle<engine::SceneObject>& o) const { return o && o->active_self(); }
     double time_scale() { return world().time().time_scale(); }
-    bool sound_paused() { return engine::audio(world()).paused(); }
+    bool sound_paused() { return world().service<engine::Audio>().paused(); }
     /// The scene in play has the marker object of that scene file.
     bool in_scene_with(const char* marker) { return world().scene().find(marker) != nullptr; }
     bool has_event(const std::string& name) { return analytics().count(name) > 0; }

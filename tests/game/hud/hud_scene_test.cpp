@@ -1,7 +1,9 @@
 // A level played from a scene file: the HUD, its panels and buttons wired by their declared
 // names, the level clock and the briefing typist, from the objective panel to either result
 // panel and on to the next scene.
+#include "engine/audio/audio.hpp"
 #include "engine/data/data.hpp"
+#include "engine/render/render.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/frontend/frontend.hpp"
@@ -72,6 +74,8 @@ std::string gameplay_scene() {
 class HudScene : public ServicesFixture {
 protected:
     HudScene() : ServicesFixture(/*with_io=*/false) {
+        world().add_subsystem<engine::RenderSettings>();
+        world().add_subsystem<engine::Audio>();
         engine::register_ui_types();
         register_mission_types();
         register_hud_types();
@@ -174,12 +178,12 @@ TEST_F(HudScene, ALevelEndingKillLeadsToTheSuccessPanelAndOnToLevelSelection) {
 TEST_F(HudScene, AConfirmationBeforeTheHudStartsKeepsThePlayControlsShown) {
     // A scripted player confirms in the scene's first frame: the click arrives in the input
     // phase, before any component of the new scene has started.
-    engine::input(world());
+    world().add_subsystem<engine::Input>();
     GlobalScripts::CurrLevelIndex = 2;
     ASSERT_TRUE(engine::load_scene(world(), "Game_Play"));
     frames(1);
     ASSERT_NE(hud(), nullptr);
-    engine::input(world()).programmatic()->click("OkButton");
+    world().service<engine::Input>().programmatic()->click("OkButton");
     frames(1);
     EXPECT_TRUE(GlobalScripts::GameStarted);
     EXPECT_FALSE(shown("ObjectivePanel"));

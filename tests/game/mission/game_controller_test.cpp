@@ -1,4 +1,5 @@
 #include "engine/audio/audio.hpp"
+#include "engine/render/render.hpp"
 #include "game/mission/mission.hpp"
 #include "tests/game/game_fixture.hpp"
 
@@ -9,7 +10,10 @@ namespace {
 
 class Bootstrap : public GameFixture {
 protected:
-    explicit Bootstrap(uint64_t seed = 7) : GameFixture(seed) {}
+    explicit Bootstrap(uint64_t seed = 7) : GameFixture(seed) {
+        world().add_subsystem<engine::RenderSettings>();
+        world().add_subsystem<engine::Audio>();
+    }
 
     Game_Controller& make_controller(int levels, int skies = 3) {
         auto& c = object("GameController").add<Game_Controller>();
@@ -40,11 +44,11 @@ protected:
 };
 
 TEST_F(Bootstrap, OnStartTheChosenLevelIsSwitchedOnAndThePlayerAndCameraPlaced) {
-    engine::audio(world()).set_paused(true);  // as the front end left it
+    world().service<engine::Audio>().set_paused(true);  // as the front end left it
     GlobalScripts::CurrLevelIndex = 2;
     auto& c = make_controller(4);
     EXPECT_EQ(Game_Controller::instance.get(), &c);
-    EXPECT_FALSE(engine::audio(world()).paused());
+    EXPECT_FALSE(world().service<engine::Audio>().paused());
     frames(1);
     EXPECT_TRUE(c.all_Levels[2]->active_self());
     EXPECT_FALSE(c.all_Levels[1]->active_self());
@@ -53,8 +57,8 @@ TEST_F(Bootstrap, OnStartTheChosenLevelIsSwitchedOnAndThePlayerAndCameraPlaced) 
                                     c.PlayerPositions[2]->transform().rotation()),
               0.01f);
     EXPECT_EQ(camera->transform().position(), c.Camera_Positions[2]->transform().position());
-    ASSERT_TRUE(engine::render_settings(world()).sky());
-    EXPECT_EQ(engine::render_settings(world()).sky()->name().rfind("Sky", 0), 0u);
+    ASSERT_TRUE(world().service<engine::RenderSettings>().sky());
+    EXPECT_EQ(world().service<engine::RenderSettings>().sky()->name().rfind("Sky", 0), 0u);
 }
 
 TEST(BootstrapSkies, EverySkyComesUpOverRepeatedLoads) {
@@ -62,13 +66,15 @@ TEST(BootstrapSkies, EverySkyComesUpOverRepeatedLoads) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         reset_statics();
         engine::World world(engine::WorldSettings{.seed = seed, .time = {}});
+        world.add_subsystem<engine::RenderSettings>();
+        world.add_subsystem<engine::Audio>();
         auto& c = world.create_object("GameController").add<Game_Controller>();
         c.all_Levels = c.PlayerPositions =
             c.Camera_Positions = {{}};  // one level, nothing to place
         for (const char* name : {"Dawn", "Noon", "Dusk"})
             c.Skyboxes.push_back({name, std::make_shared<engine::Material>(name)});
         world.step(kFrame);
-        seen.insert(engine::render_settings(world).sky()->name());
+        seen.insert(world.service<engine::RenderSettings>().sky()->name());
     }
     reset_statics();
     EXPECT_EQ(seen, (std::set<std::string>{"Dawn", "Noon", "Dusk"}));
@@ -119,7 +125,7 @@ TEST_F(Bootstrap, GamePlayScriptOnlyPlacesThePlayer) {
     EXPECT_EQ(p.transform().position(), (engine::Vec3{4, 5, 6}));
     EXPECT_LT(engine::angle_between(p.transform().rotation(), marker1.transform().rotation()),
               0.01f);
-    EXPECT_FALSE(engine::render_settings(world()).sky());
+    EXPECT_FALSE(world().service<engine::RenderSettings>().sky());
 }
 
 }  // namespace

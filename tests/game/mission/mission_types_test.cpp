@@ -1,4 +1,6 @@
+#include "engine/audio/audio.hpp"
 #include "engine/data/data.hpp"
+#include "engine/render/render.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "tests/game/game_fixture.hpp"
@@ -12,6 +14,8 @@ protected:
         register_state_types();
         register_hud_types();
         register_mission_types();
+        world().add_subsystem<engine::RenderSettings>();
+        world().add_subsystem<engine::Audio>();
     }
 };
 

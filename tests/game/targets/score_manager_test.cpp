@@ -12,7 +12,7 @@ protected:
         frames(1);
     }
     const engine::OverlayLabel* label(std::string_view fragment) {
-        return engine::overlay(world()).find(fragment);
+        return world().service<engine::Overlay>().find(fragment);
     }
     ScoreManager* tally = nullptr;
 };
@@ -83,7 +83,7 @@ TEST_F(ScoreTally, ThePopUpShowsForThreeSecondsOfGameTime) {
 }
 
 TEST_F(ScoreTally, TheOverlayWritesScoreBestAndTheLastKill) {
-    engine::screen(world()).set_size(1280, 720);
+    world().service<engine::Screen>().set_size(1280, 720);
     tally->AddScore(50, 620.75f);
     frames(1);
     const engine::OverlayLabel* score = label("SCORE ");

@@ -50,7 +50,7 @@ protected:
         world().time().set_time_scale(1.0);
     }
 
-    engine::Physics& physics() { return *world().subsystem<engine::Physics>(); }
+    engine::Physics& physics() { return world().service<engine::Physics>(); }
     double now() { return world().time().time(); }
     double scale() { return world().time().time_scale(); }
 
@@ -162,7 +162,7 @@ protected:
         return done();
     }
 
-    engine::HeadlessAudioBackend& sounds() { return *engine::audio(world()).recorder(); }
+    engine::HeadlessAudioBackend& sounds() { return *world().service<engine::Audio>().recorder(); }
 
 private:
     static void register_types() {

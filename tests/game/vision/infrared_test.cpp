@@ -17,6 +17,7 @@ class InfraredVision : public GameFixture {
 protected:
     InfraredVision() {
         GlobalScripts::CurrLevelIndex = 12;
+        world().add_subsystem<engine::RenderSettings>();
         auto& view = object("FPSCamera");
         normal_camera = &view.add<engine::Camera>();
         filter = &view.add<effects::ColorFilter>();
@@ -133,7 +134,7 @@ TEST_F(InfraredVision, RunsOnGameTimeSoPauseFreezesItAndSlowMotionStretchesIt) {
 
 TEST_F(InfraredVision, SwitchesTheFilterTheOverlayCameraAndTheScenesOwnFog) {
     for (const bool scene_fog : {true, false}) {
-        auto& look = engine::render_settings(world());
+        auto& look = world().service<engine::RenderSettings>();
         look.set_fog(scene_fog);
         look.set_fog_density(0.004f);
         auto& level = make_controller();

@@ -162,7 +162,7 @@ class QueryOrder : public engine::Component {
 public:
     std::string last_tag;
     void on_physics_step() override {
-        auto along = world().subsystem<engine::Physics>()->raycast_all(
+        auto along = world().service<engine::Physics>().raycast_all(
             transform().position(), transform().forward(), bulletRayHit::kTagRange);
         if (!along.empty()) last_tag = along.back().collider->tag();
     }

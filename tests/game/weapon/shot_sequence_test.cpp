@@ -294,7 +294,7 @@ TEST_F(FollowedShot, ScriptedShotRunsTheWholeSequenceOnRealPhysics) {
         { "time": 1.0, "hold": ["Fire1"] },
         { "time": 1.1, "release": ["Fire1"] } ] })");
     ASSERT_TRUE(timeline.ok()) << timeline.error;
-    engine::input(world()).set_source(std::make_unique<engine::ScriptedInput>(*timeline.timeline));
+    world().service<engine::Input>().set_source(std::make_unique<engine::ScriptedInput>(*timeline.timeline));
 
     ASSERT_TRUE(frames_until([&] { return bool(rig.gun->bullet); }, 200))
         << "the held trigger fires";

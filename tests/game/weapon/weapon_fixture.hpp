@@ -58,13 +58,14 @@ protected:
         world().add_subsystem<engine::Physics>();
         world().add_subsystem<engine::AnimationSystem>();
         world().add_subsystem<engine::TweenSystem>();
+        world().add_subsystem<bullettime::ShotService>();
         engine::install_presentation(world());
         // The rifle is tried in a level being played, where it may set the game's speed.
         GlobalScripts::GameStarted = true;
     }
 
-    engine::Physics& physics() { return *world().subsystem<engine::Physics>(); }
-    engine::ProgrammaticInput& controls() { return *engine::input(world()).programmatic(); }
+    engine::Physics& physics() { return world().service<engine::Physics>(); }
+    engine::ProgrammaticInput& controls() { return *world().service<engine::Input>().programmatic(); }
     double now() { return world().time().time(); }
     double scale() { return world().time().time_scale(); }
 

@@ -57,6 +57,17 @@ TEST_F(BulletFlight, PassesThroughTwoReceiversInOrderThenDamagesUpTheChain) {
     EXPECT_EQ(end_of_shot, 1);
 }
 
+TEST_F(BulletFlight, EndsItsShotWithItsOwnWorldsActionOnly) {
+    engine::World other;
+    int others = 0;
+    other.add_subsystem<ShotService>().set_end_of_shot([&](Bullet&) { ++others; });
+    box("Ground", {0, 0, 20});
+    fire({0, 0, 0}, engine::axis::forward, 100);
+    frames(30);
+    EXPECT_EQ(end_of_shot, 1);
+    EXPECT_EQ(others, 0);
+}
+
 TEST_F(BulletFlight, NeverPassesThroughAThinBoard) {
     // One physics step of 0.02 s covers 6 to 60 m: far more than the board is thick.
     for (float speed : {300.0f, 900.0f, 3000.0f}) {
@@ -178,7 +189,7 @@ TEST_F(BulletFlight, EndOfShotRunsBeforeTheFlightsEndTakesTheBulletsChildren) {
         SceneObject& rider = world.create_object("Rider", &bullet.object());
         engine::Handle<SceneObject> alive(rider);
         bool rode_at_the_end = false;
-        Bullet::set_end_of_shot([&](Bullet& b) {
+        shots.set_end_of_shot([&](Bullet& b) {
             ++end_of_shot;
             rode_at_the_end = alive && alive->parent() == &b.object();
             if (alive) alive->set_parent(nullptr, true);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/data/declaration.hpp"
 #include "engine/physics/physics.hpp"
@@ -104,12 +105,11 @@ inline void register_test_types() {
 class BulletTimeTest : public ::testing::Test {
 protected:
     BulletTimeTest() {
-        Bullet::set_end_of_shot([this](Bullet& b) {
+        shots.set_end_of_shot([this](Bullet& b) {
             ++end_of_shot;
             journal.push_back("end of shot at z=" + number(b.transform().position().z));
         });
     }
-    ~BulletTimeTest() override { Bullet::set_end_of_shot(nullptr); }
 
     /// First member: the template below needs the types registered.
     struct TypesRegistered {
@@ -119,6 +119,8 @@ protected:
     int end_of_shot = 0;
     engine::World world;
     engine::Physics& physics = world.add_subsystem<engine::Physics>();
+    ShotService& shots = world.add_subsystem<ShotService>();
+    engine::Audio& audio = world.add_subsystem<engine::Audio>();
     SceneObject& bullet_template = make_bullet_template();
 
     /// A copy of the template at `from` heading along `direction`, enabled at once unless asked.
