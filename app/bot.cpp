@@ -254,11 +254,12 @@ bool Bot::in_sight(engine::World& world, Vec3 eye, const engine::BoxCollider& zo
     // Nothing in front of it along the aim ray, not even the animal's own body.
     auto* physics = world.find_service<engine::Physics>();
     if (!physics) return true;
-    engine::RaycastHit hit;
     const Vec3 point = zone_centre(zone);
-    const auto mask = static_cast<uint32_t>(game::camRAy::ignoreWalkThru);
-    return physics->raycast(eye, point - eye, engine::distance(eye, point) + 1.0f, hit, mask) &&
-           hit.collider == &zone;
+    const std::optional<engine::RaycastHit> hit = physics->raycast(
+        eye, point - eye,
+        {.layers = static_cast<uint32_t>(game::camRAy::ignoreWalkThru),
+         .max_distance = engine::distance(eye, point) + 1.0f});
+    return hit && hit->collider == &zone;
 }
 
 void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {

@@ -102,10 +102,9 @@ void BM_RayFacade(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state) {
         for (const Ray& r : list) {
-            engine::RaycastHit hit;
-            if (scene.physics.raycast(r.origin, r.direction, kRayLength, hit)) {
+            if (const auto hit = scene.physics.raycast(r.origin, r.direction, {.max_distance = kRayLength})) {
                 ++hits;
-                benchmark::DoNotOptimize(hit.collider);
+                benchmark::DoNotOptimize(hit->collider);
             }
         }
     }
@@ -140,7 +139,7 @@ void BM_RayAllFacade(benchmark::State& state) {
     std::size_t total = 0;
     for (auto _ : state) {
         for (const Ray& r : list) {
-            scene.physics.raycast_all(r.origin, r.direction, kRayLength, hits);
+            scene.physics.raycast_all_into(hits, r.origin, r.direction, {.max_distance = kRayLength});
             total += hits.size();
         }
     }
@@ -209,9 +208,8 @@ void BM_RayPair(benchmark::State& state) {
         state,
         [&] {
             for (const Ray& r : list) {
-                engine::RaycastHit hit;
-                if (facade.physics.raycast(r.origin, r.direction, kRayLength, hit))
-                    benchmark::DoNotOptimize(hit.collider);
+                if (const auto hit = facade.physics.raycast(r.origin, r.direction, {.max_distance = kRayLength}))
+                    benchmark::DoNotOptimize(hit->collider);
             }
         },
         [&] {
@@ -235,7 +233,7 @@ void BM_RayAllPair(benchmark::State& state) {
         state,
         [&] {
             for (const Ray& r : list) {
-                facade.physics.raycast_all(r.origin, r.direction, kRayLength, hits);
+                facade.physics.raycast_all_into(hits, r.origin, r.direction, {.max_distance = kRayLength});
                 benchmark::DoNotOptimize(hits.data());
             }
         },

@@ -151,43 +151,36 @@ void Physics::set_gravity(Vec3 g) {
     impl_->bt().setGravity(to_bt(g));
 }
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
-                      uint32_t layer_mask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, const RayQuery& query) {
     RaySpan ray;
-    if (!make_ray(origin, direction, max_distance, ray)) return false;
+    if (!make_ray(origin, direction, query.max_distance, ray)) return std::nullopt;
     impl_->prepare_query();
-    FirstRayHit cb(layer_mask, triggers == QueryTriggers::ignore);
+    FirstRayHit cb(query.layers, query.triggers == QueryTriggers::ignore);
     detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
-    if (!cb.hasHit()) return false;
+    if (!cb.hasHit()) return std::nullopt;
     Collider* c = PhysicsWorld::collider_of(cb.m_collisionObject, cb.child);
-    if (!c) return false;
+    if (!c) return std::nullopt;
+    RaycastHit hit;
     hit.collider = c;
     hit.distance = static_cast<float>(cb.m_closestHitFraction) * ray.length;
     hit.point = to_vec(ray.from.lerp(ray.to, cb.m_closestHitFraction));
     hit.normal = to_vec(cb.normal);
-    return true;
+    return hit;
 }
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
-                      QueryTriggers triggers) {
-    RaycastHit ignored;
-    return raycast(origin, direction, max_distance, ignored, layer_mask, triggers);
-}
-
-std::vector<RaycastHit> Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
-                                             uint32_t layer_mask, QueryTriggers triggers) {
+std::vector<RaycastHit> Physics::raycast_all(Vec3 origin, Vec3 direction, const RayQuery& query) {
     std::vector<RaycastHit> out;
-    raycast_all(origin, direction, max_distance, out, layer_mask, triggers);
+    raycast_all_into(out, origin, direction, query);
     return out;
 }
 
-void Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
-                          std::vector<RaycastHit>& out, uint32_t layer_mask, QueryTriggers triggers) {
+void Physics::raycast_all_into(std::vector<RaycastHit>& out, Vec3 origin, Vec3 direction,
+                               const RayQuery& query) {
     out.clear();
     RaySpan ray;
-    if (!make_ray(origin, direction, max_distance, ray)) return;
+    if (!make_ray(origin, direction, query.max_distance, ray)) return;
     impl_->prepare_query();
-    AllRayHits cb(ray, layer_mask, triggers == QueryTriggers::ignore, out);
+    AllRayHits cb(ray, query.layers, query.triggers == QueryTriggers::ignore, out);
     detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
     // Bullet's broadphase order shifts as colliders move between its trees; distance, with
     // creation order between equals, does not.
@@ -197,31 +190,31 @@ void Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
     });
 }
 
-bool Physics::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
-                          RaycastHit& hit, uint32_t layer_mask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::sphere_cast(Vec3 origin, float radius, Vec3 direction,
+                                               const RayQuery& query) {
     RaySpan ray;
-    if (!make_ray(origin, direction, max_distance, ray) || !std::isfinite(radius) || radius <= 0)
-        return false;
-    if ((ray.to - ray.from).length2() < btScalar(1e-12)) return false;
+    if (!make_ray(origin, direction, query.max_distance, ray) || !std::isfinite(radius) || radius <= 0)
+        return std::nullopt;
+    if ((ray.to - ray.from).length2() < btScalar(1e-12)) return std::nullopt;
     impl_->prepare_query();
     const btSphereShape sphere(radius);
-    FirstSweepHit cb(ray.from, ray.to, layer_mask, triggers == QueryTriggers::ignore);
+    FirstSweepHit cb(ray.from, ray.to, query.layers, query.triggers == QueryTriggers::ignore);
     const btTransform from(btQuaternion::getIdentity(), ray.from);
     const btTransform to(btQuaternion::getIdentity(), ray.to);
     impl_->bt().convexSweepTest(&sphere, from, to, cb);
-    if (!cb.hasHit()) return false;
+    if (!cb.hasHit()) return std::nullopt;
     Collider* c = PhysicsWorld::collider_of(cb.m_hitCollisionObject, cb.child);
-    if (!c) return false;
+    if (!c) return std::nullopt;
+    RaycastHit hit;
     hit.collider = c;
     hit.distance = static_cast<float>(cb.m_closestHitFraction) * ray.length;
     hit.point = to_vec(cb.m_hitPointWorld);
     hit.normal = to_vec(cb.m_hitNormalWorld.length2() > 0 ? cb.m_hitNormalWorld.normalized()
                                                           : cb.m_hitNormalWorld);
-    return true;
+    return hit;
 }
 
-std::vector<Collider*> Physics::overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask,
-                                               QueryTriggers triggers) {
+std::vector<Collider*> Physics::overlap_sphere(Vec3 centre, float radius, const OverlapQuery& query) {
     std::vector<Collider*> out;
     if (!finite(centre) || !std::isfinite(radius) || radius < 0) return out;
     impl_->prepare_query();
@@ -229,7 +222,7 @@ std::vector<Collider*> Physics::overlap_sphere(Vec3 centre, float radius, uint32
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
-    Overlaps cb(&probe, layer_mask, triggers == QueryTriggers::ignore, out);
+    Overlaps cb(&probe, query.layers, query.triggers == QueryTriggers::ignore, out);
     impl_->bt().contactTest(&probe, cb);
     return out;
 }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,20 @@ constexpr uint32_t layer_bit(int layer) {
 
 /// Whether a query reports trigger colliders. Queries hit triggers unless told otherwise.
 enum class QueryTriggers { collide, ignore };
+
+/// What a ray or sweep query looks for: colliders on a layer in `layers`, triggers or not, within
+/// `max_distance` metres of the origin (longer or infinite lengths are cut to `kMaxRayDistance`).
+struct RayQuery {
+    uint32_t layers = kDefaultRaycastLayers;
+    QueryTriggers triggers = QueryTriggers::collide;
+    float max_distance = kMaxRayDistance;
+};
+
+/// What an overlap query looks for: colliders on a layer in `layers`, triggers or not.
+struct OverlapQuery {
+    uint32_t layers = kDefaultRaycastLayers;
+    QueryTriggers triggers = QueryTriggers::collide;
+};
 
 /// One collider struck by a query. `collider` stays valid until the end of the frame (colliders
 /// are freed there); keep a `Handle<Collider>` to refer to it later.
@@ -79,41 +94,27 @@ public:
     void set_gravity(Vec3 gravity);
 
     /// The first collider along the ray from `origin` in `direction` (need not be unit length)
-    /// within `max_distance` metres, on a layer in `layer_mask`. A ray that starts in front of a
-    /// collider hits it however close it starts; one that starts inside a collider does not hit
-    /// that collider (a mesh is a surface, hit from either side: it has no inside). False (and
-    /// `hit` untouched) when nothing is struck or the ray is degenerate (zero or non-finite
-    /// direction, negative length).
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
-                 uint32_t layer_mask = kDefaultRaycastLayers,
-                 QueryTriggers triggers = QueryTriggers::collide);
-    /// Whether anything is struck (no details).
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance = kMaxRayDistance,
-                 uint32_t layer_mask = kDefaultRaycastLayers,
-                 QueryTriggers triggers = QueryTriggers::collide);
+    /// that `query` looks for. A ray that starts in front of a collider hits it however close it
+    /// starts; one that starts inside a collider does not hit that collider (a mesh is a surface,
+    /// hit from either side: it has no inside). Empty when nothing is struck or the ray is
+    /// degenerate (zero or non-finite direction, negative length).
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, const RayQuery& query = {});
 
     /// Every collider along the ray, each once, farthest first: the last entry is the first
     /// collider the ray meets. Colliders at the same distance come in the order they were made
     /// (see `Collider::creation_sequence`), so a query repeats its order from frame to frame
     /// whatever moved. Callers that need the nearest first reverse or sort it themselves.
-    std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction,
-                                        float max_distance = kMaxRayDistance,
-                                        uint32_t layer_mask = kDefaultRaycastLayers,
-                                        QueryTriggers triggers = QueryTriggers::collide);
-    /// The same into `out` (cleared first), reusing its storage.
-    void raycast_all(Vec3 origin, Vec3 direction, float max_distance, std::vector<RaycastHit>& out,
-                     uint32_t layer_mask = kDefaultRaycastLayers,
-                     QueryTriggers triggers = QueryTriggers::collide);
+    std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, const RayQuery& query = {});
+    /// The same into `out` (cleared first), reusing its storage: for callers that cast many rays.
+    void raycast_all_into(std::vector<RaycastHit>& out, Vec3 origin, Vec3 direction,
+                          const RayQuery& query = {});
 
     /// Sweeps a sphere of `radius` metres from `origin` along `direction`; the first collider it
-    /// touches. `hit.distance` is how far the sphere's centre travelled.
-    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
-                     RaycastHit& hit, uint32_t layer_mask = kDefaultRaycastLayers,
-                     QueryTriggers triggers = QueryTriggers::collide);
+    /// touches. `distance` of the hit is how far the sphere's centre travelled.
+    std::optional<RaycastHit> sphere_cast(Vec3 origin, float radius, Vec3 direction,
+                                          const RayQuery& query = {});
     /// Colliders that overlap the sphere, each once, in the order the broadphase reports them.
-    std::vector<Collider*> overlap_sphere(Vec3 centre, float radius,
-                                          uint32_t layer_mask = kDefaultRaycastLayers,
-                                          QueryTriggers triggers = QueryTriggers::collide);
+    std::vector<Collider*> overlap_sphere(Vec3 centre, float radius, const OverlapQuery& query = {});
 
     /// World-space triangles (three vertices each, wound so that cross(b - a, c - a) points
     /// out of the solid) of every static collider in the world: not a trigger, not part of a

@@ -486,7 +486,8 @@ void PhysicsWorld::step(double seconds) {
     full_sync();
     apply_drag(seconds);
     // Bullet re-balances the tree of resting colliders a little on every step, which reshuffles
-    // the order of all-hits ray casts while nothing moves; callers rely on that order.
+    // the broadphase's order while nothing moves: all-hits ray casts sort their hits, but overlap
+    // queries report in that order.
     broadphase_.m_fixedleft = 0;
     const auto h = static_cast<btScalar>(seconds);
     if (h > SIMD_EPSILON) {

@@ -78,7 +78,9 @@ bool Enemy::GroundChecking() {
     if (engine::CharacterMover* mover = characterController.get(); mover && mover->is_grounded()) return true;
     engine::Physics* physics = world().find_service<engine::Physics>();
     if (!physics) return false;
-    return physics->raycast(collider->bounds().centre(), engine::axis::down, DistanceToGround + 0.1f);
+    return physics->raycast(collider->bounds().centre(), engine::axis::down,
+                            {.max_distance = DistanceToGround + 0.1f})
+        .has_value();
 }
 
 void Enemy::declare(engine::Declaration<Enemy>& type) {

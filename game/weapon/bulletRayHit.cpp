@@ -94,7 +94,7 @@ void bulletRayHit::award_coins() {
     // The last entry in the query's order, which lists the farthest first: the first collider
     // on the line, the zone the bullet is about to strike.
     const auto along =
-        physics->raycast_all(transform().position(), transform().forward(), kTagRange);
+        physics->raycast_all(transform().position(), transform().forward(), {.max_distance = kTagRange});
     if (along.empty()) return;
     const int32_t reward = reward_of(along.back().collider->tag());
     if (reward == 0) return;

@@ -15,8 +15,10 @@ Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastH
     engine::Physics* physics = from.world().find_service<engine::Physics>();
     if (!physics) return Ahead::nothing;
     const engine::Transform& t = from.transform();
-    if (!physics->raycast(t.position(), t.forward(), distance, hit, layer_mask))
-        return Ahead::nothing;
+    const std::optional<engine::RaycastHit> found =
+        physics->raycast(t.position(), t.forward(), {.layers = layer_mask, .max_distance = distance});
+    if (!found) return Ahead::nothing;
+    hit = *found;
     return is_hit_zone(hit) ? Ahead::hit_zone : Ahead::obstacle;
 }
 

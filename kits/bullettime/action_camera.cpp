@@ -163,8 +163,7 @@ engine::Vec3 ActionCamera::avoid_collisions(engine::Vec3 look, engine::Vec3 want
     const engine::Vec3 way = wanted - look;
     const float length = engine::length(way);
     if (!physics || length < kSamePlace) return wanted;
-    auto hits = physics->raycast_all(look, way, length, engine::kDefaultRaycastLayers,
-                                     engine::QueryTriggers::ignore);
+    auto hits = physics->raycast_all(look, way, {.triggers = engine::QueryTriggers::ignore, .max_distance = length});
     const engine::SceneObject* target = LookAtObject.get();
     float nearest = length;
     for (const auto& hit : hits) {

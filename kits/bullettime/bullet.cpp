@@ -52,9 +52,9 @@ std::vector<Bullet::Strike> Bullet::along(engine::Vec3 origin, engine::Vec3 dire
     std::vector<Strike> out;
     engine::Physics* ph = physics();
     if (!ph || !(distance > 0.0f)) return out;
-    auto hits = ph->raycast_all(origin, direction, distance, static_cast<uint32_t>(HitLayers),
-                                engine::QueryTriggers::collide);
-    // The query's order is the broadphase's; a flight meets things nearest first.
+    auto hits = ph->raycast_all(origin, direction,
+                                {.layers = static_cast<uint32_t>(HitLayers), .max_distance = distance});
+    // The query lists the farthest first; a flight meets things nearest first.
     std::sort(hits.begin(), hits.end(),
               [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.distance < b.distance; });
     for (const auto& hit : hits) {

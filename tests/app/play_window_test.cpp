@@ -116,13 +116,13 @@ std::vector<GroundPixel> ground_in_view(engine::World& world, const engine::Came
                 continue;
             if (engine::Rect{covered.x - 6, covered.y - 6, covered.width + 12, covered.height + 12}.contains(at))
                 continue;
-            engine::RaycastHit hit;
+            std::optional<engine::RaycastHit> hit;
             const engine::Vec3 toward = sample - eye;
-            if (!physics->raycast(eye, engine::normalized(toward), engine::length(toward) + 2.0f, hit) ||
-                hit.collider != field || engine::distance(hit.point, sample) > 1.0f)
+            if (!(hit = physics->raycast(eye, engine::normalized(toward), {.max_distance = engine::length(toward) + 2.0f})) ||
+                hit->collider != field || engine::distance(hit->point, sample) > 1.0f)
                 continue;
             out.push_back({engine::testing::pixel_at_screen_point(picture, at),
-                           std::max(0.0f, engine::dot(hit.normal, to_sun))});
+                           std::max(0.0f, engine::dot(hit->normal, to_sun))});
         }
     return out;
 }

@@ -290,11 +290,11 @@ TEST_P(GamePlayLevel, EverySpawnPointIsInRangeInSightAndOnTheNavigationMesh) {
         const float range = engine::distance(from, body);
         EXPECT_GE(range, 50.0f) << point->name();
         EXPECT_LE(range, 600.0f) << point->name();
-        engine::RaycastHit hit;
-        const bool blocked =
-            physics().raycast(from, body - from, range - 0.2f, hit, scenery);
-        EXPECT_FALSE(blocked) << point->name() << " is hidden by " << (blocked ? engine::object_path(hit.object()) : "")
-                              << " at " << hit.distance << " m of " << range;
+        const std::optional<engine::RaycastHit> hit =
+            physics().raycast(from, body - from, {.layers = scenery, .max_distance = range - 0.2f});
+        const bool blocked = hit.has_value();
+        EXPECT_FALSE(blocked) << point->name() << " is hidden by " << (blocked ? engine::object_path(hit->object()) : "")
+                              << " at " << hit->distance << " m of " << range;
         const auto on_mesh = nav->mesh().nearest_point(at, Vec3{2, 3, 2});
         ASSERT_TRUE(on_mesh) << point->name() << " is off the navigation mesh";
         EXPECT_LT(engine::distance(*on_mesh, at), 1.5f) << point->name();

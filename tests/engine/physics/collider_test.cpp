@@ -76,14 +76,14 @@ TEST_F(Colliders, ScaleOfTheObjectAndItsParentsApplies) {
     wall.set_parent(&root);
     wall.transform().set_local_scale({1, 1, 3});  // 6 m deep in the world: near face at z 7
     frames(1);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
-    EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE((hit = physics.raycast({0, 0, 0}, axis::forward, {.max_distance = 100})));
+    EXPECT_NEAR(hit->distance, 7.0f, 1e-3f);
 
     root.transform().set_local_scale({1, 1, 1});  // at z 5 now, 3 m deep: near face at 3.5
     frames(1);
-    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
-    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    ASSERT_TRUE((hit = physics.raycast({0, 0, 0}, axis::forward, {.max_distance = 100})));
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
 }
 
 TEST_F(Colliders, LeaveTheWorldWhenDeactivatedDisabledOrDestroyed) {
@@ -155,9 +155,9 @@ TEST_F(Colliders, HeightFieldSamplesSitWhereTheGridSays) {
                           {{10.01f, 50, 23.99f}, 3}, {{17.99f, 50, 23.99f}, 5},
                           {{12, 50, 20.01f}, 0.5f}, {{14, 50, 23.99f}, 4}};
     for (const Case& c : cases) {
-        RaycastHit hit;
-        ASSERT_TRUE(physics.raycast(c.above, axis::down, 100, hit)) << c.above.x << "," << c.above.z;
-        EXPECT_NEAR(hit.point.y, c.height, 0.02f) << c.above.x << "," << c.above.z;
+        std::optional<RaycastHit> hit;
+        ASSERT_TRUE((hit = physics.raycast(c.above, axis::down, {.max_distance = 100}))) << c.above.x << "," << c.above.z;
+        EXPECT_NEAR(hit->point.y, c.height, 0.02f) << c.above.x << "," << c.above.z;
     }
     EXPECT_EQ(first_hit({9, 50, 20}, axis::down), "");  // outside the grid
 }

@@ -71,14 +71,14 @@ protected:
     std::string first_hit(Vec3 origin, Vec3 direction, float length = 100.0f,
                           uint32_t mask = kDefaultRaycastLayers,
                           QueryTriggers triggers = QueryTriggers::collide) {
-        RaycastHit hit;
-        return physics.raycast(origin, direction, length, hit, mask, triggers) ? hit.object().name()
-                                                                               : "";
+        const std::optional<RaycastHit> hit =
+            physics.raycast(origin, direction, {.layers = mask, .triggers = triggers, .max_distance = length});
+        return hit ? hit->object().name() : "";
     }
     std::vector<std::string> all_hits(Vec3 origin, Vec3 direction, float length = 100.0f,
                                       uint32_t mask = kDefaultRaycastLayers) {
         std::vector<std::string> names;
-        for (const RaycastHit& h : physics.raycast_all(origin, direction, length, mask))
+        for (const RaycastHit& h : physics.raycast_all(origin, direction, {.layers = mask, .max_distance = length}))
             names.push_back(h.object().name());
         return names;
     }

@@ -30,10 +30,10 @@ protected:
 TEST_F(FromSceneFile, DeclaredFieldsShapeTheCollider) {
     SceneObject& wall = object_at("wall", {0, 0, 10});
     add(wall, "BoxCollider", {{"size", Value{Vec3(4, 4, 4)}}, {"is_trigger", Value{true}}});
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
-    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
-    EXPECT_TRUE(hit.collider->is_trigger());
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE((hit = physics.raycast({0, 0, 0}, axis::forward, {.max_distance = 100})));
+    EXPECT_NEAR(hit->distance, 8.0f, 1e-3f);
+    EXPECT_TRUE(hit->collider->is_trigger());
 
     SceneObject& rock = object_at("rock", {0, 10, 0});
     add(rock, "SphereCollider", {{"radius", Value{0.5f}}});

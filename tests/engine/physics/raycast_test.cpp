@@ -17,13 +17,13 @@ using Raycast = PhysicsTest;
 TEST_F(Raycast, FirstHitReportsPointNormalDistanceAndCollider) {
     SceneObject& near = box("near", {0, 0, 10}, {2, 2, 2});
     box("far", {0, 0, 20}, {2, 2, 2});
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 5}, 100, hit));  // direction need not be unit
-    EXPECT_EQ(hit.collider, near.get<BoxCollider>());
-    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
-    EXPECT_NEAR(hit.point.z, 9.0f, 1e-3f);
-    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
-    EXPECT_EQ(&hit.object(), &near);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE((hit = physics.raycast({0, 0, 0}, {0, 0, 5}, {.max_distance = 100})));  // direction need not be unit
+    EXPECT_EQ(hit->collider, near.get<BoxCollider>());
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(&hit->object(), &near);
 }
 
 TEST_F(Raycast, StopsAtItsLength) {
@@ -124,13 +124,13 @@ TEST_F(Raycast, ARayStartingJustInFrontOfAFaceHitsIt) {
         for (float gap : {0.001f, 0.005f, 0.009f, 0.01f, 0.1f}) {
             SCOPED_TRACE(std::string(kind) + " gap " + std::to_string(gap));
             const Vec3 origin{0, 0, 9 - gap};
-            RaycastHit hit;
-            ASSERT_TRUE(physics.raycast(origin, axis::forward, 0.5f, hit));
-            EXPECT_EQ(&hit.object(), &o);
-            EXPECT_NEAR(hit.distance, gap, 1e-4f);
-            EXPECT_NEAR(hit.point.z, 9.0f, 1e-4f);
-            EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
-            const auto all = physics.raycast_all(origin, axis::forward, 0.5f);
+            std::optional<RaycastHit> hit;
+            ASSERT_TRUE((hit = physics.raycast(origin, axis::forward, {.max_distance = 0.5f})));
+            EXPECT_EQ(&hit->object(), &o);
+            EXPECT_NEAR(hit->distance, gap, 1e-4f);
+            EXPECT_NEAR(hit->point.z, 9.0f, 1e-4f);
+            EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+            const auto all = physics.raycast_all(origin, axis::forward, {.max_distance = 0.5f});
             ASSERT_EQ(all.size(), 1u);
             EXPECT_NEAR(all[0].distance, gap, 1e-4f);
         }
@@ -202,14 +202,14 @@ TEST_F(Raycast, MeetsEachPrimitiveWhereItsSurfaceIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RaycastHit hit;
-        const bool struck = physics.raycast(c.origin, c.direction, 100, hit);
-        EXPECT_EQ(struck ? hit.object().name() : "", c.expected);
+        const std::optional<RaycastHit> hit = physics.raycast(c.origin, c.direction, {.max_distance = 100});
+        const bool struck = hit.has_value();
+        EXPECT_EQ(struck ? hit->object().name() : "", c.expected);
         if (!struck || !*c.expected) continue;
-        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
-        EXPECT_NEAR(engine::distance(hit.point, c.origin + normalized(c.direction) * c.distance), 0, 1e-3f);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(engine::distance(hit->point, c.origin + normalized(c.direction) * c.distance), 0, 1e-3f);
         if (c.normal != Vec3(0, 0, 0)) {
-            EXPECT_NEAR(engine::distance(hit.normal, c.normal), 0, 1e-3f);
+            EXPECT_NEAR(engine::distance(hit->normal, c.normal), 0, 1e-3f);
         }
     }
 }
@@ -220,7 +220,7 @@ TEST_F(Raycast, AllHitsListsEveryColliderOnceInAStableOrder) {
     shell.add<MeshCollider>().set_mesh(box_mesh({2, 2, 2}));  // crossed twice, listed once
     box("beside", {5, 0, 10});
     frames(3);  // new colliders settle into the broadphase within two steps
-    const auto first = physics.raycast_all({0, 0, 0}, axis::forward, 100);
+    const auto first = physics.raycast_all({0, 0, 0}, axis::forward, {.max_distance = 100});
     ASSERT_EQ(first.size(), 13u);
     std::vector<std::string> names;
     for (const auto& h : first) names.push_back(h.object().name());
@@ -267,9 +267,9 @@ TEST_F(Raycast, AllHitsListCollidersFarthestFirstWhateverMoves) {
 TEST_F(Raycast, AllHitsIntoAReusedListClearsItFirst) {
     box("a", {0, 0, 5});
     std::vector<RaycastHit> hits(7);
-    physics.raycast_all({0, 0, 0}, axis::forward, 100, hits);
+    physics.raycast_all_into(hits, {0, 0, 0}, axis::forward, {.max_distance = 100});
     ASSERT_EQ(hits.size(), 1u);
-    physics.raycast_all({0, 0, 0}, axis::back, 100, hits);
+    physics.raycast_all_into(hits, {0, 0, 0}, axis::back, {.max_distance = 100});
     EXPECT_TRUE(hits.empty());
 }
 
@@ -279,23 +279,23 @@ TEST_F(Raycast, ABodysSecondColliderIsTheOneReported) {
     auto& low = crate.add<SphereCollider>();
     low.set_radius(0.5f);
     crate.add<Rigidbody>().set_is_kinematic(true);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 0, 0}, axis::forward, 100, hit));
-    EXPECT_EQ(hit.collider, &low);
-    EXPECT_EQ(hit.rigidbody(), crate.get<Rigidbody>());
-    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE((hit = physics.raycast({0, 0, 0}, axis::forward, {.max_distance = 100})));
+    EXPECT_EQ(hit->collider, &low);
+    EXPECT_EQ(hit->rigidbody(), crate.get<Rigidbody>());
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
 }
 
 TEST_F(Raycast, SphereCastTouchesWhatARayWouldMiss) {
     box("post", {0.8f, 0, 10}, {1, 1, 1});  // its near face spans x 0.3 .. 1.3
     EXPECT_EQ(first_hit({0, 0, 0}, axis::forward), "");
-    RaycastHit hit;
-    ASSERT_TRUE(physics.sphere_cast({0, 0, 0}, 0.5f, axis::forward, 100, hit));
-    EXPECT_EQ(hit.object().name(), "post");
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE((hit = physics.sphere_cast({0, 0, 0}, 0.5f, axis::forward, {.max_distance = 100})));
+    EXPECT_EQ(hit->object().name(), "post");
     // It meets the post's edge at x 0.3 when its centre is 0.4 short of the face (a little
     // later: box edges are rounded by Bullet's collision margin).
-    EXPECT_NEAR(hit.distance, 9.1f, 0.03f);
-    EXPECT_FALSE(physics.sphere_cast({0, 0, 0}, 0.2f, axis::forward, 100, hit));
+    EXPECT_NEAR(hit->distance, 9.1f, 0.03f);
+    EXPECT_FALSE((hit = physics.sphere_cast({0, 0, 0}, 0.2f, axis::forward, {.max_distance = 100})));
 }
 
 TEST_F(Raycast, OverlapSphereFindsCollidersWithinReach) {
@@ -305,8 +305,7 @@ TEST_F(Raycast, OverlapSphereFindsCollidersWithinReach) {
     std::vector<std::string> names;
     for (Collider* c : physics.overlap_sphere({0, 0, 0}, 1.2f)) names.push_back(c->object().name());
     EXPECT_THAT(names, UnorderedElementsAre("near", "zone"));
-    EXPECT_EQ(physics.overlap_sphere({0, 0, 0}, 1.2f, kDefaultRaycastLayers, QueryTriggers::ignore).size(),
-              1u);
+    EXPECT_EQ(physics.overlap_sphere({0, 0, 0}, 1.2f, {.triggers = QueryTriggers::ignore}).size(), 1u);
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ TEST_F(Bodies, ADynamicBodyFallsAndDrivesItsObject) {
     EXPECT_GT(y, 10.0f - 5.3f);
     EXPECT_NEAR(r.velocity().y, -9.81f, 0.3f);
     EXPECT_EQ(first_hit({0, 20, 0}, axis::down), "crate");  // queries find it where it fell
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 20, 0}, axis::down, 100, hit));
-    EXPECT_NEAR(hit.point.y, y + 0.5f, 1e-3f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE((hit = physics.raycast({0, 20, 0}, axis::down, {.max_distance = 100})));
+    EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
 }
 
 TEST_F(Bodies, FallsOnlyOnceKinematicIsOffAndGravityOn) {

@@ -172,9 +172,9 @@ TEST(HeightFieldMeshTest, LiesWhereTheColliderOfTheSameGridIs) {
             if (wa >= -1e-4f && wb >= -1e-4f && wc >= -1e-4f) drawn = wa * a.y + wb * b.y + wc * c.y;
         }
         ASSERT_TRUE(drawn) << probe.x << ", " << probe.y;
-        RaycastHit hit;
-        ASSERT_TRUE(physics.raycast(origin + Vec3{probe.x, 50, probe.y}, axis::down, 100, hit));
-        EXPECT_NEAR(hit.point.y - origin.y, *drawn, 0.02f) << "at " << probe.x << ", " << probe.y;
+        std::optional<RaycastHit> hit;
+        ASSERT_TRUE((hit = physics.raycast(origin + Vec3{probe.x, 50, probe.y}, axis::down, {.max_distance = 100})));
+        EXPECT_NEAR(hit->point.y - origin.y, *drawn, 0.02f) << "at " << probe.x << ", " << probe.y;
     }
 }
 

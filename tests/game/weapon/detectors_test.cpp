@@ -163,7 +163,7 @@ public:
     std::string last_tag;
     void on_physics_step() override {
         auto along = world().service<engine::Physics>().raycast_all(
-            transform().position(), transform().forward(), bulletRayHit::kTagRange);
+            transform().position(), transform().forward(), {.max_distance = bulletRayHit::kTagRange});
         if (!along.empty()) last_tag = along.back().collider->tag();
     }
 };
