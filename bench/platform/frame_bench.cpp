@@ -1,6 +1,7 @@
 // Frame time of the desktop drawing under Mesa's software renderer at 1280 x 720: the platform
 // demo (terrain, trees, animals, a trail, fog, sky and the interface) drawn off screen, each
 // frame waited for until the picture is complete.
+#include "bench/support/display.hpp"
 #include "bench/support/figures.hpp"
 #include "engine/platform/platform.hpp"
 
@@ -13,22 +14,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-/// The display the off-screen window needs: the one there, else a virtual one of our own.
-bool have_display() {
-    static std::unique_ptr<engine::VirtualDisplay> own;
-    static const bool ready = [] {
-        if (engine::display_available()) return true;
-        auto started = engine::VirtualDisplay::start(1280, 720);
-        if (!started) return false;
-        own = std::move(started.value());
-        return true;
-    }();
-    return ready;
-}
-
 void BM_DemoFrame1280x720Software(benchmark::State& state) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!have_display()) {
+    if (!bench::have_display()) {
         state.SkipWithError("no display and no Xvfb");
         return;
     }
