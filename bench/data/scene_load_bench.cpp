@@ -15,31 +15,31 @@ struct Mover : Component {
     float speed = 0;
     Vec3 direction{};
     std::vector<float> stops;
+    static void declare(Declaration<Mover>& type) {
+        type.field("speed", &Mover::speed).field("direction", &Mover::direction).field("stops", &Mover::stops);
+    }
 };
 struct Health : Component {
     int points = 0;
     std::string label;
     bool armoured = false;
+    static void declare(Declaration<Health>& type) {
+        type.field("points", &Health::points).field("label", &Health::label).field("armoured", &Health::armoured);
+    }
 };
 struct Watcher : Component {
     Handle<SceneObject> target;
     Handle<Health> health;
     Color tint;
+    static void declare(Declaration<Watcher>& type) {
+        type.field("target", &Watcher::target).field("health", &Watcher::health).field("tint", &Watcher::tint);
+    }
 };
 
 void declare() {
-    declare_type<Mover>("Mover")
-        .field("speed", &Mover::speed)
-        .field("direction", &Mover::direction)
-        .field("stops", &Mover::stops);
-    declare_type<Health>("Health")
-        .field("points", &Health::points)
-        .field("label", &Health::label)
-        .field("armoured", &Health::armoured);
-    declare_type<Watcher>("Watcher")
-        .field("target", &Watcher::target)
-        .field("health", &Watcher::health)
-        .field("tint", &Watcher::tint);
+    register_type<Mover>("Mover");
+    register_type<Health>("Health");
+    register_type<Watcher>("Watcher");
 }
 
 std::string object_text(int index, bool with_children_list) {

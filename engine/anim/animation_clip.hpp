@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ enum class WrapMode {
 /// A call made when playback crosses a normalised time of a clip. Scene files name the operation
 /// (`operation`); the data layer binds `action` to that scene-bound operation.
 struct AnimationEvent {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(RecordDeclaration<AnimationEvent>& record);
+
     double normalized_time = 0.0;  ///< 0..1 along the clip; values outside are clamped
     std::string operation{};         ///< name of the bound operation, for diagnostics and scene files
     std::function<void()> action{};  ///< may be empty (a declared event with nothing bound)
@@ -23,6 +27,9 @@ struct AnimationEvent {
 /// A named clip: how long it runs, how fast, how it wraps, and its events. There is no pose
 /// data: what plays is state that drawing and gameplay read.
 struct AnimationClip {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(RecordDeclaration<AnimationClip>& record);
+
     std::string name{};
     double length = 1.0;  ///< seconds at speed 1; a length not above zero plays as an instant clip
     float speed = 1.0f;   ///< playback rate; negative plays backwards

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/animation_clip.hpp"
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <deque>
 #include <functional>
@@ -66,6 +67,9 @@ enum class QueueMode {
 /// `on_frame`, while the component is enabled on an active object.
 class AnimationPlayer : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<AnimationPlayer>& type);
+
     /// Fade time of a cross-fade that does not name one, in game seconds.
     static constexpr double default_fade = 0.3;
 

@@ -122,4 +122,16 @@ bool Animator::consume_trigger(std::string_view name) {
     return true;
 }
 
+void AnimatorParameter::declare(RecordDeclaration<AnimatorParameter>& record) {
+    record.field("name", &AnimatorParameter::name)
+        .field("kind", &AnimatorParameter::kind)  // 0 bool, 1 trigger, 2 float, 3 integer
+        .field("value", &AnimatorParameter::value);
+}
+
+void Animator::declare(Declaration<Animator>& type) {
+    type.field("parameters", &Animator::parameters_)
+        .op("set_trigger", &Animator::set_trigger_named)
+        .op("reset_trigger", &Animator::reset_trigger_named);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ enum class AnimatorParameterKind { boolean, trigger, floating, integer };
 
 /// One named parameter of an animator. A trigger is a boolean that clears itself when read.
 struct AnimatorParameter {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(RecordDeclaration<AnimatorParameter>& record);
+
     std::string name{};
     AnimatorParameterKind kind = AnimatorParameterKind::boolean;
     double value = 0.0;  ///< booleans and triggers hold 0 or 1; integers hold whole numbers
@@ -22,6 +26,9 @@ struct AnimatorParameter {
 /// using it as another kind is refused with a diagnostic line.
 class Animator : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Animator>& type);
+
     /// Declares a parameter with its default value (scene files list them); replaces one of the
     /// same name.
     void declare(AnimatorParameter parameter);

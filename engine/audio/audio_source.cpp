@@ -64,4 +64,15 @@ void AudioSource::on_enable() {
     if (play_on_enable) play();
 }
 
+void AudioSource::declare(Declaration<AudioSource>& type) {
+    type.field("clip", &AudioSource::clip_)
+        .field("volume", &AudioSource::volume_)
+        .field("pitch", &AudioSource::pitch_)
+        .field("loop", &AudioSource::loop)
+        .field("mute", &AudioSource::mute)
+        .field("play_on_enable", &AudioSource::play_on_enable)
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
+}
+
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/audio/audio_backend.hpp"
 #include "engine/core/core.hpp"
-#include "engine/data/data.hpp"
+#include "engine/data/declare.hpp"
 
 #include <memory>
 
@@ -16,6 +16,9 @@ class SoundClip;
 /// or destroying the source stops its sounds.
 class AudioSource : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<AudioSource>& type);
+
     static constexpr float kMaxPitch = 3.0f;
 
     const std::shared_ptr<SoundClip>& clip() const { return clip_.asset; }

@@ -8,15 +8,7 @@ void register_audio_types() {
         return sound_library().find(name);
     });
 
-    declare_type<AudioSource>("AudioSource")
-        .field("clip", &AudioSource::clip_)
-        .field("volume", &AudioSource::volume_)
-        .field("pitch", &AudioSource::pitch_)
-        .field("loop", &AudioSource::loop)
-        .field("mute", &AudioSource::mute)
-        .field("play_on_enable", &AudioSource::play_on_enable)
-        .op("Play", &AudioSource::play)
-        .op("Stop", &AudioSource::stop);
+    register_type<AudioSource>("AudioSource");
 }
 
 }  // namespace engine

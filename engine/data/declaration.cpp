@@ -51,7 +51,7 @@ std::string value_kind_name(const Value& v) {
 }
 
 std::string undeclared_record_error() {
-    return "this record type has no declaration (declare_record was not called)";
+    return "this record type has no declaration (register_record was not called)";
 }
 
 namespace {
@@ -293,7 +293,7 @@ Handle<SceneObject> arg_object(const Value& v) {
 // Fields, one body for components and records: only the owner's address differs.
 
 FieldInfo::FieldInfo(std::string name, const ValueShape& shape,
-                     std::shared_ptr<const detail::MemberAccess> access, const Limits& limits)
+                     std::shared_ptr<const detail::MemberAccess> access, const FieldLimits& limits)
     : name_(std::move(name)), shape_(&shape), access_(std::move(access)), limits_(limits) {}
 
 bool FieldInfo::accepts(const Component& target) const {
@@ -305,7 +305,7 @@ namespace {
 
 void* owner_of(const Component& c) { return const_cast<Component*>(&c); }
 
-double held(double v, const Limits& limits) {
+double held(double v, const FieldLimits& limits) {
     if (std::isnan(v)) return limits.min.value_or(v);
     if (limits.min && v < *limits.min) return *limits.min;
     if (limits.max && v > *limits.max) return *limits.max;
@@ -313,7 +313,7 @@ double held(double v, const Limits& limits) {
 }
 
 /// Moves every number of the value at `address` into held limits.
-void hold_numbers(const ValueShape& shape, void* address, const Limits& limits) {
+void hold_numbers(const ValueShape& shape, void* address, const FieldLimits& limits) {
     if (shape.kind == FieldKind::real) {
         shape.ops->set_real(address, held(shape.ops->get_real(address), limits));
     } else if (shape.kind == FieldKind::integer) {
@@ -451,24 +451,12 @@ TypeInfo& add_type(std::string name, const TypeMaker& maker, const ComponentType
 }
 
 void add_field(TypeInfo& type, std::string name, const ValueShape& shape,
-               std::shared_ptr<const MemberAccess> access, const Limits& limits) {
+               std::shared_ptr<const MemberAccess> access, const FieldLimits& limits) {
     type.add_field(std::make_shared<const FieldInfo>(std::move(name), shape, std::move(access), limits));
 }
 
 void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation) {
     type.add_operation(std::move(operation));
-}
-
-bool add_inherited(TypeInfo& type, const ComponentType* base) {
-    auto* info = dynamic_cast<const TypeInfo*>(base);
-    if (!info) {
-        log::error(log::str("type ", type.name(), " inherits from a type that is not registered yet"));
-        return false;
-    }
-    // The base's entries reach the members of a base class of the component: they fit as they are.
-    for (const auto& f : info->fields()) type.add_field(f);
-    for (const auto& o : info->operations()) type.add_operation(o);
-    return true;
 }
 
 RecordInfo& add_record(std::string name) {
@@ -479,7 +467,7 @@ RecordInfo& add_record(std::string name) {
 }
 
 void add_record_field(RecordInfo& record, std::string name, const ValueShape& shape,
-                      std::shared_ptr<const MemberAccess> access, const Limits& limits) {
+                      std::shared_ptr<const MemberAccess> access, const FieldLimits& limits) {
     record.add(std::make_unique<RecordFieldInfo>(FieldInfo(std::move(name), shape, std::move(access), limits)));
 }
 

@@ -39,7 +39,7 @@ struct RecordEntry {
 class FieldInfo {
 public:
     FieldInfo(std::string name, const ValueShape& shape, std::shared_ptr<const detail::MemberAccess> access,
-              const Limits& limits);
+              const FieldLimits& limits);
 
     const std::string& name() const { return name_; }
     FieldKind kind() const { return shape_->kind; }
@@ -52,7 +52,7 @@ public:
     /// Everything needed to read the field from a file (nested lists, records, handle targets).
     const ValueShape& shape() const { return *shape_; }
     /// What the validator checks on the value after a load.
-    const Limits& limits() const { return limits_; }
+    const FieldLimits& limits() const { return limits_; }
 
     Value get(const Component& owner) const;
     /// Sets the field; false with `error` filled when the value has the wrong kind or target.
@@ -70,7 +70,7 @@ private:
     std::string name_;
     const ValueShape* shape_;
     std::shared_ptr<const detail::MemberAccess> access_;
-    Limits limits_;
+    FieldLimits limits_;
 };
 
 /// Records name their fields through the same class as components do.
@@ -79,7 +79,7 @@ public:
     explicit RecordFieldInfo(FieldInfo field) : field_(std::move(field)) {}
     const std::string& name() const { return field_.name(); }
     const ValueShape& shape() const { return field_.shape(); }
-    const Limits& limits() const { return field_.limits(); }
+    const FieldLimits& limits() const { return field_.limits(); }
     Value get(const void* record) const { return field_.get_in(record); }
     bool set(void* record, const Value& value, std::string& error) const {
         return field_.set_in(record, value, error);

@@ -61,8 +61,8 @@ struct AssetRef {
     explicit operator bool() const { return asset != nullptr; }
 };
 
-/// Field kinds as they appear in files. A record is a plain struct declared with
-/// `declare_record` (a designer-filled entry of a list, like an objective).
+/// Field kinds as they appear in files. A record is a plain struct registered with
+/// `register_record` (a designer-filled entry of a list, like an objective).
 enum class FieldKind {
     boolean, integer, real, text, vec2, vec3, color, rotation,
     object, component, template_object, asset, list, record
@@ -71,7 +71,7 @@ enum class FieldKind {
 /// What the validator checks on a field after a load: numbers (and each number of a list) within
 /// `min` and `max`; lists and texts not empty when `not_empty`. A held limit is never reported:
 /// a number set outside it is moved to the nearest bound (not a number: to `min`).
-struct Limits {
+struct FieldLimits {
     std::optional<double> min;
     std::optional<double> max;
     bool not_empty = false;
@@ -79,14 +79,14 @@ struct Limits {
 
     bool any() const { return min || max || not_empty; }
     /// The same bounds, applied to every value set instead of reported.
-    constexpr Limits hold() const {
-        Limits out = *this;
+    constexpr FieldLimits hold() const {
+        FieldLimits out = *this;
         out.held = true;
         return out;
     }
 };
 /// Both limits (`at_least(1) | not_empty()`); bounds of `b` win where both set one.
-constexpr Limits operator|(Limits a, const Limits& b) {
+constexpr FieldLimits operator|(FieldLimits a, const FieldLimits& b) {
     if (b.min) a.min = b.min;
     if (b.max) a.max = b.max;
     a.not_empty = a.not_empty || b.not_empty;
@@ -94,23 +94,23 @@ constexpr Limits operator|(Limits a, const Limits& b) {
     return a;
 }
 /// Numbers of at least `min`.
-constexpr Limits at_least(double min) {
-    Limits out;
+constexpr FieldLimits at_least(double min) {
+    FieldLimits out;
     out.min = min;
     return out;
 }
 /// Numbers of at least 0.
-constexpr Limits non_negative() { return at_least(0.0); }
+constexpr FieldLimits non_negative() { return at_least(0.0); }
 /// Numbers from `min` to `max`, both included.
-constexpr Limits in_range(double min, double max) {
-    Limits out;
+constexpr FieldLimits in_range(double min, double max) {
+    FieldLimits out;
     out.min = min;
     out.max = max;
     return out;
 }
 /// A list or text with at least one element (lists may be empty unless they say this).
-constexpr Limits not_empty() {
-    Limits out;
+constexpr FieldLimits not_empty() {
+    FieldLimits out;
     out.not_empty = true;
     return out;
 }
@@ -155,7 +155,7 @@ struct ValueShape {
     AssetKind asset_kind = AssetKind::material;
     /// For lists: the elements' shape.
     const ValueShape* element = nullptr;
-    /// For records: looks up the declaration (null until `declare_record` ran).
+    /// For records: looks up the declaration (null until `register_record` ran).
     const RecordInfo* (*record)() = nullptr;
     /// For component handles: whether a component can be the target.
     bool (*accepts)(const Component&) = nullptr;
@@ -167,7 +167,7 @@ struct ValueShape {
     bool accepts_component(const Component& c) const { return !accepts || accepts(c); }
 };
 
-/// Set by `declare_record<R>`; null while `R` is not declared.
+/// Set by `register_record<R>`; null while `R` is not registered.
 template <class R>
 inline const RecordInfo* registered_record = nullptr;
 
@@ -434,14 +434,11 @@ TypeMaker type_maker() {
 /// and returns it to fill.
 TypeInfo& add_type(std::string name, const TypeMaker& maker, const ComponentType*& registered);
 void add_field(TypeInfo& type, std::string name, const ValueShape& shape,
-               std::shared_ptr<const MemberAccess> access, const Limits& limits);
+               std::shared_ptr<const MemberAccess> access, const FieldLimits& limits);
 void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation);
-/// Shares the fields and operations of the declaration registered for a base type; false (with
-/// a diagnostic line) when there is none.
-bool add_inherited(TypeInfo& type, const ComponentType* base);
 RecordInfo& add_record(std::string name);
 void add_record_field(RecordInfo& record, std::string name, const ValueShape& shape,
-                      std::shared_ptr<const MemberAccess> access, const Limits& limits);
+                      std::shared_ptr<const MemberAccess> access, const FieldLimits& limits);
 
 template <class C>
 concept DeclaresItself = requires(Declaration<C>& d) { C::declare(d); };
@@ -458,7 +455,7 @@ public:
     /// A designer-set field, by the system's name. `V` picks the kind (see `FieldKind`).
     template <class V, class B>
         requires std::is_base_of_v<B, C>
-    Declaration& field(std::string name, V B::*member, const Limits& limits = {}) {
+    Declaration& field(std::string name, V B::*member, const FieldLimits& limits = {}) {
         detail::add_field(type_, std::move(name), detail::shape_of<V>(),
                           std::make_shared<detail::ComponentMember<C, V, B>>(member), limits);
         return *this;
@@ -478,17 +475,13 @@ public:
                                          std::move(name), fn));
         return *this;
     }
-    /// Takes the fields and operations of base type `B` first: its own `declare`, or else the
-    /// declaration registered for it.
+    /// Takes the fields and operations of base type `B` (its own `declare`) first; the base
+    /// need not be registered.
     template <class B>
-        requires std::is_base_of_v<B, C>
+        requires(std::is_base_of_v<B, C> && detail::DeclaresItself<B>)
     Declaration& inherit() {
-        if constexpr (detail::DeclaresItself<B>) {
-            Declaration<B> base(type_);
-            B::declare(base);
-        } else {
-            detail::add_inherited(type_, registered_type<B>);
-        }
+        Declaration<B> base(type_);
+        B::declare(base);
         return *this;
     }
 
@@ -507,13 +500,6 @@ const ComponentType& register_type(std::string name) {
     return *registered_type<C>;
 }
 
-/// Registers `C` under `name` and returns its declaration to fill in place; `register_type`
-/// with the type's own `declare` function is the way for new types.
-template <class C>
-Declaration<C> declare_type(std::string name) {
-    return Declaration<C>(detail::add_type(std::move(name), detail::type_maker<C>(), registered_type<C>));
-}
-
 /// The declaration of record type `R` being filled.
 template <class R>
 class RecordDeclaration {
@@ -523,7 +509,7 @@ public:
     /// A designer-set field of the record, by the system's name.
     template <class V, class B>
         requires std::is_base_of_v<B, R>
-    RecordDeclaration& field(std::string name, V B::*member, const Limits& limits = {}) {
+    RecordDeclaration& field(std::string name, V B::*member, const FieldLimits& limits = {}) {
         detail::add_record_field(record_, std::move(name), detail::shape_of<V>(),
                                  std::make_shared<detail::RecordMember<R, V, B>>(member), limits);
         return *this;
@@ -534,20 +520,8 @@ private:
 };
 
 /// Registers the plain struct `R` (default-constructible, copyable) as a record under `name`,
-/// so component fields of type `R` or `std::vector<R>` can be set from files:
-///
-///     engine::declare_record<Objective>("Objective")
-///         .field("type", &Objective::type)
-///         .field("AsociatedObjects", &Objective::AsociatedObjects);
-template <class R>
-RecordDeclaration<R> declare_record(std::string name) {
-    static_assert(detail::kind_of<R>() == FieldKind::record, "a record is a plain copyable struct");
-    RecordInfo& record = detail::add_record(std::move(name));
-    registered_record<R> = &record;
-    return RecordDeclaration<R>(record);
-}
-
-/// Registers record `R` under `name`, declared by its static `declare` function:
+/// declared by its static `declare` function, so component fields of type `R` or
+/// `std::vector<R>` can be set from files. Registering a name again replaces the declaration.
 ///
 ///     struct Objective {
 ///         static void declare(engine::RecordDeclaration<Objective>& record);
@@ -556,7 +530,10 @@ RecordDeclaration<R> declare_record(std::string name) {
 template <class R>
     requires requires(RecordDeclaration<R>& d) { R::declare(d); }
 void register_record(std::string name) {
-    RecordDeclaration<R> declaration = declare_record<R>(std::move(name));
+    static_assert(detail::kind_of<R>() == FieldKind::record, "a record is a plain copyable struct");
+    RecordInfo& record = detail::add_record(std::move(name));
+    registered_record<R> = &record;
+    RecordDeclaration<R> declaration(record);
     R::declare(declaration);
 }
 

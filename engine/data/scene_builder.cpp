@@ -29,7 +29,7 @@ std::string bound_text(double v) {
 }
 
 /// What is wrong with a number outside `limits`, or nothing.
-std::string number_fault(double v, bool real, const Limits& limits) {
+std::string number_fault(double v, bool real, const FieldLimits& limits) {
     const bool low = limits.min && !(v >= *limits.min);
     const bool high = limits.max && !(v <= *limits.max);
     if (!low && !high) return {};
@@ -42,7 +42,7 @@ std::string number_fault(double v, bool real, const Limits& limits) {
 }
 
 /// Reports each number of `value` (or of its lists) outside `limits`.
-void report_numbers(const Value& value, const Limits& limits, const std::string& prefix,
+void report_numbers(const Value& value, const FieldLimits& limits, const std::string& prefix,
                     std::vector<std::string>& faults) {
     std::string fault;
     if (auto* f = std::get_if<float>(&value.data)) fault = number_fault(*f, true, limits);
@@ -57,7 +57,7 @@ void report_numbers(const Value& value, const Limits& limits, const std::string&
 void report_limits(const TypeInfo& type, const Component& component, CheckReport& report) {
     std::vector<std::string> faults;
     for (const FieldInfo* field : type.limited_fields()) {
-        const Limits& limits = field->limits();
+        const FieldLimits& limits = field->limits();
         const Value value = field->get(component);
         faults.clear();
         if (limits.not_empty) {

@@ -259,4 +259,16 @@ void NavAgent::on_disable() {
     velocity_ = steering_ = Vec3{0, 0, 0};
 }
 
+void NavAgent::declare(Declaration<NavAgent>& type) {
+    type.field("speed", &NavAgent::speed_)
+        .field("angular_speed", &NavAgent::angular_speed_)
+        .field("acceleration", &NavAgent::acceleration_)
+        .field("stopping_distance", &NavAgent::stopping_distance_)
+        .field("auto_braking", &NavAgent::auto_braking_)
+        .field("base_offset", &NavAgent::base_offset_)
+        .field("update_rotation", &NavAgent::update_rotation_)
+        .op("stop", &NavAgent::stop)
+        .op("resume", &NavAgent::resume);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <memory>
 
@@ -15,6 +16,9 @@ struct AgentPath;
 /// replaced by the nearest reachable point. Moved once per frame in game time by `NavigationSystem`, after every `on_frame`.
 class NavAgent : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<NavAgent>& type);
+
     NavAgent();
     ~NavAgent() override;
 

@@ -106,4 +106,19 @@ void NavigationSettings::set_settings(const NavMeshSettings& s) {
     layer_mask_ = static_cast<int32_t>(s.layer_mask);
 }
 
+void NavigationSettings::declare(Declaration<NavigationSettings>& type) {
+    type.field("cell_size", &NavigationSettings::cell_size_)
+        .field("cell_height", &NavigationSettings::cell_height_)
+        .field("agent_radius", &NavigationSettings::agent_radius_)
+        .field("agent_height", &NavigationSettings::agent_height_)
+        .field("agent_max_climb", &NavigationSettings::agent_max_climb_)
+        .field("agent_max_slope", &NavigationSettings::agent_max_slope_)
+        .field("tile_size", &NavigationSettings::tile_size_)
+        .field("min_region_area", &NavigationSettings::min_region_area_)
+        .field("merge_region_area", &NavigationSettings::merge_region_area_)
+        .field("max_edge_length", &NavigationSettings::max_edge_length_)
+        .field("max_edge_error", &NavigationSettings::max_edge_error_)
+        .field("layer_mask", &NavigationSettings::layer_mask_);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/nav/nav_mesh.hpp"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace engine {
 /// more, the first in the scene's order is used.
 class NavigationSettings final : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<NavigationSettings>& type);
+
     /// The settings the fields make.
     NavMeshSettings settings() const;
     void set_settings(const NavMeshSettings& settings);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace engine {
@@ -7,6 +8,9 @@ namespace engine {
 /// Scaled by the object's world scale.
 class BoxCollider : public Collider {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<BoxCollider>& type);
+
     Vec3 size() const { return size_; }
     /// Components below zero are taken as their magnitude.
     void set_size(Vec3 size);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace engine {
@@ -10,6 +11,9 @@ enum class CapsuleAxis { x = 0, y = 1, z = 2 };
 /// included; never shorter than its diameter) along `direction`, centred at `centre`.
 class CapsuleCollider : public Collider {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<CapsuleCollider>& type);
+
     float radius() const { return radius_; }
     void set_radius(float radius);
     float height() const { return height_; }

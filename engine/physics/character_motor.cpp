@@ -43,4 +43,13 @@ void CharacterMotor::on_physics_step() {
     if ((hit & collided_above) && vertical_speed_ > 0.0f) vertical_speed_ = 0.0f;
 }
 
+void CharacterMotor::declare(Declaration<CharacterMotor>& type) {
+    type.field("desired_move_direction", &CharacterMotor::desired_move_direction)
+        .field("jump", &CharacterMotor::jump)
+        .field("speed_multiplier", &CharacterMotor::speed_multiplier)
+        .field("max_speed", &CharacterMotor::max_speed)
+        .field("jump_speed", &CharacterMotor::jump_speed)
+        .field("gravity", &CharacterMotor::gravity);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/math/math.hpp"
 
 namespace engine {
@@ -11,6 +12,9 @@ class CharacterMover;
 /// jumps while `jump` is held and the capsule stands on ground. Without a mover it does nothing.
 class CharacterMotor : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<CharacterMotor>& type);
+
     /// World direction to walk, length 0..1 (the fraction of full speed); its height is ignored.
     Vec3 desired_move_direction{0, 0, 0};
     /// Jump request; a held request jumps again on each landing.

@@ -202,4 +202,13 @@ void CharacterMover::set_skin_width(float metres) {
     if (accept(metres, "skin width")) skin_width_ = std::max(0.0f, metres);
 }
 
+void CharacterMover::declare(Declaration<CharacterMover>& type) {
+    type.field("radius", &CharacterMover::radius_)
+        .field("height", &CharacterMover::height_)
+        .field("centre", &CharacterMover::centre_)
+        .field("step_offset", &CharacterMover::step_offset_)
+        .field("slope_limit", &CharacterMover::slope_limit_)
+        .field("skin_width", &CharacterMover::skin_width_);
+}
+
 }  // namespace engine

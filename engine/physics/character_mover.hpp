@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/physics/collider.hpp"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ enum CollisionFlags : uint8_t {
 /// any collider and meets trigger volumes.
 class CharacterMover : public Collider {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<CharacterMover>& type);
+
     /// Moves the object by `displacement` metres, as far as the colliders in the way allow.
     /// Returns where it touched something. Trigger colliders never block it.
     CollisionFlags move(Vec3 displacement);

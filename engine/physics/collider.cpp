@@ -78,4 +78,6 @@ Rigidbody* Collider::attached_rigidbody() const {
     return nullptr;
 }
 
+void Collider::declare(Declaration<Collider>& type) { type.field("is_trigger", &Collider::is_trigger_); }
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/math/math.hpp"
 
 #include <memory>
@@ -48,6 +49,9 @@ struct Bounds {
 /// object.
 class Collider : public Component {
 public:
+    /// The field every collider type takes first (see engine/data/declare.hpp).
+    static void declare(Declaration<Collider>& type);
+
     Collider();
     ~Collider() override;
 
@@ -92,7 +96,6 @@ private:
     friend class detail::PhysicsWorld;
     friend class Physics;
     friend class CharacterMover;
-    friend void register_physics_types();
 
     /// Builds the Bullet shape for an object of world scale `scale`. False (with a diagnostic
     /// line) when the designer-set data cannot make a shape.

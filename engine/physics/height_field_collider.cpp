@@ -66,4 +66,12 @@ bool HeightFieldCollider::build_shape(detail::PhysicsShape& out, Vec3 scale) {
     return true;
 }
 
+void HeightFieldCollider::declare(Declaration<HeightFieldCollider>& type) {
+    type.inherit<Collider>()
+        .field("columns", &HeightFieldCollider::columns_)
+        .field("rows", &HeightFieldCollider::rows_)
+        .field("heights", &HeightFieldCollider::heights_)
+        .field("size", &HeightFieldCollider::size_);
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/physics/collider.hpp"
 
 #include <vector>
@@ -10,6 +11,9 @@ namespace engine {
 /// columns + i], j * size.y / (rows - 1)) in object space. Static only, like a mesh.
 class HeightFieldCollider : public Collider {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<HeightFieldCollider>& type);
+
     HeightFieldCollider();
     ~HeightFieldCollider() override;
 

@@ -125,4 +125,9 @@ bool MeshCollider::build_shape(detail::PhysicsShape& out, Vec3 scale) {
     return true;
 }
 
+void MeshCollider::declare(Declaration<MeshCollider>& type) {
+    // Its triangles come from code (`set_mesh`); scene files only mark it a trigger or not.
+    type.inherit<Collider>();
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/physics/collider.hpp"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ TriangleMesh plane_mesh(Vec2 size, int divisions = 1);
 /// `Rigidbody` it stays a static collider that follows the object.
 class MeshCollider : public Collider {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<MeshCollider>& type);
+
     MeshCollider();
     ~MeshCollider() override;
 

@@ -125,4 +125,24 @@ bool CapsuleCollider::build_shape(detail::PhysicsShape& out, Vec3 scale) {
     return true;
 }
 
+void BoxCollider::declare(Declaration<BoxCollider>& type) {
+    type.inherit<Collider>()
+        .field("size", &BoxCollider::size_)
+        .field("centre", &BoxCollider::centre_);
+}
+
+void SphereCollider::declare(Declaration<SphereCollider>& type) {
+    type.inherit<Collider>()
+        .field("radius", &SphereCollider::radius_)
+        .field("centre", &SphereCollider::centre_);
+}
+
+void CapsuleCollider::declare(Declaration<CapsuleCollider>& type) {
+    type.inherit<Collider>()
+        .field("radius", &CapsuleCollider::radius_)
+        .field("height", &CapsuleCollider::height_)
+        .field("direction", &CapsuleCollider::direction_)
+        .field("centre", &CapsuleCollider::centre_);
+}
+
 }  // namespace engine

@@ -135,4 +135,13 @@ void Rigidbody::wake_up() {
     if (state_) state_->body->activate(true);
 }
 
+void Rigidbody::declare(Declaration<Rigidbody>& type) {
+    type.field("mass", &Rigidbody::mass_)
+        .field("use_gravity", &Rigidbody::use_gravity_)
+        .field("is_kinematic", &Rigidbody::kinematic_)
+        .field("freeze_rotation", &Rigidbody::freeze_rotation_)
+        .field("drag", &Rigidbody::drag_)
+        .field("angular_drag", &Rigidbody::angular_drag_);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/math/math.hpp"
 
 #include <memory>
@@ -32,6 +33,9 @@ enum class ForceMode {
 /// when it joins; forces and torques are ignored then, and while kinematic.
 class Rigidbody : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Rigidbody>& type);
+
     Rigidbody();
     ~Rigidbody() override;
 

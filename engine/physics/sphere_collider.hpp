@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace engine {
@@ -7,6 +8,9 @@ namespace engine {
 /// scales the radius by its largest component.
 class SphereCollider : public Collider {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<SphereCollider>& type);
+
     float radius() const { return radius_; }
     /// Negative values are taken as their magnitude.
     void set_radius(float radius);

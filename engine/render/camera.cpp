@@ -83,4 +83,14 @@ std::vector<Camera*> Camera::in_draw_order(const Scene& scene) {
     return cameras;
 }
 
+void Camera::declare(Declaration<Camera>& type) {
+    type.field("field_of_view", &Camera::field_of_view_)
+        .field("depth", &Camera::depth_)
+        .field("near_clip", &Camera::near_)
+        .field("far_clip", &Camera::far_)
+        .field("clear_mode", &Camera::clear_mode_)
+        .field("background", &Camera::background_)
+        .field("layer_mask", &Camera::layer_mask_);
+}
+
 }  // namespace engine

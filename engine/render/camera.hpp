@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,9 @@ struct ScreenRay {
 /// `depth`, so a higher depth draws over a lower one.
 class Camera : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Camera>& type);
+
     static constexpr float kMinFieldOfView = 0.01f;
     static constexpr float kMaxFieldOfView = 179.0f;
 

@@ -29,4 +29,13 @@ const std::shared_ptr<const Mesh>& HeightFieldRenderer::mesh() const {
     return built_->mesh;
 }
 
+void HeightFieldRenderer::declare(Declaration<HeightFieldRenderer>& type) {
+    type.inherit<Renderer>()
+        .field("cast_shadows", &Renderer::cast_shadows)
+        .field("columns", &HeightFieldRenderer::columns_)
+        .field("rows", &HeightFieldRenderer::rows_)
+        .field("heights", &HeightFieldRenderer::heights_)
+        .field("size", &HeightFieldRenderer::size_);
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/render/renderer.hpp"
 
 #include <optional>
@@ -12,6 +13,9 @@ namespace engine {
 /// in object space, so the same numbers give the collider and what is seen of it.
 class HeightFieldRenderer : public Renderer {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<HeightFieldRenderer>& type);
+
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     const std::vector<float>& heights() const { return heights_; }

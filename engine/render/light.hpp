@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace engine {
 
@@ -9,6 +10,9 @@ enum class LightType { directional, point, spot };
 /// spot lights reach `range` metres from its position. Enabled means it lights the scene.
 class Light : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Light>& type);
+
     LightType type = LightType::directional;
     Color color{1, 1, 1, 1};
     float intensity = 1.0f;     ///< multiplier of `color`, 0 or more

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -6,6 +7,9 @@ namespace engine {
 /// Draws a static mesh with its materials at its object's world pose.
 class MeshRenderer : public Renderer {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<MeshRenderer>& type);
+
     const std::shared_ptr<const Mesh>& mesh() const { return cache_.get(mesh_name_); }
     /// The primitive or asset name of the mesh.
     const std::string& mesh_name() const { return mesh_name_; }

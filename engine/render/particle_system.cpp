@@ -63,4 +63,14 @@ void ParticleSystem::on_frame() {
     time_ = std::max(duration, 0.0);
 }
 
+void ParticleSystem::declare(Declaration<ParticleSystem>& type) {
+    type.field("duration", &ParticleSystem::duration)
+        .field("loop", &ParticleSystem::loop)
+        .field("particle_lifetime", &ParticleSystem::particle_lifetime)
+        .field("play_on_enable", &ParticleSystem::play_on_enable)
+        .op("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::play))
+        .op("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::stop))
+        .op("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::clear));
+}
+
 }  // namespace engine

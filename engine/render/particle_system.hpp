@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace engine {
 
@@ -9,6 +10,9 @@ namespace engine {
 /// to simulate headless. Being disabled or deactivated stops it at once.
 class ParticleSystem : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<ParticleSystem>& type);
+
     /// Starts emitting from the beginning (a system that plays restarts). With `with_children`,
     /// the systems on descendants start too.
     void play(bool with_children);

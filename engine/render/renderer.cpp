@@ -59,4 +59,6 @@ void MeshCache::hold(const std::string& name, std::shared_ptr<const Mesh> mesh) 
     mesh_ = std::move(mesh);
 }
 
+void Renderer::declare(Declaration<Renderer>& type) { type.field("materials", &Renderer::materials_); }
+
 }  // namespace engine

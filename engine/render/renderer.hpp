@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
-#include "engine/data/data.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
@@ -18,6 +18,9 @@ using MaterialRef = AssetRef<Material, AssetKind::material>;
 /// changes this renderer alone; editing a material changes every renderer that holds it.
 class Renderer : public Component {
 public:
+    /// The field every renderer type takes first (see engine/data/declare.hpp).
+    static void declare(Declaration<Renderer>& type);
+
     /// The first material, or null when there is none.
     std::shared_ptr<Material> material() const;
     /// Makes `material` the first material (adding a slot when there is none).

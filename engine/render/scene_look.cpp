@@ -60,4 +60,15 @@ void SceneLook::apply(RenderSettings& settings) const {
 
 void SceneLook::on_enable() { apply(world().service<RenderSettings>()); }
 
+void SceneLook::declare(Declaration<SceneLook>& type) {
+    type.field("fog", &SceneLook::fog)
+        .field("fog_color", &SceneLook::fog_color)
+        .field("fog_color_from_sky", &SceneLook::fog_color_from_sky)
+        .field("fog_mode", &SceneLook::fog_mode)
+        .field("fog_density", &SceneLook::fog_density)
+        .field("fog_start", &SceneLook::fog_start)
+        .field("fog_end", &SceneLook::fog_end)
+        .field("ambient_light", &SceneLook::ambient_light);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/render_settings.hpp"
 
 #include <string>
@@ -22,6 +23,9 @@ struct LookProblem {
 /// `RenderSettings`; with several looks, the last one enabled is what shows.
 class SceneLook final : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<SceneLook>& type);
+
     bool fog = defaults().fog();
     Color fog_color = defaults().fog_color();
     /// Draw the fog in the sky's horizon colour while there is a sky (`fog_color` without one).

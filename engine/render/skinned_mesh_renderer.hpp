@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/render/renderer.hpp"
 
 #include <vector>
@@ -8,6 +9,9 @@ namespace engine {
 /// Draws a mesh deformed by a skeleton of bone objects (a character's skin).
 class SkinnedMeshRenderer : public Renderer {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<SkinnedMeshRenderer>& type);
+
     const std::shared_ptr<const Mesh>& mesh() const { return cache_.get(mesh_name_); }
     /// The primitive or asset name of the mesh.
     const std::string& mesh_name() const { return mesh_name_; }

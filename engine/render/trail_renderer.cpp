@@ -15,4 +15,16 @@ void TrailRenderer::on_late_frame() {
     if (points_.size() > kMaxPoints) points_.pop_front();
 }
 
+void TrailRenderer::declare(Declaration<TrailRenderer>& type) {
+    type.inherit<Renderer>()
+        .field("lifetime", &TrailRenderer::lifetime)
+        .field("emitting", &TrailRenderer::emitting)
+        .field("head_width", &TrailRenderer::head_width)
+        .field("tail_width", &TrailRenderer::tail_width)
+        .field("point_spacing", &TrailRenderer::point_spacing)
+        .field("head_color", &TrailRenderer::head_color)
+        .field("tail_color", &TrailRenderer::tail_color)
+        .op("Clear", &TrailRenderer::clear);
+}
+
 }  // namespace engine

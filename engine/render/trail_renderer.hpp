@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/render/renderer.hpp"
 
 #include <deque>
@@ -10,6 +11,9 @@ namespace engine {
 /// `lifetime` game seconds after they were laid. Drawing reads `points()`.
 class TrailRenderer : public Renderer {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<TrailRenderer>& type);
+
     /// Most points kept; the oldest are dropped beyond it.
     static constexpr std::size_t kMaxPoints = 1024;
 

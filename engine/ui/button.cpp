@@ -42,4 +42,12 @@ void Button::release_all() {
     released.invoke();
 }
 
+void Button::declare(Declaration<Button>& type) {
+    type.inherit<Control>()
+        .field("clicked", &Button::click_bindings)
+        .field("pressed", &Button::press_bindings)
+        .field("released", &Button::release_bindings)
+        .op("click", &Button::click);
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/ui_event.hpp"
 
@@ -16,6 +17,9 @@ namespace engine {
 /// interactable, destroyed). Each event runs its scene-bound calls, then its code listeners.
 class Button : public Control {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Button>& type);
+
     /// Designer-set calls, run first on every click.
     std::vector<OperationBinding> click_bindings;
     UiEvent<> clicked;

@@ -52,4 +52,12 @@ Rect Canvas::safe_rect() const {
     return {left / s, bottom / s, (size.x - left - right) / s, (size.y - bottom - top) / s};
 }
 
+void Canvas::declare(Declaration<Canvas>& type) {
+    type.field("sort_order", &Canvas::sort_order)
+        .field("reference_resolution", &Canvas::reference_resolution)
+        .field("height_weight", &Canvas::height_weight)
+        .field("min_scale", &Canvas::min_scale)
+        .field("max_scale", &Canvas::max_scale);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/rect.hpp"
 
 namespace engine {
@@ -15,6 +16,9 @@ namespace engine {
 /// edges and corners follow them.
 class Canvas : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Canvas>& type);
+
     /// Higher draws later, on top, and is tapped first.
     int sort_order = 0;
     /// The screen size the layout was made for, in canvas units; (0, 0) lays out in pixels.

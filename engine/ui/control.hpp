@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace engine {
 
@@ -7,6 +8,9 @@ namespace engine {
 /// still catches taps on its rectangle, but does nothing with them.
 class Control : public Component {
 public:
+    /// The field every control type takes first (see engine/data/declare.hpp).
+    static void declare(Declaration<Control>& type) { type.field("interactable", &Control::interactable_); }
+
     bool interactable() const { return interactable_; }
     void set_interactable(bool on) {
         interactable_ = on;

@@ -82,4 +82,14 @@ void Slider::on_create() {
     value_ = constrained(value_);
 }
 
+void Slider::declare(Declaration<Slider>& type) {
+    type.inherit<Control>()
+        .field("min_value", &Slider::min_)
+        .field("max_value", &Slider::max_)
+        .field("whole_numbers", &Slider::whole_)
+        .field("value", &Slider::value_)
+        .field("value_changed", &Slider::value_changed_bindings)
+        .op("set_value", &Slider::set_value);
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/ui_event.hpp"
 
@@ -10,6 +11,9 @@ namespace engine {
 /// with the new value.
 class Slider : public Control {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Slider>& type);
+
     /// Designer-set calls, run before the code listeners on every change of the value.
     std::vector<OperationBinding> value_changed_bindings;
     UiEvent<float> value_changed;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/ui/visual.hpp"
 #include "engine/ui/rect.hpp"
 #include "engine/ui/text_style.hpp"
@@ -11,6 +12,9 @@ namespace engine {
 /// drawing backend reads it when `rich_text` is on.
 class Text : public Visual {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<Text>& type);
+
     /// Largest font size kept; larger values read as it.
     static constexpr int kMaxFontSize = 1000;
     /// Longest text kept, in bytes; longer texts are cut there (at a character boundary).

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace engine {
 
@@ -14,6 +15,9 @@ enum class TextEffect {
 
 /// How a label's letters stand out from what lies behind them.
 struct TextStyle {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(RecordDeclaration<TextStyle>& record);
+
     TextEffect effect = TextEffect::none;
     Color color{0, 0, 0, 0.8f};
     /// How far the outline or shadow reaches, in the label's units (canvas units for a label,

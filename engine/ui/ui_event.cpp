@@ -54,4 +54,16 @@ void run_bindings(const std::vector<OperationBinding>& bindings, const SceneObje
     for (const OperationBinding& b : calls) run_one(b, widget, event_value);
 }
 
+void OperationBinding::declare(RecordDeclaration<OperationBinding>& record) {
+    record.field("target", &OperationBinding::target)
+        .field("component", &OperationBinding::component)
+        .field("operation", &OperationBinding::operation)
+        .field("bool_argument", &OperationBinding::bool_argument)
+        .field("int_argument", &OperationBinding::int_argument)
+        .field("float_argument", &OperationBinding::float_argument)
+        .field("text_argument", &OperationBinding::text_argument)
+        .field("object_argument", &OperationBinding::object_argument)
+        .field("pass_event_value", &OperationBinding::pass_event_value);
+}
+
 }  // namespace engine

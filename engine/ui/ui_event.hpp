@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,9 @@ namespace engine {
 /// the fixed arguments that matches its argument's kind, or, with `pass_event_value`, the
 /// event's own value (a slider's new value).
 struct OperationBinding {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(RecordDeclaration<OperationBinding>& record);
+
     Handle<SceneObject> target;
     std::string component;
     std::string operation;

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/data/data.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/io/io.hpp"
 #include "engine/ui/visual.hpp"
 
@@ -15,6 +15,9 @@ enum class FillMethod { none, horizontal, vertical, radial };
 /// A picture widget (named apart from the io module's decoded `Image`), tinted by `color`. With a fill method, only `fill_amount` of it shows.
 class UiImage : public Visual {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<UiImage>& type);
+
     const std::shared_ptr<Sprite>& sprite() const { return sprite_.asset; }
     void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = {{}, std::move(sprite)}; }
 

@@ -72,4 +72,13 @@ Rect UiTransform::screen_rect() const {
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
+void UiTransform::declare(Declaration<UiTransform>& type) {
+    type.field("anchor_min", &UiTransform::anchor_min)
+        .field("anchor_max", &UiTransform::anchor_max)
+        .field("offset", &UiTransform::offset)
+        .field("extra_size", &UiTransform::extra_size)
+        .field("pivot", &UiTransform::pivot)
+        .field("in_safe_area", &UiTransform::in_safe_area);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/rect.hpp"
 
 namespace engine {
@@ -18,6 +19,9 @@ class Canvas;
 /// The object's rotation and scale are drawn, but taps test the unrotated rectangle.
 class UiTransform : public Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(Declaration<UiTransform>& type);
+
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 offset{0, 0};

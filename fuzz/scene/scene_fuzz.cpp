@@ -13,6 +13,7 @@ using namespace engine;
 
 struct Part {
     float health = 1;
+    static void declare(RecordDeclaration<Part>& record) { record.field("health", &Part::health); }
 };
 struct Probe : Component {
     int count = 0;
@@ -30,26 +31,28 @@ struct Probe : Component {
     std::vector<std::vector<int>> grid;
     std::vector<Part> parts;
     void Hit(float) {}
+    static void declare(Declaration<Probe>& type) {
+        type.field("count", &Probe::count)
+            .field("speed", &Probe::speed)
+            .field("label", &Probe::label)
+            .field("offset", &Probe::offset)
+            .field("tint", &Probe::tint)
+            .field("turn", &Probe::turn)
+            .field("buddy", &Probe::buddy)
+            .field("other", &Probe::other)
+            .field("bullet", &Probe::bullet)
+            .field("mesh", &Probe::mesh)
+            .field("zooms", &Probe::zooms)
+            .field("group", &Probe::group)
+            .field("grid", &Probe::grid)
+            .field("parts", &Probe::parts)
+            .op("Hit", &Probe::Hit);
+    }
 };
 
 void declare() {
-    declare_record<Part>("Part").field("health", &Part::health);
-    declare_type<Probe>("Probe")
-        .field("count", &Probe::count)
-        .field("speed", &Probe::speed)
-        .field("label", &Probe::label)
-        .field("offset", &Probe::offset)
-        .field("tint", &Probe::tint)
-        .field("turn", &Probe::turn)
-        .field("buddy", &Probe::buddy)
-        .field("other", &Probe::other)
-        .field("bullet", &Probe::bullet)
-        .field("mesh", &Probe::mesh)
-        .field("zooms", &Probe::zooms)
-        .field("group", &Probe::group)
-        .field("grid", &Probe::grid)
-        .field("parts", &Probe::parts)
-        .op("Hit", &Probe::Hit);
+    register_record<Part>("Part");
+    register_type<Probe>("Probe");
 }
 
 }  // namespace

@@ -284,4 +284,47 @@ void GamePlay_UI_Handler::load(std::string_view name) {
     engine::load_scene(world(), scene_name);
 }
 
+void GamePlay_UI_Handler::declare(engine::Declaration<GamePlay_UI_Handler>& type) {
+    type.field("ObjectivePanel", &GamePlay_UI_Handler::ObjectivePanel)
+        .field("ObjectiveInfo", &GamePlay_UI_Handler::ObjectiveInfo)
+        .field("LevelInfo", &GamePlay_UI_Handler::LevelInfo)
+        .field("IntialObjects", &GamePlay_UI_Handler::IntialObjects)
+        .field("controllerObjects", &GamePlay_UI_Handler::controllerObjects)
+        .field("HeliCopter", &GamePlay_UI_Handler::HeliCopter)
+        .field("successPanel", &GamePlay_UI_Handler::successPanel)
+        .field("failedPanel", &GamePlay_UI_Handler::failedPanel)
+        .field("pausedPanel", &GamePlay_UI_Handler::pausedPanel)
+        .field("loadingPanel", &GamePlay_UI_Handler::loadingPanel)
+        .field("failedText", &GamePlay_UI_Handler::failedText)
+        .field("CrossHair_Image", &GamePlay_UI_Handler::CrossHair_Image)
+        .field("loadingimage", &GamePlay_UI_Handler::loadingimage)
+        .field("HuntedAnimal", &GamePlay_UI_Handler::HuntedAnimal)
+        .field("kills", &GamePlay_UI_Handler::kills)
+        .field("GunsModel", &GamePlay_UI_Handler::GunsModel)
+        .field("GunsBolt", &GamePlay_UI_Handler::GunsBolt)
+        .field("DummyGuns", &GamePlay_UI_Handler::DummyGuns)
+        .field("hitText", &GamePlay_UI_Handler::hitText)
+        .field("ScoreText", &GamePlay_UI_Handler::ScoreText)
+        .field("ZoomText", &GamePlay_UI_Handler::ZoomText)
+        .field("BloodImage", &GamePlay_UI_Handler::BloodImage)
+        .op("OnObjectiveOk", &GamePlay_UI_Handler::OnObjectiveOk)
+        .op("Complete_level", &GamePlay_UI_Handler::Complete_level)
+        .op("Level_Failed", &GamePlay_UI_Handler::Level_Failed)
+        .op("OnTapPause", &GamePlay_UI_Handler::OnTapPause)
+        .op("OnTapResume", &GamePlay_UI_Handler::OnTapResume)
+        .op("OnTapNext", &GamePlay_UI_Handler::OnTapNext)
+        .op("OnTapRestart", &GamePlay_UI_Handler::OnTapRestart)
+        .op("OnTapRestart_Success", &GamePlay_UI_Handler::OnTapRestart_Success)
+        .op("OnTapHome", &GamePlay_UI_Handler::OnTapHome)
+        .op("HeadShotScore", &GamePlay_UI_Handler::HeadShotScore)
+        .op("BodyShotScore", &GamePlay_UI_Handler::BodyShotScore)
+        .op("hitText_Off", &GamePlay_UI_Handler::hitText_Off)
+        .op("text_off", &GamePlay_UI_Handler::text_off)
+        .op("Lev_Fail_Text", &GamePlay_UI_Handler::Lev_Fail_Text)
+        .op("Lev_Fail_Wait", &GamePlay_UI_Handler::Lev_Fail_Wait)
+        .op("Level_Completed", &GamePlay_UI_Handler::Level_Completed)
+        .op("Lev_Com_Wait", &GamePlay_UI_Handler::Lev_Com_Wait)
+        .op("Loading_off", &GamePlay_UI_Handler::Loading_off);
+}
+
 }  // namespace game

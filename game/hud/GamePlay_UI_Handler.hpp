@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <cstdint>
@@ -23,6 +24,9 @@ namespace game {
 /// a missing entry skips its step with a diagnostic line.
 class GamePlay_UI_Handler : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<GamePlay_UI_Handler>& type);
+
     /// Global time scale behind the pause and success panels, and behind the failure panel.
     static constexpr double kPanelTimeScale = 0.001;
     static constexpr double kFailedTimeScale = 0.0001;

@@ -93,4 +93,12 @@ engine::Routine TypingText::typing() {
     }
 }
 
+void TypingText::declare(engine::Declaration<TypingText>& type) {
+    type.field("TimePause", &TypingText::TimePause)
+        .field("Complete_Text", &TypingText::Complete_Text)
+        .field("CharText", &TypingText::CharText)
+        .field("DlgBar_Text", &TypingText::DlgBar_Text)
+        .op("ShowDlgBar", &TypingText::ShowDlgBar);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <string>
@@ -12,6 +13,9 @@ namespace game {
 /// `TimePause` game seconds per letter. Levels without a briefing are left alone.
 class TypingText : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<TypingText>& type);
+
     /// Levels 0 up to this count minus one have a briefing.
     static constexpr int kBriefedLevels = 10;
 

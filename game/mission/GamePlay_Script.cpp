@@ -11,4 +11,9 @@ void GamePlay_Script::on_start() {
     if (marker && *marker && _player) copy_pose(*_player, **marker);
 }
 
+void GamePlay_Script::declare(engine::Declaration<GamePlay_Script>& type) {
+    type.field("_player", &GamePlay_Script::_player)
+        .field("PlayerPositions", &GamePlay_Script::PlayerPositions);
+}
+
 }  // namespace game

@@ -50,4 +50,13 @@ void Game_Controller::on_frame() {
         copy_pose(*Started_Camera, *marker);
 }
 
+void Game_Controller::declare(engine::Declaration<Game_Controller>& type) {
+    type.field("_player", &Game_Controller::_player)
+        .field("Started_Camera", &Game_Controller::Started_Camera)
+        .field("PlayerPositions", &Game_Controller::PlayerPositions)
+        .field("Camera_Positions", &Game_Controller::Camera_Positions)
+        .field("all_Levels", &Game_Controller::all_Levels)
+        .field("Skyboxes", &Game_Controller::Skyboxes);
+}
+
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/render.hpp"
 
 #include <vector>
@@ -12,6 +12,9 @@ namespace game {
 /// to its marker while that camera is active. The arrays are indexed by `CurrLevelIndex`.
 class Game_Controller : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Game_Controller>& type);
+
     using SkyMaterial = engine::AssetRef<engine::Material, engine::AssetKind::material>;
 
     /// The live controller; set when the component is created.

@@ -212,4 +212,34 @@ void LevelsContoller::ActiveMainPlayer(engine::SceneObject* player) {
     if (player) place_main_player(*player, PlayerPostions, PlayerPosNo, kName);
 }
 
+void LevelsContoller::declare(engine::Declaration<LevelsContoller>& type) {
+    type.field("AllLevels", &LevelsContoller::AllLevels)
+        .field("TimeCount", &LevelsContoller::TimeCount)
+        .field("TargetCount", &LevelsContoller::TargetCount)
+        .field("Total_TargetCount", &LevelsContoller::Total_TargetCount)
+        .field("Targets_Root", &LevelsContoller::Targets_Root)
+        .field("RandomPostions", &LevelsContoller::RandomPostions)
+        .field("isallocated", &LevelsContoller::isallocated)
+        .field("Player_Root", &LevelsContoller::Player_Root)
+        .field("PlayerPostions", &LevelsContoller::PlayerPostions)
+        .field("PlayerPosNo", &LevelsContoller::PlayerPosNo)
+        .field("MainPlayer", &LevelsContoller::MainPlayer)
+        .field("TargetsObject", &LevelsContoller::TargetsObject)
+        .field("Animals", &LevelsContoller::Animals)
+        .field("AnimalLungs", &LevelsContoller::AnimalLungs)
+        .field("AnimalBrain", &LevelsContoller::AnimalBrain)
+        .field("AnimalHeart", &LevelsContoller::AnimalHeart)
+        .field("infraimg", &LevelsContoller::infraimg)
+        .field("infraTime", &LevelsContoller::infraTime)
+        .field("TempinfraTime", &LevelsContoller::TempinfraTime)
+        .field("infra_btn", &LevelsContoller::infra_btn)
+        .op("Infra_Active", &LevelsContoller::Infra_Active)
+        .op("Infrared", &LevelsContoller::Infrared)
+        .op("AssignedTarget_RandomPostion", &LevelsContoller::AssignedTarget_RandomPostion)
+        .op("AssignedPlayer_RandomPostion", &LevelsContoller::AssignedPlayer_RandomPostion)
+        .op("Target_Instantiater", &LevelsContoller::Target_Instantiater)
+        .op("EnemyGenerator", &LevelsContoller::EnemyGenerator)
+        .op("ActiveMainPlayer", &LevelsContoller::ActiveMainPlayer);
+}
+
 }  // namespace game

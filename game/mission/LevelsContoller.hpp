@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace game {
 /// locked for as long again.
 class LevelsContoller : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<LevelsContoller>& type);
+
     /// Highest designed level; above it levels are hunting levels.
     static constexpr int kLastDesignedLevel = 9;
 

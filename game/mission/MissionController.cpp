@@ -78,4 +78,24 @@ void MissionController::ActiveMainPlayer(engine::SceneObject* player) {
     if (player) place_main_player(*player, PlayerPostions, PlayerPosNo, kName);
 }
 
+void MissionController::declare(engine::Declaration<MissionController>& type) {
+    type.field("Targets_Root", &MissionController::Targets_Root)
+        .field("RandomPostions", &MissionController::RandomPostions)
+        .field("isallocated", &MissionController::isallocated)
+        .field("Player_Root", &MissionController::Player_Root)
+        .field("PlayerPostions", &MissionController::PlayerPostions)
+        .field("PlayerPosNo", &MissionController::PlayerPosNo)
+        .field("MainPlayer", &MissionController::MainPlayer)
+        .field("TargetsObject", &MissionController::TargetsObject)
+        .field("TargetCount", &MissionController::TargetCount)
+        .field("Total_TargetCount", &MissionController::Total_TargetCount)
+        .field("EnableObjects", &MissionController::EnableObjects)
+        .field("DisableObjects", &MissionController::DisableObjects)
+        .op("AssignedTarget_RandomPostion", &MissionController::AssignedTarget_RandomPostion)
+        .op("AssignedPlayer_RandomPostion", &MissionController::AssignedPlayer_RandomPostion)
+        .op("Target_Instantiater", &MissionController::Target_Instantiater)
+        .op("EnemyGenerator", &MissionController::EnemyGenerator)
+        .op("ActiveMainPlayer", &MissionController::ActiveMainPlayer);
+}
+
 }  // namespace game

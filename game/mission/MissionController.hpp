@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +12,9 @@ namespace game {
 /// It ignores the level index and the level clock and keeps no reference to what it spawns.
 class MissionController : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<MissionController>& type);
+
     /// Parent whose children are the spawn points.
     engine::Handle<engine::SceneObject> Targets_Root;
     std::vector<engine::Handle<engine::SceneObject>> RandomPostions;

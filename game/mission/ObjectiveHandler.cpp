@@ -309,4 +309,59 @@ void ObjectiveHandler::set_fader_alpha(float alpha) {
     }
 }
 
+void AssociatedObject::declare(engine::RecordDeclaration<AssociatedObject>& record) {
+    record.field("DisableOnNext", &AssociatedObject::DisableOnNext)
+        .field("Prefab", &AssociatedObject::Prefab)
+        .field("AObject", &AssociatedObject::AObject)
+        .field("Instanced", &AssociatedObject::Instanced);
+}
+
+void Objective::declare(engine::RecordDeclaration<Objective>& record) {
+    record.field("type", &Objective::type)
+        .field("SwitchPlayer", &Objective::SwitchPlayer)
+        .field("PositionRef", &Objective::PositionRef)
+        .field("Use", &Objective::Use)
+        .field("AsociatedObjectsToEnable", &Objective::AsociatedObjectsToEnable)
+        .field("AsociatedObjectsToDisable", &Objective::AsociatedObjectsToDisable)
+        .field("AsociatedObjects", &Objective::AsociatedObjects);
+}
+
+void Level::declare(engine::RecordDeclaration<Level>& record) {
+    record.field("SwitchPlayer", &Level::SwitchPlayer)
+        .field("PositionRef", &Level::PositionRef)
+        .field("Name", &Level::Name)
+        .field("All", &Level::All);
+}
+
+void ObjectiveHandler::declare(engine::Declaration<ObjectiveHandler>& type) {
+    type.field("AllObjectives", &ObjectiveHandler::AllObjectives)
+        .field("currentLevel", &ObjectiveHandler::currentLevel)
+        .field("Progress", &ObjectiveHandler::Progress)
+        .field("Started", &ObjectiveHandler::Started)
+        .field("Enemies", &ObjectiveHandler::Enemies)
+        .field("TotalEnemies", &ObjectiveHandler::TotalEnemies)
+        .field("KilledEnem", &ObjectiveHandler::KilledEnem)
+        .field("killedEnemies", &ObjectiveHandler::killedEnemies)
+        .field("toFade", &ObjectiveHandler::toFade)
+        .field("fading", &ObjectiveHandler::fading)
+        .field("fadeIn", &ObjectiveHandler::fadeIn)
+        .field("fadeOut", &ObjectiveHandler::fadeOut)
+        .field("lastcheckpointtext", &ObjectiveHandler::lastcheckpointtext)
+        .field("players", &ObjectiveHandler::players)
+        .field("players1", &ObjectiveHandler::players1)
+        .field("Player", &ObjectiveHandler::Player)
+        .op("EnemyKilled", &ObjectiveHandler::EnemyKilled)
+        .op("InitObjeiveMech", &ObjectiveHandler::InitObjeiveMech)
+        .op("PreObjective", &ObjectiveHandler::PreObjective)
+        .op("Progressed", &ObjectiveHandler::Progressed)
+        .op("Pauseenemies", &ObjectiveHandler::Pauseenemies)
+        .op("Resumeenemies", &ObjectiveHandler::Resumeenemies)
+        .op("settextontext", &ObjectiveHandler::settextontext)
+        .op("CalculateLevelTime", &ObjectiveHandler::CalculateLevelTime)
+        .op("SwitchPlayerPosition", &ObjectiveHandler::SwitchPlayerPosition)
+        .op("checklastobjective", &ObjectiveHandler::checklastobjective)
+        .op("on_highlightedtext", &ObjectiveHandler::on_highlightedtext)
+        .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/mission/objective_records.hpp"
 
@@ -15,6 +16,9 @@ namespace game {
 /// checkpoint messages. Also picks which of the two player rigs plays, from "Selection".
 class ObjectiveHandler : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<ObjectiveHandler>& type);
+
     /// The live tracker; set when the component is created.
     static engine::Handle<ObjectiveHandler> instance;
 

@@ -26,4 +26,9 @@ void TimeManager::on_frame() {
     clock.set_time_scale(std::clamp(bounded, kMinRecoveredScale, kMaxRecoveredScale));
 }
 
+void TimeManager::declare(engine::Declaration<TimeManager>& type) {
+    type.field("slowDownFactor", &TimeManager::slowDownFactor)
+        .field("slowDownLength", &TimeManager::slowDownLength);
+}
+
 }  // namespace game

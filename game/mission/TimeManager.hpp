@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -7,6 +8,9 @@ namespace game {
 /// while enabled lets the scale recover gradually, never above 0.5 on its own.
 class TimeManager : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<TimeManager>& type);
+
     /// Physics step length at normal speed, in seconds.
     static constexpr double kNormalPhysicsStep = 0.02;
     static constexpr double kMinRecoveredScale = 0.000001;

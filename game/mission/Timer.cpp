@@ -63,4 +63,12 @@ void Timer::on_frame() {
     }
 }
 
+void Timer::declare(engine::Declaration<Timer>& type) {
+    type.field("time", &Timer::time)
+        .field("timerText", &Timer::timerText)
+        .field("Timeup", &Timer::Timeup)
+        .field("minutes", &Timer::minutes)
+        .field("seconds", &Timer::seconds);
+}
+
 }  // namespace game

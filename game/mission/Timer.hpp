@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <string>
@@ -12,6 +13,9 @@ namespace game {
 /// Created before the controllers that write its time.
 class Timer : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Timer>& type);
+
     static constexpr int creation_order = -100;
 
     /// The live clock; set when the component is created. Others reach the clock through it.

@@ -2,7 +2,7 @@
 /// The designer-filled records of a level's objectives, kept on the objective tracker.
 
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 
 #include <string>
 #include <vector>
@@ -14,6 +14,9 @@ enum class ObjectiveTypes { Secure = 0, Kill = 1, Rescue = 2 };
 
 /// One scene object that belongs to an objective.
 struct AssociatedObject {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(engine::RecordDeclaration<AssociatedObject>& record);
+
     /// When the objective is left, the object (or its copy) is removed.
     bool DisableOnNext = false;
     /// When set, a copy of it is made for the objective.
@@ -26,6 +29,9 @@ struct AssociatedObject {
 };
 
 struct Objective {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(engine::RecordDeclaration<Objective>& record);
+
     ObjectiveTypes type = ObjectiveTypes::Secure;
     /// When the objective begins, the player is moved to `PositionRef`.
     bool SwitchPlayer = false;
@@ -39,6 +45,9 @@ struct Objective {
 };
 
 struct Level {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(engine::RecordDeclaration<Level>& record);
+
     // Designer data that no step reads.
     bool SwitchPlayer = false;
     engine::Handle<engine::SceneObject> PositionRef;

@@ -104,4 +104,14 @@ void QuillonAds::hide_banner() {
     }
 }
 
+void QuillonAds::declare(engine::Declaration<QuillonAds>& type) {
+    type.field("SceneIndex", &QuillonAds::SceneIndex)
+        .field("userConsent", &QuillonAds::userConsent)
+        .op("ShowSmartBanner", &QuillonAds::ShowSmartBanner)
+        .op("RateUs", &QuillonAds::RateUs)
+        .op("MoreApps", &QuillonAds::MoreApps)
+        .op("ShowAdIcon", &QuillonAds::ShowAdIcon)
+        .op("HideAdIcon", &QuillonAds::HideAdIcon);
+}
+
 }  // namespace game

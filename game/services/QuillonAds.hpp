@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ namespace game {
 /// facade's scene object, so the first lookup after a scene change finds the new scene's facade.
 class QuillonAds : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<QuillonAds>& type);
+
     /// The registered facade; empty at start and once its object is gone.
     static engine::Handle<QuillonAds> _instance;
 

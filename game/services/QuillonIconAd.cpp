@@ -16,4 +16,8 @@ void QuillonIconAd::Deactivate() {
     engine::log::info("QuillonIconAdOnDisable");
 }
 
+void QuillonIconAd::declare(engine::Declaration<QuillonIconAd>& type) {
+    type.op("Deactivate", &QuillonIconAd::Deactivate);
+}
+
 }  // namespace game

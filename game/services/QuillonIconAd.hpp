@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -7,6 +8,9 @@ namespace game {
 /// scene's ads facade. Without a facade it only logs.
 class QuillonIconAd : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<QuillonIconAd>& type);
+
     /// Asks the facade to remove the icon ad from this object. Runs when the object becomes
     /// inactive; other components call it directly to take the ad down while the object stays.
     void Deactivate();

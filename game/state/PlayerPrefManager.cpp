@@ -48,4 +48,13 @@ int32_t PlayerPrefManager::GetGameDiamonds() const { return Prefs::get_int(keys:
 
 int32_t PlayerPrefManager::GetGameGems() const { return Prefs::get_int(keys::Gems, 0); }
 
+void PlayerPrefManager::declare(engine::Declaration<PlayerPrefManager>& type) {
+    type.op("SetGameCoins", &PlayerPrefManager::SetGameCoins)
+        .op("SetGameDiamonds", &PlayerPrefManager::SetGameDiamonds)
+        .op("SetGameGems", &PlayerPrefManager::SetGameGems)
+        .op("GetGameCoins", &PlayerPrefManager::GetGameCoins)
+        .op("GetGameDiamonds", &PlayerPrefManager::GetGameDiamonds)
+        .op("GetGameGems", &PlayerPrefManager::GetGameGems);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 
@@ -10,6 +11,9 @@ namespace game {
 /// "Coins". One instance is meant to exist; a second one removes its own scene object.
 class PlayerPrefManager : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<PlayerPrefManager>& type);
+
     /// The recorded wallet; empty when it is gone.
     static engine::Handle<PlayerPrefManager> _instance;
 

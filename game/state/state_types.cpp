@@ -1,4 +1,3 @@
-#include "engine/data/declaration.hpp"
 #include "game/state/state.hpp"
 
 namespace game {
@@ -7,13 +6,7 @@ void register_state_types() {
     // Per-level and per-rifle arrays that stop short are errors of every load and validation.
     add_array_coverage_checks();
     // The wallet has no designer-set fields; its one-argument operations serve scene events.
-    engine::declare_type<PlayerPrefManager>("PlayerPrefManager")
-        .op("SetGameCoins", &PlayerPrefManager::SetGameCoins)
-        .op("SetGameDiamonds", &PlayerPrefManager::SetGameDiamonds)
-        .op("SetGameGems", &PlayerPrefManager::SetGameGems)
-        .op("GetGameCoins", &PlayerPrefManager::GetGameCoins)
-        .op("GetGameDiamonds", &PlayerPrefManager::GetGameDiamonds)
-        .op("GetGameGems", &PlayerPrefManager::GetGameGems);
+    engine::register_type<PlayerPrefManager>("PlayerPrefManager");
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 namespace game {
 
 void register_targets_types() {
-    // The receivers inherit the kit's hit-receiver fields; register them if nobody has yet.
+    // The zones are the kit's hit receivers: its types come with them if nobody registered them.
     if (!engine::registered_type<bullettime::HitReceiver>) bullettime::register_types();
     engine::register_type<DamageManager>("DamageManager");
     engine::register_type<ScoreManager>("ScoreManager");

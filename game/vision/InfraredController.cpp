@@ -63,4 +63,15 @@ void InfraredController::wear(const std::shared_ptr<engine::Material>& from,
         if (r->material() == from) r->set_material(to);
 }
 
+void InfraredController::declare(engine::Declaration<InfraredController>& type) {
+    type.field("isInfrared", &InfraredController::isInfrared)
+        .field("IsStandred", &InfraredController::IsStandred)
+        .field("InfraredMaterials", &InfraredController::InfraredMaterials)
+        .field("StandredMaterial", &InfraredController::StandredMaterial)
+        .field("levelsContollerObject", &InfraredController::levelsContollerObject)
+        .field("InfraradParts", &InfraredController::InfraradParts)
+        .op("Infrared", &InfraredController::Infrared)
+        .op("StandredMaterialController", &InfraredController::StandredMaterialController);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/render.hpp"
 #include "game/mission/LevelsContoller.hpp"
 
@@ -16,6 +17,9 @@ namespace game {
 /// material changes with it.
 class InfraredController : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<InfraredController>& type);
+
     /// Seconds of vision left below which the standard skin comes back.
     static constexpr float kStandardBefore = 0.2f;
     /// Game seconds from the standard skin to being ready again.

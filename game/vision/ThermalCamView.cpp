@@ -8,4 +8,8 @@ void ThermalCamView::on_frame() {
     if (own && normal) own->set_field_of_view(normal->field_of_view());
 }
 
+void ThermalCamView::declare(engine::Declaration<ThermalCamView>& type) {
+    type.field("NormalCam", &ThermalCamView::NormalCam);
+}
+
 }  // namespace game

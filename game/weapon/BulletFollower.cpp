@@ -71,4 +71,8 @@ void BulletFollower::TargetHited(engine::SceneObject& bullet, bullettime::HitRec
     CameraPreset::TargetHited(bullet, target, point);
 }
 
+void BulletFollower::declare(engine::Declaration<BulletFollower>& type) {
+    type.field("ZoomMulti", &BulletFollower::ZoomMulti);
+}
+
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
 namespace game {
@@ -10,6 +11,9 @@ namespace game {
 /// panel's nor the pause's nor the launch's time scale is overridden.
 class BulletFollower : public bullettime::CameraPreset {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<BulletFollower>& type);
+
     /// Real seconds each action of the kit camera lasts.
     static constexpr float kActionSeconds = 2.0f;
     static constexpr float kDetectedScale = 0.015f;

@@ -18,4 +18,11 @@ void CameraFollowRotate::on_late_frame() {
         self.set_rotation(t.rotation());
 }
 
+void CameraFollowRotate::declare(engine::Declaration<CameraFollowRotate>& type) {
+    type.field("target", &CameraFollowRotate::target)
+        .field("offsetPosition", &CameraFollowRotate::offsetPosition)
+        .field("offsetPositionSpace", &CameraFollowRotate::offsetPositionSpace)
+        .field("lookAt", &CameraFollowRotate::lookAt);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -7,6 +8,9 @@ namespace game {
 /// rotation.
 class CameraFollowRotate : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<CameraFollowRotate>& type);
+
     /// In which axes `offsetPosition` is read.
     enum class OffsetSpace { local, world };
 

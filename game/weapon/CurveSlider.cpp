@@ -10,4 +10,10 @@ void CurveSlider::on_frame() {
         knob->transform().set_local_euler_angles({0.0f, 0.0f, v * -360.0f});
 }
 
+void CurveSlider::declare(engine::Declaration<CurveSlider>& type) {
+    type.field("_Bar", &CurveSlider::_Bar)
+        .field("button", &CurveSlider::button)
+        .field("_ScopeValue", &CurveSlider::_ScopeValue);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace game {
@@ -8,6 +9,9 @@ namespace game {
 /// gauge value every frame.
 class CurveSlider : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<CurveSlider>& type);
+
     /// A radially filled image: the gauge's arc.
     engine::Handle<engine::UiImage> _Bar;
     /// The gauge's knob, turned about its centre.

@@ -205,4 +205,36 @@ void FPSController::gunViewZoom() {
     set_object_active(gun->mainSlider.get(), gun->Zooming);
 }
 
+void FPSController::declare(engine::Declaration<FPSController>& type) {
+    type.field("motor", &FPSController::motor)
+        .field("mouseDirection", &FPSController::mouseDirection)
+        .field("FPSCamera", &FPSController::FPSCamera)
+        .field("FPSmain", &FPSController::FPSmain)
+        .field("GunView", &FPSController::GunView)
+        .field("sensitivityXMult", &FPSController::sensitivityXMult)
+        .field("sensitivityYMult", &FPSController::sensitivityYMult)
+        .field("sensitivityX", &FPSController::sensitivityX)
+        .field("sensitivityY", &FPSController::sensitivityY)
+        .field("minimumX", &FPSController::minimumX)
+        .field("maximumX", &FPSController::maximumX)
+        .field("minimumY", &FPSController::minimumY)
+        .field("maximumY", &FPSController::maximumY)
+        .field("delayMouse", &FPSController::delayMouse)
+        .field("noiseX", &FPSController::noiseX)
+        .field("noiseY", &FPSController::noiseY)
+        .field("Noise", &FPSController::Noise)
+        .field("rotationX", &FPSController::rotationX)
+        .field("rotationY", &FPSController::rotationY)
+        .field("rotationXtemp", &FPSController::rotationXtemp)
+        .field("rotationYtemp", &FPSController::rotationYtemp)
+        .field("breathHolderValtarget", &FPSController::breathHolderValtarget)
+        .field("breathHolderVal", &FPSController::breathHolderVal)
+        .op("Jump", &FPSController::Jump)
+        .op("Boost", &FPSController::Boost)
+        .op("Holdbreath", &FPSController::Holdbreath)
+        .op("Stun", &FPSController::Stun)
+        .op("HideGun", &FPSController::HideGun)
+        .op("gunViewZoom", &FPSController::gunViewZoom);
+}
+
 }  // namespace game

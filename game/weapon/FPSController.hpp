@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 
@@ -11,6 +12,9 @@ namespace game {
 /// speed, blends in camera jolts, and shows or hides the rifle view and the scope overlay.
 class FPSController : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<FPSController>& type);
+
     /// The controller that started last; empty once it is gone.
     static engine::Handle<FPSController> instance;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -12,6 +13,9 @@ class GunHanddle;
 /// control (bound to `GunHanddle.HoldBreath`) is not undone the next frame.
 class FPSInputController : public engine::Component {
 public:
+    /// Placed by scenes; it has no designer-set fields.
+    static void declare(engine::Declaration<FPSInputController>&) {}
+
     /// Frames per second the engine aims at while the rig plays.
     static constexpr int kFrameRateTarget = 1000;
 

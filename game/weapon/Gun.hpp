@@ -2,7 +2,7 @@
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/weapon/bulletRayHit.hpp"
@@ -29,6 +29,9 @@ using SoundRef = engine::AssetRef<engine::SoundClip, engine::AssetKind::sound_cl
 /// own; the detector flags are unused on the rifle.
 class Gun : public bulletRayHit {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Gun>& type);
+
     /// States of the bolt and reload cycle (`gunState`).
     static constexpr int32_t Ready = 0;
     static constexpr int32_t Cooldown = 1;

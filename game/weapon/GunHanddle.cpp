@@ -71,4 +71,20 @@ void GunHanddle::HoldBreath(int32_t noiseMult) {
     if (FPSController* look = gun->FPSmotor.get()) look->Holdbreath(float(noiseMult));
 }
 
+void GunHanddle::declare(engine::Declaration<GunHanddle>& type) {
+    // Buttons pass the rifle's index; the next-rifle form is the keyboard's.
+    const auto switch_to = static_cast<void (GunHanddle::*)(int32_t)>(&GunHanddle::SwitchGun);
+    type.field("FPScamera", &GunHanddle::FPScamera)
+        .field("Guns", &GunHanddle::Guns)
+        .field("GunIndex", &GunHanddle::GunIndex)
+        .field("mainSlider", &GunHanddle::mainSlider)
+        .op("Zoom", &GunHanddle::Zoom)
+        .op("ZoomToggle", &GunHanddle::ZoomToggle)
+        .op("ZoomAdjust", &GunHanddle::ZoomAdjust)
+        .op("Reload", &GunHanddle::Reload)
+        .op("Shoot", &GunHanddle::Shoot)
+        .op("HoldBreath", &GunHanddle::HoldBreath)
+        .op("SwitchGun", switch_to);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -15,6 +16,9 @@ class Gun;
 /// skipped while no rifle is selected.
 class GunHanddle : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<GunHanddle>& type);
+
     /// The view camera; handed to every rifle at start.
     engine::Handle<engine::Camera> FPScamera;
     /// The rifles; when empty at start, every `Gun` under this object.

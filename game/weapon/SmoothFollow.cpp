@@ -24,4 +24,13 @@ void SmoothFollow::on_late_frame() {
     if (engine::SceneObject* top = bullet_Top.get()) self.look_at(top->transform().position());
 }
 
+void SmoothFollow::declare(engine::Declaration<SmoothFollow>& type) {
+    type.field("target", &SmoothFollow::target)
+        .field("distance", &SmoothFollow::distance)
+        .field("height", &SmoothFollow::height)
+        .field("heightDamping", &SmoothFollow::heightDamping)
+        .field("rotationDamping", &SmoothFollow::rotationDamping)
+        .field("bullet_Top", &SmoothFollow::bullet_Top);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -8,6 +9,9 @@ namespace game {
 /// bullet's "TOPMesh" marker. Disabled between shots.
 class SmoothFollow : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<SmoothFollow>& type);
+
     /// The point trailed; looked up by name ("Behind") while missing.
     engine::Handle<engine::SceneObject> target;
     /// Horizontal metres behind the target.

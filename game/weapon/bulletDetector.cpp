@@ -33,4 +33,12 @@ void bulletDetector::TimeReset() { slowMotionNow(1.0f, 0.1f); }
 
 void bulletDetector::chkFunction() { follow::followChk = folowChkSecond; }
 
+void bulletDetector::declare(engine::Declaration<bulletDetector>& type) {
+    type.field("ActionPresets", &bulletDetector::ActionPresets)
+        .field("time", &bulletDetector::time)
+        .field("folowChkSecond", &bulletDetector::folowChkSecond)
+        .op("TimeReset", &bulletDetector::TimeReset)
+        .op("chkFunction", &bulletDetector::chkFunction);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
 namespace game {
@@ -11,6 +12,9 @@ class TimeManager;
 /// bullet-camera preset when the scene starts.
 class bulletDetector : public bullettime::DetectorRelay {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<bulletDetector>& type);
+
     /// Recovery length of every request of the shot: long enough that the new scale holds
     /// nearly constant until the shot ends.
     static constexpr float kHoldDuration = 400.0f;

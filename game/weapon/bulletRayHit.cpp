@@ -107,4 +107,13 @@ void bulletRayHit::award_coins() {
     Bullet_hitted = true;
 }
 
+void bulletRayHit::declare(engine::Declaration<bulletRayHit>& type) {
+    type.field("firstDetecte", &bulletRayHit::firstDetecte)
+        .field("runningDetect", &bulletRayHit::runningDetect)
+        .field("hitTarget", &bulletRayHit::hitTarget)
+        .op("FirstDetected", &bulletRayHit::FirstDetected)
+        .op("RunningDetected", &bulletRayHit::RunningDetected)
+        .op("HittingDetect", &bulletRayHit::HittingDetect);
+}
+
 }  // namespace game

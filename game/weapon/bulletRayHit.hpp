@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace game {
 /// game. Anything in the way that is not a hit zone ends the follow.
 class bulletRayHit : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<bulletRayHit>& type);
+
     static constexpr float kFirstDetectRange = 2000.0f;
     static constexpr float kRunningDetectRange = 30.0f;
     static constexpr float kStrikeRange = 1.0f;

@@ -25,4 +25,9 @@ void bulletRayHit1::RunningDetected() {
     }
 }
 
+void bulletRayHit1::declare(engine::Declaration<bulletRayHit1>& type) {
+    type.field("runningDetect", &bulletRayHit1::runningDetect)
+        .op("RunningDetected", &bulletRayHit1::RunningDetected);
+}
+
 }  // namespace game

@@ -25,4 +25,9 @@ void bulletRayHit2::HittingDetect() {
     }
 }
 
+void bulletRayHit2::declare(engine::Declaration<bulletRayHit2>& type) {
+    type.field("hitTarget", &bulletRayHit2::hitTarget)
+        .op("HittingDetect", &bulletRayHit2::HittingDetect);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -7,6 +8,9 @@ namespace game {
 /// slows the game to 0.05, once; anything else ends the follow.
 class bulletRayHit2 : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<bulletRayHit2>& type);
+
     static constexpr float kRange = 10.0f;
     static constexpr float kSlowMotionScale = 0.05f;
 

@@ -48,4 +48,10 @@ void camRAy::paint(engine::Color color, bool animate) {
     if (auto* animator = mark->object().get<engine::Animator>()) animator->set_enabled(animate);
 }
 
+void camRAy::declare(engine::Declaration<camRAy>& type) {
+    type.field("simpleAim", &camRAy::simpleAim)
+        .field("showDistance", &camRAy::showDistance)
+        .field("BodyDetectiontext", &camRAy::BodyDetectiontext);
+}
+
 }  // namespace game

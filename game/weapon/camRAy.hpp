@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
@@ -10,6 +11,9 @@ namespace game {
 /// is under the crosshair and paints the aim mark green (a followed shot) or red.
 class camRAy : public bullettime::CameraPreset {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<camRAy>& type);
+
     static constexpr float kRange = 2000.0f;
     /// Every layer except 2, 4, 26, 27 and 29.
     static constexpr int32_t ignoreWalkThru = -738197525;

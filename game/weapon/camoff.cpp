@@ -9,4 +9,8 @@ void camoff::on_start() {
 
 void camoff::Off() { object().set_active(false); }
 
+void camoff::declare(engine::Declaration<camoff>& type) {
+    type.op("Off", &camoff::Off);
+}
+
 }  // namespace game

@@ -7,4 +7,9 @@ void fireOn::fire() {
         world().instantiate(*original, transform().position(), engine::kIdentity);
 }
 
+void fireOn::declare(engine::Declaration<fireOn>& type) {
+    type.field("bullet", &fireOn::bullet)
+        .op("fire", &fireOn::fire);
+}
+
 }  // namespace game

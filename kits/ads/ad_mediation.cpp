@@ -163,4 +163,10 @@ engine::Outcome<void> AdMediation::open(const std::string& link, const char* wha
     return io->links().open(link);
 }
 
+void AdWidget::declare(engine::Declaration<AdWidget>& type) {
+    type.field("Kind", &AdWidget::Kind)
+        .field("Unit", &AdWidget::Unit)
+        .field("SceneIndex", &AdWidget::SceneIndex);
+}
+
 }  // namespace ads

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <string>
 
@@ -13,6 +14,9 @@ enum class AdKind { banner, icon };
 /// interface layer like any picture; the HUD can re-parent a banner into its own canvas.
 class AdWidget : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<AdWidget>& type);
+
     AdKind Kind = AdKind::banner;
     /// The ad unit shown.
     std::string Unit;

@@ -230,4 +230,19 @@ void ActionCamera::release_slow_motion() {
     slow_applied_ = false;
 }
 
+void ActionCamera::declare(engine::Declaration<ActionCamera>& type) {
+    type.field("Preset", &ActionCamera::Preset)
+        .field("Presets", &ActionCamera::Presets)
+        .field("ActionDuration", &ActionCamera::ActionDuration)
+        .field("FollowMode", &ActionCamera::FollowMode)
+        .field("CollisionAvoidance", &ActionCamera::CollisionAvoidance)
+        .field("Length", &ActionCamera::Length)
+        .field("LengthMultiplier", &ActionCamera::LengthMultiplier)
+        .field("CameraOffset", &ActionCamera::CameraOffset)
+        .field("GlideTime", &ActionCamera::GlideTime)
+        .field("NormalPhysicsStep", &ActionCamera::NormalPhysicsStep)
+        .op("StopAction", &ActionCamera::stop_action)
+        .op("ReleaseSlowMotion", &ActionCamera::release_slow_motion);
+}
+
 }  // namespace bullettime

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/render/render.hpp"
 
 #include <vector>
@@ -30,6 +31,9 @@ struct SlowMotionRequest {
 /// time, so it keeps its pace in slow motion.
 class ActionCamera : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<ActionCamera>& type);
+
     /// The designer's preset for every bullet; when empty, each bullet gets a random one of
     /// `Presets`.
     engine::Handle<CameraPreset> Preset;

@@ -1,6 +1,6 @@
 #include "kits/bullettime/bullet.hpp"
 
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "kits/bullettime/action_camera.hpp"
 #include "kits/bullettime/camera_preset.hpp"
 #include "kits/bullettime/hit_receiver.hpp"
@@ -151,6 +151,19 @@ void Bullet::run_end_of_shot() {
     if (!shots) return;
     // Copied, so an action that replaces the hook still finishes.
     if (ShotService::EndOfShot action = shots->end_of_shot()) action(*this);
+}
+
+void Bullet::declare(engine::Declaration<Bullet>& type) {
+    type.field("Damage", &Bullet::Damage)
+        .field("HitForce", &Bullet::HitForce)
+        .field("Speed", &Bullet::Speed)
+        .field("LifeTime", &Bullet::LifeTime)
+        .field("pointShoot", &Bullet::pointShoot)
+        .field("FirstDetectDistance", &Bullet::FirstDetectDistance)
+        .field("TargetDetectDistance", &Bullet::TargetDetectDistance)
+        .field("MaxReceivers", &Bullet::MaxReceivers)
+        .field("HitParticleLife", &Bullet::HitParticleLife)
+        .field("HitLayers", &Bullet::HitLayers);
 }
 
 }  // namespace bullettime

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/physics/physics.hpp"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ class HitReceiver;
 /// it for scenery and no preset hears of its strike.
 class Bullet : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<Bullet>& type);
+
     int Damage = 10;
     int HitForce = 100;
     /// Metres per second of game time.

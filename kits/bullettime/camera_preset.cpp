@@ -40,4 +40,8 @@ void CameraPreset::mark_detected(HitReceiver& target) {
     camera->look_at_object(target.RootObject.get());
 }
 
+void CameraPreset::declare(engine::Declaration<CameraPreset>& type) {
+    type.op("Initialise", &CameraPreset::Initialise);
+}
+
 }  // namespace bullettime

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace bullettime {
 
@@ -12,6 +13,9 @@ class HitReceiver;
 /// relay (see `DetectorRelay`). A derived preset that overrides `on_start` calls the base's.
 class CameraPreset : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<CameraPreset>& type);
+
     /// The bullet object has just been created. Base: nothing.
     virtual void Shoot(engine::SceneObject& bullet);
     /// The bullet's far look-ahead found a hit zone. Base: when the scene has a detector relay,

@@ -1,6 +1,6 @@
 #include "kits/bullettime/detector_relay.hpp"
 
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 
 namespace bullettime {
 

@@ -31,4 +31,13 @@ void HitReceiver::AddAudio(engine::Vec3 point) {
     world().destroy(sound, kSoundHitSeconds);
 }
 
+void HitReceiver::declare(engine::Declaration<HitReceiver>& type) {
+    type.field("ParticleHit", &HitReceiver::ParticleHit)
+        .field("RootObject", &HitReceiver::RootObject)
+        .field("DecayFX", &HitReceiver::DecayFX)
+        .field("DecayDuration", &HitReceiver::DecayDuration)
+        .field("Sounds", &HitReceiver::Sounds)
+        .field("StopsBullet", &HitReceiver::StopsBullet);
+}
+
 }  // namespace bullettime

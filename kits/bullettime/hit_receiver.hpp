@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/physics/physics.hpp"
 
 #include <vector>
@@ -19,6 +19,9 @@ using SoundRef = engine::AssetRef<engine::SoundClip, engine::AssetKind::sound_cl
 /// `OnHit`.
 class HitReceiver : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<HitReceiver>& type);
+
     /// Hit particles the bullet copies to the hit point when it strikes this receiver; optional.
     engine::TemplateRef ParticleHit;
     /// The body this collider belongs to; filled with the root of the collider's own hierarchy

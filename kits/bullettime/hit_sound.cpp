@@ -13,4 +13,8 @@ void HitSound::play() {
     source->play_one_shot(played_);
 }
 
+void HitSound::declare(engine::Declaration<HitSound>& type) {
+    type.field("Sounds", &HitSound::Sounds);
+}
+
 }  // namespace bullettime

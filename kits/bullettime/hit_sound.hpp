@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/data/declare.hpp"
 #include "kits/bullettime/hit_receiver.hpp"
 
 namespace bullettime {
@@ -7,6 +8,9 @@ namespace bullettime {
 /// picked by the world's random source, on the object's sound source.
 class HitSound : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<HitSound>& type);
+
     std::vector<SoundRef> Sounds;
 
     /// Plays one clip of `Sounds` once; nothing when none of them is loaded or there is no

@@ -22,4 +22,12 @@ float BlurFocus::blur_radius(float depth) const {
     return max_blur * std::min(outside / Falloff, 1.0f);
 }
 
+void BlurFocus::declare(engine::Declaration<BlurFocus>& type) {
+    type.field("FocusDistance", &BlurFocus::FocusDistance)
+        .field("FocusTarget", &BlurFocus::FocusTarget)
+        .field("FocusRange", &BlurFocus::FocusRange)
+        .field("Falloff", &BlurFocus::Falloff)
+        .field("MaxBlur", &BlurFocus::MaxBlur);
+}
+
 }  // namespace effects

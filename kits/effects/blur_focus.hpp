@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace effects {
 
@@ -8,6 +9,9 @@ namespace effects {
 /// means applied; it sits on the camera's object. Drawing asks `blur_radius` per depth.
 class BlurFocus : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<BlurFocus>& type);
+
     /// Metres from the camera that are sharpest, when there is no target.
     float FocusDistance = 10.0f;
     /// When set, the focus distance is the camera's distance to this object.

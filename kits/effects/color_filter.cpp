@@ -27,4 +27,12 @@ engine::Color ColorFilter::apply(engine::Color in) const {
     return {c[0], c[1], c[2], in.a};
 }
 
+void ColorFilter::declare(engine::Declaration<ColorFilter>& type) {
+    type.field("FilterColor", &ColorFilter::FilterColor)
+        .field("Intensity", &ColorFilter::Intensity)
+        .field("Brightness", &ColorFilter::Brightness)
+        .field("Contrast", &ColorFilter::Contrast)
+        .field("Saturation", &ColorFilter::Saturation);
+}
+
 }  // namespace effects

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace effects {
 
@@ -8,6 +9,9 @@ namespace effects {
 /// camera's object. Drawing passes each colour through `apply`.
 class ColorFilter : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<ColorFilter>& type);
+
     /// Multiplies the colour.
     engine::Color FilterColor{1.0f, 0.55f, 0.15f, 1.0f};
     /// 0 leaves colours as graded, 1 multiplies them fully by `FilterColor`.

@@ -1,4 +1,3 @@
-#include "engine/data/declaration.hpp"
 #include "kits/effects/effects.hpp"
 
 namespace effects {
@@ -11,18 +10,8 @@ ActiveEffects active_effects(const engine::SceneObject& camera_object) {
 }
 
 void register_types() {
-    engine::declare_type<ColorFilter>("ColorFilter")
-        .field("FilterColor", &ColorFilter::FilterColor)
-        .field("Intensity", &ColorFilter::Intensity)
-        .field("Brightness", &ColorFilter::Brightness)
-        .field("Contrast", &ColorFilter::Contrast)
-        .field("Saturation", &ColorFilter::Saturation);
-    engine::declare_type<BlurFocus>("BlurFocus")
-        .field("FocusDistance", &BlurFocus::FocusDistance)
-        .field("FocusTarget", &BlurFocus::FocusTarget)
-        .field("FocusRange", &BlurFocus::FocusRange)
-        .field("Falloff", &BlurFocus::Falloff)
-        .field("MaxBlur", &BlurFocus::MaxBlur);
+    engine::register_type<ColorFilter>("ColorFilter");
+    engine::register_type<BlurFocus>("BlurFocus");
 }
 
 }  // namespace effects

@@ -76,4 +76,16 @@ void PathMover::face(engine::Vec3 direction, float dt) {
     transform().set_rotation(engine::rotate_towards(transform().rotation(), goal, step));
 }
 
+void PathMover::declare(engine::Declaration<PathMover>& type) {
+    type.field("Waypoints", &PathMover::Waypoints)
+        .field("Speed", &PathMover::Speed)
+        .field("Loop", &PathMover::Loop)
+        .field("FaceMovement", &PathMover::FaceMovement)
+        .field("TurnSpeed", &PathMover::TurnSpeed)
+        .field("PlayOnStart", &PathMover::PlayOnStart)
+        .field("CurrentWaypoint", &PathMover::CurrentWaypoint)
+        .op("Stop", &PathMover::Stop)
+        .op("Resume", &PathMover::Resume);
+}
+
 }  // namespace paths

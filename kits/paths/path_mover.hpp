@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace paths {
 /// is (a shot civilian stands still); `Resume` carries on toward the same waypoint.
 class PathMover : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<PathMover>& type);
+
     std::vector<engine::Handle<engine::SceneObject>> Waypoints;
     /// Metres per second of game time.
     float Speed = 2.0f;

@@ -1,7 +1,7 @@
 #include "kits/wildlife/animal_behaviour.hpp"
 
 #include "engine/anim/anim.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "engine/nav/nav.hpp"
 
 #include <cmath>
@@ -139,6 +139,27 @@ void AnimalBehaviour::attack(engine::NavAgent* agent, engine::SceneObject& playe
     attack_clock_ = 0.0f;
     if (engine::Animator* a = animator(); a && !AttackTrigger.empty()) a->set_trigger(AttackTrigger);
     engine::send_operation_upwards(player, "ApplyDamage", engine::Value{AttackDamage});
+}
+
+void AnimalBehaviour::declare(engine::Declaration<AnimalBehaviour>& type) {
+    type.field("StartingHealth", &AnimalBehaviour::StartingHealth)
+        .field("CurrentHealth", &AnimalBehaviour::CurrentHealth)
+        .field("RoamRadius", &AnimalBehaviour::RoamRadius)
+        .field("RoamSpeed", &AnimalBehaviour::RoamSpeed)
+        .field("RoamPause", &AnimalBehaviour::RoamPause)
+        .field("RunSpeed", &AnimalBehaviour::RunSpeed)
+        .field("FleeDistance", &AnimalBehaviour::FleeDistance)
+        .field("FleeLength", &AnimalBehaviour::FleeLength)
+        .field("ChaseDistance", &AnimalBehaviour::ChaseDistance)
+        .field("AttackRange", &AnimalBehaviour::AttackRange)
+        .field("AttackDamage", &AnimalBehaviour::AttackDamage)
+        .field("AttackInterval", &AnimalBehaviour::AttackInterval)
+        .field("TurnSpeed", &AnimalBehaviour::TurnSpeed)
+        .field("PlayerTag", &AnimalBehaviour::PlayerTag)
+        .field("SpeedParameter", &AnimalBehaviour::SpeedParameter)
+        .field("AttackTrigger", &AnimalBehaviour::AttackTrigger)
+        .field("DeadParameter", &AnimalBehaviour::DeadParameter)
+        .op("ApplyDamage", &AnimalBehaviour::ApplyDamage);
 }
 
 }  // namespace wildlife

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <string>
 
@@ -23,6 +24,9 @@ enum class AnimalState { roaming, fleeing, chasing, attacking, dead };
 /// `AttackDamage` to it as "ApplyDamage". Everything runs in game time.
 class AnimalBehaviour : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<AnimalBehaviour>& type);
+
     /// Health at the start; the current health is set to it when the component is created.
     float StartingHealth = 100.0f;
     float CurrentHealth = 100.0f;

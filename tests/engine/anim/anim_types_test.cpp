@@ -11,6 +11,7 @@ constexpr double kFrame = 1.0 / 60.0;
 /// Receives the operation an animation event names.
 class Ejector : public Component {
 public:
+    static void declare(Declaration<Ejector>& type) { type.op("Eject", &Ejector::Eject); }
     void Eject() { ++ejected; }
     int ejected = 0;
 };
@@ -31,7 +32,7 @@ class AnimTypesTest : public ::testing::Test {
 protected:
     AnimTypesTest() {
         register_anim_types();
-        declare_type<Ejector>("Ejector").op("Eject", &Ejector::Eject);
+        register_type<Ejector>("Ejector");
         world.add_subsystem<AnimationSystem>();
     }
 

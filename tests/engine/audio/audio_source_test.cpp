@@ -1,4 +1,5 @@
 #include "engine/audio/audio.hpp"
+#include "engine/data/data.hpp"
 
 #include <gtest/gtest.h>
 

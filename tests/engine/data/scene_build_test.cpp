@@ -15,11 +15,13 @@ std::vector<std::string>& created() {
 
 /// Notes its label when created.
 struct Noting : Component {
+    static void declare(Declaration<Noting>& type) { type.field("label", &Noting::label); }
     std::string label;
     void on_create() override { created().push_back(label); }
 };
 /// A type that must exist before the others of its scene (as the level clock must).
 struct EarlyNoting : Noting {
+    static void declare(Declaration<EarlyNoting>& type) { type.inherit<Noting>(); }
     static constexpr int creation_order = -100;
 };
 
@@ -27,8 +29,8 @@ class SceneBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         declare_test_types();
-        declare_type<Noting>("Noting").field("label", &Noting::label);
-        declare_type<EarlyNoting>("EarlyNoting").inherit<Noting>();
+        register_type<Noting>("Noting");
+        register_type<EarlyNoting>("EarlyNoting");
         created().clear();
     }
     World world;

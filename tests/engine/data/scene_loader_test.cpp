@@ -20,6 +20,7 @@ std::vector<std::string>& journal() {
 
 /// Writes its life into the journal, with the scene it sees at the end of each frame.
 struct Life : Component {
+    static void declare(Declaration<Life>& type) { type.field("label", &Life::label); }
     std::string label;
     void on_create() override { journal().push_back(label + ".create"); }
     void on_late_frame() override { journal().push_back(label + ".late in \"" + scene().name() + "\""); }
@@ -57,7 +58,7 @@ class SceneLoading : public ::testing::Test {
 protected:
     void SetUp() override {
         declare_test_types();
-        declare_type<Life>("Life").field("label", &Life::label);
+        register_type<Life>("Life");
         journal().clear();
         folder.write("MainMenu.json", R"({"objects": [{"name": "Menu", "components": [
             {"type": "Life", "fields": {"label": "menu"}}]}]})");

@@ -22,15 +22,24 @@ struct Marker {
     bool DisableOnNext = false;
     TemplateRef Prefab;
     Handle<SceneObject> AObject;
+    static void declare(RecordDeclaration<Marker>& record) {
+        record.field("DisableOnNext", &Marker::DisableOnNext)
+            .field("Prefab", &Marker::Prefab)
+            .field("AObject", &Marker::AObject);
+    }
 };
 struct Stage {
     Mode type = Mode::calm;
     std::string Name;
     std::vector<Marker> Markers;
+    static void declare(RecordDeclaration<Stage>& record) {
+        record.field("type", &Stage::type).field("Name", &Stage::Name).field("Markers", &Stage::Markers);
+    }
 };
 
 struct Target : Component {
     float health = 100;
+    static void declare(Declaration<Target>& type) { type.field("health", &Target::health); }
 };
 
 /// One field of every kind.
@@ -55,6 +64,28 @@ struct Everything : Component {
     std::vector<std::vector<int>> grid;
     Stage stage;
     std::vector<Stage> stages;
+    static void declare(Declaration<Everything>& type) {
+        type.field("flag", &Everything::flag)
+            .field("count", &Everything::count)
+            .field("speed", &Everything::speed)
+            .field("precise", &Everything::precise)
+            .field("label", &Everything::label)
+            .field("size", &Everything::size)
+            .field("offset", &Everything::offset)
+            .field("tint", &Everything::tint)
+            .field("turn", &Everything::turn)
+            .field("mode", &Everything::mode)
+            .field("buddy", &Everything::buddy)
+            .field("target", &Everything::target)
+            .field("anything", &Everything::anything)
+            .field("bullet", &Everything::bullet)
+            .field("skin", &Everything::skin)
+            .field("zooms", &Everything::zooms)
+            .field("group", &Everything::group)
+            .field("grid", &Everything::grid)
+            .field("stage", &Everything::stage)
+            .field("stages", &Everything::stages);
+    }
 };
 
 /// Declares the operations tests call by name, and counts what reached it.
@@ -74,52 +105,31 @@ struct Receiver : Component {
         co_await seconds(1.0);
         ++hits;
     }
+    static void declare(Declaration<Receiver>& type) {
+        type.field("damage", &Receiver::damage)
+            .op("ApplyDamage", &Receiver::ApplyDamage)
+            .op("Say", &Receiver::Say)
+            .op("Ping", &Receiver::Ping)
+            .op("Count", &Receiver::Count)
+            .op("Later", &Receiver::Later);
+    }
 };
 /// Takes over the base's operations and adds one of its own.
 struct LoudReceiver : Receiver {
     int shouts = 0;
     void Shout() { ++shouts; }
+    static void declare(Declaration<LoudReceiver>& type) {
+        type.inherit<Receiver>().op("Shout", &LoudReceiver::Shout);
+    }
 };
 
 inline void declare_test_types() {
-    declare_record<Marker>("Marker")
-        .field("DisableOnNext", &Marker::DisableOnNext)
-        .field("Prefab", &Marker::Prefab)
-        .field("AObject", &Marker::AObject);
-    declare_record<Stage>("Stage")
-        .field("type", &Stage::type)
-        .field("Name", &Stage::Name)
-        .field("Markers", &Stage::Markers);
-    declare_type<Target>("Target").field("health", &Target::health);
-    declare_type<Everything>("Everything")
-        .field("flag", &Everything::flag)
-        .field("count", &Everything::count)
-        .field("speed", &Everything::speed)
-        .field("precise", &Everything::precise)
-        .field("label", &Everything::label)
-        .field("size", &Everything::size)
-        .field("offset", &Everything::offset)
-        .field("tint", &Everything::tint)
-        .field("turn", &Everything::turn)
-        .field("mode", &Everything::mode)
-        .field("buddy", &Everything::buddy)
-        .field("target", &Everything::target)
-        .field("anything", &Everything::anything)
-        .field("bullet", &Everything::bullet)
-        .field("skin", &Everything::skin)
-        .field("zooms", &Everything::zooms)
-        .field("group", &Everything::group)
-        .field("grid", &Everything::grid)
-        .field("stage", &Everything::stage)
-        .field("stages", &Everything::stages);
-    declare_type<Receiver>("Receiver")
-        .field("damage", &Receiver::damage)
-        .op("ApplyDamage", &Receiver::ApplyDamage)
-        .op("Say", &Receiver::Say)
-        .op("Ping", &Receiver::Ping)
-        .op("Count", &Receiver::Count)
-        .op("Later", &Receiver::Later);
-    declare_type<LoudReceiver>("LoudReceiver").inherit<Receiver>().op("Shout", &LoudReceiver::Shout);
+    register_record<Marker>("Marker");
+    register_record<Stage>("Stage");
+    register_type<Target>("Target");
+    register_type<Everything>("Everything");
+    register_type<Receiver>("Receiver");
+    register_type<LoudReceiver>("LoudReceiver");
 }
 
 /// Every problem line of a report, joined, for messages of failed expectations.

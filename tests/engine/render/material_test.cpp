@@ -1,3 +1,4 @@
+#include "engine/data/data.hpp"
 #include "engine/render/render.hpp"
 
 #include <gtest/gtest.h>

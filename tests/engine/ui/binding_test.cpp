@@ -7,6 +7,12 @@ namespace {
 /// A scene component whose operations record how they were called.
 class Controller : public Component {
 public:
+    static void declare(Declaration<Controller>& type) {
+        type.op("Infra_Active", &Controller::Infra_Active)
+            .op("sliderValue", &Controller::sliderValue)
+            .op("QualityFun", &Controller::QualityFun)
+            .op("Fill", &Controller::Fill);
+    }
     std::vector<std::string> calls;
     void Infra_Active(SceneObject* button) { calls.push_back("Infra_Active " + (button ? button->name() : "-")); }
     void sliderValue() { calls.push_back("sliderValue"); }
@@ -17,11 +23,7 @@ public:
 class BindingTest : public UiFixture {
 protected:
     BindingTest() {
-        declare_type<Controller>("BindingController")
-            .op("Infra_Active", &Controller::Infra_Active)
-            .op("sliderValue", &Controller::sliderValue)
-            .op("QualityFun", &Controller::QualityFun)
-            .op("Fill", &Controller::Fill);
+        register_type<Controller>("BindingController");
         controller = &world.create_object("LevelsContoller").add<Controller>();
     }
     OperationBinding bind(std::string operation) {

@@ -1,3 +1,4 @@
+#include "engine/data/data.hpp"
 #include "targets_fixture.hpp"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "../game_fixture.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "engine/input/input.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"

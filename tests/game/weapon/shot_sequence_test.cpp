@@ -65,6 +65,7 @@ ShotJournal* journal = nullptr;
 /// sets is seen even when the next one overrides it in the same physics step.
 class ScaleProbe : public engine::Component {
 public:
+    static void declare(engine::Declaration<ScaleProbe>&) {}
     void on_physics_step() override { note(); }
     void on_frame() override { note(); }
     void on_late_frame() override { note(); }
@@ -92,7 +93,7 @@ std::string listed(const std::vector<double>& v) {
 class ShotTest : public WeaponFixture {
 protected:
     ShotTest() {
-        engine::declare_type<ScaleProbe>("ScaleProbe");
+        engine::register_type<ScaleProbe>("ScaleProbe");
         journal = &record;
     }
     ~ShotTest() override { journal = nullptr; }

@@ -1,5 +1,6 @@
 // The weapon's scene-file declarations: every component by its name, fields set by name and
 // operations called by name as buttons, animation events and scheduled calls do.
+#include "engine/data/data.hpp"
 #include "weapon_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@ void expect_near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
 /// Asks for slow motion the moment the bullet strikes, as a preset does on impact.
 class SlowOnImpact : public CameraPreset {
 public:
+    static void declare(engine::Declaration<SlowOnImpact>& type) { type.inherit<CameraPreset>(); }
     float scale = 0.01f;
     float duration = 1.6f;
     void TargetHited(SceneObject& bullet, HitReceiver& target, Vec3 point) override {
@@ -25,7 +26,7 @@ public:
 class KitCamera : public BulletTimeTest {
 protected:
     KitCamera() {
-        engine::declare_type<SlowOnImpact>("SlowOnImpact").inherit<CameraPreset>();
+        engine::register_type<SlowOnImpact>("SlowOnImpact");
         player_view.add<engine::Camera>().set_depth(3.0f);
     }
     SceneObject& player_view = world.create_object("FPSCamera");

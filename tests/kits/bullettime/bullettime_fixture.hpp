@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "engine/physics/physics.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
@@ -35,6 +35,7 @@ inline std::string number(float v, int decimals = 3) {
 /// base's reaction.
 class RecordingReceiver : public HitReceiver {
 public:
+    static void declare(engine::Declaration<RecordingReceiver>& type) { type.inherit<HitReceiver>(); }
     Journal* journal = nullptr;
     Vec3 bullet_at{0, 0, 0};
     Vec3 hit_at{0, 0, 0};
@@ -56,6 +57,9 @@ public:
 /// Receives "ApplyDamage" by name, as the game's health components do.
 class DamageSink : public engine::Component {
 public:
+    static void declare(engine::Declaration<DamageSink>& type) {
+        type.op("ApplyDamage", &DamageSink::ApplyDamage);
+    }
     Journal* journal = nullptr;
     void ApplyDamage(float damage) {
         if (journal) journal->push_back(object().name() + ".ApplyDamage " + number(damage));
@@ -65,6 +69,7 @@ public:
 /// A preset that writes every moment, then runs the base behaviour.
 class RecordingPreset : public CameraPreset {
 public:
+    static void declare(engine::Declaration<RecordingPreset>& type) { type.inherit<CameraPreset>(); }
     Journal* journal = nullptr;
     void Shoot(SceneObject& bullet) override {
         note("Shoot " + bullet.name());
@@ -90,14 +95,17 @@ private:
 };
 
 /// The game's relay, as far as the kit can tell.
-class Relay : public DetectorRelay {};
+class Relay : public DetectorRelay {
+public:
+    static void declare(engine::Declaration<Relay>&) {}
+};
 
 inline void register_test_types() {
     register_types();
-    engine::declare_type<RecordingReceiver>("RecordingReceiver").inherit<HitReceiver>();
-    engine::declare_type<DamageSink>("DamageSink").op("ApplyDamage", &DamageSink::ApplyDamage);
-    engine::declare_type<RecordingPreset>("RecordingPreset").inherit<CameraPreset>();
-    engine::declare_type<Relay>("Relay");
+    engine::register_type<RecordingReceiver>("RecordingReceiver");
+    engine::register_type<DamageSink>("DamageSink");
+    engine::register_type<RecordingPreset>("RecordingPreset");
+    engine::register_type<Relay>("Relay");
 }
 
 /// A world with physics, a disabled bullet template and helpers that place hit zones. Counts

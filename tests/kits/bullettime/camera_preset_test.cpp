@@ -10,12 +10,15 @@ namespace {
 using ::testing::ElementsAre;
 
 /// A relay the kit knows only by its registered name.
-class NamedDetector : public engine::Component {};
+class NamedDetector : public engine::Component {
+public:
+    static void declare(engine::Declaration<NamedDetector>&) {}
+};
 
 class PresetTest : public BulletTimeTest {
 protected:
     PresetTest() {
-        engine::declare_type<NamedDetector>("bulletDetector");
+        engine::register_type<NamedDetector>("bulletDetector");
         camera.transform().set_position({0, 2, -5});
     }
 

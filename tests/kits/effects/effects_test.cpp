@@ -1,4 +1,4 @@
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "kits/effects/effects.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "kits/paths/paths.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/anim/anim.hpp"
-#include "engine/data/declaration.hpp"
+#include "engine/data/data.hpp"
 #include "engine/nav/nav.hpp"
 #include "kits/wildlife/wildlife.hpp"
 
@@ -18,6 +18,9 @@ constexpr double kFrame = 1.0 / 60;
 /// The player's health, as far as an animal can tell: it takes "ApplyDamage" by name.
 class PlayerHealth : public engine::Component {
 public:
+    static void declare(engine::Declaration<PlayerHealth>& type) {
+        type.op("ApplyDamage", &PlayerHealth::ApplyDamage);
+    }
     std::vector<float> hits;
     void ApplyDamage(float damage) { hits.push_back(damage); }
 };
@@ -28,7 +31,7 @@ class AnimalTest : public ::testing::Test {
 protected:
     AnimalTest() {
         register_types();
-        engine::declare_type<PlayerHealth>("PlayerHealth").op("ApplyDamage", &PlayerHealth::ApplyDamage);
+        engine::register_type<PlayerHealth>("PlayerHealth");
         // A flat 80 m field around the origin, facing up.
         const Vec3 a{-40, 0, -40}, b{-40, 0, 40}, c{40, 0, 40}, d{40, 0, -40};
         EXPECT_TRUE(nav.build({a, b, c, a, c, d}));
