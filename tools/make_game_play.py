@@ -19,6 +19,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import figures  # noqa: E402  (the animals' looks, beside this script)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENE_FILE = os.path.join(ROOT, "assets", "scenes", "Game_Play.json")
 TEMPLATE_DIR = os.path.join(ROOT, "assets", "templates")
@@ -177,6 +180,7 @@ THERMAL_MATERIALS = {
     "ThermalHot": ("unlit/transparent", [1.0, 0.88, 0.5, 0.7]),
     "ThermalOrgan": ("unlit", [1.0, 0.22, 0.12, 1.0]),
 }
+MATERIALS.update(figures.MATERIALS)
 # Each rifle's stock its own wood.
 for _r, _wood in enumerate([[0.4, 0.26, 0.15], [0.3, 0.2, 0.12], [0.5, 0.34, 0.2], [0.22, 0.22, 0.2],
                             [0.45, 0.3, 0.18], [0.36, 0.24, 0.16], [0.28, 0.3, 0.22], [0.52, 0.38, 0.24],
@@ -504,14 +508,15 @@ def surface_hit(effect):
     return comp("Hit_Normal", DecayFX=tmpl(effect), DecayDuration=5.0, Sounds=["hit_ground"])
 
 
-def zone(ids, name, tag, receiver, size, position, material, **receiver_fields):
-    """A hit zone: a box collider the size of its mesh, tagged with its zone, with its receiver."""
+def zone(ids, name, tag, receiver, size, position, **receiver_fields):
+    """A hit zone: a box collider tagged with its zone, with its receiver. It draws nothing: the
+    animal's smooth parts (tools/figures.py) show the body the zones tile."""
     fields = {"ParticleHit": tmpl("BloodHit"), "Sounds": ["hit_body"]}
     fields.update(receiver_fields)
     return obj(ids, name, tag=tag, position=position, components=[
         comp("BoxCollider", size=list(size)),
         comp(receiver, **fields),
-    ], children=[mesh(ids, name + "Mesh", "Cube", material, scale=size)])
+    ])
 
 
 def organ(ids, name, size, position):
@@ -532,15 +537,11 @@ def animal_template(name, a):
     spine_y = leg + H / 2
     lungs_h = H * 0.55
     heart_h = H - lungs_h
-    legs = []
-    for lx, lz, side in ((-1, 1, "FL"), (1, 1, "FR"), (-1, -1, "BL"), (1, -1, "BR")):
-        legs.append(mesh(ids, "Leg" + side, "Capsule", coat,
-                         position=(lx * W * 0.35, -(H / 2 + leg / 2) + 0.02, lz * L * 0.38),
-                         scale=(W * 0.28, leg / 2, W * 0.28)))
+    look = figures.parts(mesh, ids, name, a)
     head_zone = zone(ids, "HeadZone", "Head", "Hit_Head", (head * 0.8, head * 0.7, head),
-                     (0, 0, head * 0.45), coat)
+                     (0, 0, head * 0.45))
     brain_zone = zone(ids, "BrainZone", "Brain", "Hit_Brain", (head * 0.8, head * 0.6, head * 0.4),
-                      (0, head * 0.1, -head * 0.25), coat, DamageMult=a["brain"])
+                      (0, head * 0.1, -head * 0.25), DamageMult=a["brain"])
     # The vital organs the infrared vision shows through the body: hidden, with no collider,
     # so they never change where a shot lands.
     brain = organ(ids, "Brain", (head * 0.5, head * 0.4, head * 0.3), (0, head * 0.1, -head * 0.2))
@@ -550,21 +551,22 @@ def animal_template(name, a):
     # The head sits on the neck's end, clear of the neck's zone, so a shot at the head or the
     # cranium meets it before the neck.
     head_bone = obj(ids, "Head", position=(0, neck - 0.05 + head * 0.35 + 0.01, 0),
-                    children=[head_zone, brain_zone, brain])
+                    children=[head_zone, brain_zone, brain,
+                              # The neck holds the head tilted up; its looks tip forward a little.
+                              obj(ids, "HeadLook", rotation=(20, 0, 0), children=look["head"])])
     # The neck stands in front of the chest, so its zone and the lungs' do not overlap.
     neck_bone = obj(ids, "Neck", position=(0, H * 0.35, L / 2 + W * 0.35), rotation=(-35, 0, 0), children=[
-        zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6), (0, neck / 2 - 0.05, 0),
-             coat),
-        head_bone])
+        zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6), (0, neck / 2 - 0.05, 0)),
+        head_bone] + look["neck"])
     chest = obj(ids, "Chest", position=(0, 0, L / 2 - chest_len / 2), children=[
         zone(ids, "LungsZone", "Lungs", "Hit_Heart", (W, lungs_h, chest_len), (0, H / 2 - lungs_h / 2, 0),
-             coat, DamageMult=a["lungs"]),
+             DamageMult=a["lungs"]),
         zone(ids, "HeartZone", "Heart", "Hit_Heart", (W, heart_h, chest_len),
-             (0, -H / 2 + heart_h / 2, 0), coat, DamageMult=a["heart"]),
+             (0, -H / 2 + heart_h / 2, 0), DamageMult=a["heart"]),
         heart] + lungs)
     rear = zone(ids, "Hindquarters", "Body", "Hit_Body", (W, H, rear_len),
-                (0, 0, -L / 2 + rear_len / 2), coat)
-    spine = obj(ids, "Spine", position=(0, spine_y, 0), children=[chest, rear, neck_bone] + legs)
+                (0, 0, -L / 2 + rear_len / 2))
+    spine = obj(ids, "Spine", position=(0, spine_y, 0), children=[chest, rear, neck_bone] + look["spine"])
     return set_layer(obj(ids, name, components=[
         comp("DamageManager", deadbody=[tmpl(f"{name}Dead{i}") for i in range(3)],
              hp=a["hp"], Score=a["score"]),
@@ -594,11 +596,7 @@ def dead_body_template(name, a, variant):
     coat = a["coat"]
     roll = {0: 80.0, 1: -80.0, 2: 0.0}[variant]
     lying_y = W / 2 if variant != 2 else H * 0.3
-    parts = [
-        mesh(ids, "CarcassTrunk", "Cube", coat, position=(0, 0, 0), scale=(W, H, L)),
-        mesh(ids, "CarcassHead", "Cube", coat, position=(0, H * 0.3, L / 2 + a["head"] * 0.5),
-             scale=(a["head"] * 0.8, a["head"] * 0.7, a["head"])),
-    ]
+    parts = figures.carcass(mesh, ids, a)
     children = [obj(ids, "Carcass", position=(0, lying_y, 0), rotation=(0, 0, roll), children=parts)]
     if variant == 2:
         children.append(mesh(ids, "BloodPool", "Cylinder", "Blood", position=(0, 0.01, L * 0.3),

@@ -6,7 +6,10 @@
 // tablet. The pictures are kept under the build folder's test-artefacts/play_window.
 #include "app/headless_runner.hpp"
 #include "app/play_window.hpp"
+#include "engine/data/data.hpp"
+#include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
@@ -482,6 +485,41 @@ TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
         made.value().reset();
         game::reset_statics();
         if (k.record[0]) std::filesystem::remove(o.record_file);
+    }
+}
+
+TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
+    ASSERT_NO_FATAL_FAILURE(play(10, 2, kWidth, kHeight, /*bot=*/false));
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
+    for (int i = 0; i < 10; ++i) frame();
+    const game::Gun* gun = game::Gun::instance.get();
+    const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+    ASSERT_NE(view, nullptr);
+    // Side by side across the view, 14 m out, at the camera's height less a little.
+    const char* const animals[] = {"Deer", "RedDeer", "Elephant", "Hippo", "Lion", "Tiger"};
+    const engine::Vec3 eye = view->transform().position();
+    const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
+    std::vector<engine::SceneObject*> shown_animals;
+    for (std::size_t i = 0; i < std::size(animals); ++i) {
+        engine::SceneObject* prefab = engine::find_template(session->world(), animals[i]);
+        ASSERT_NE(prefab, nullptr) << animals[i];
+        const float across = (float(i) - 2.5f) * 4.2f;
+        const engine::Vec3 at = eye + forward * 16.0f + right * across - engine::Vec3{0, 2.2f, 0};
+        engine::SceneObject& copy = session->world().instantiate(*prefab, at, engine::look_rotation(-right));
+        if (auto* agent = copy.get<engine::NavAgent>()) agent->set_enabled(false);
+        shown_animals.push_back(&copy);
+    }
+    for (int i = 0; i < kSettleFrames; ++i) frame();
+    const Image picture = desktop->capture();
+    engine::testing::keep_artefact(picture, "six_animals.png");
+    // Each animal's coat shows where it stands.
+    for (engine::SceneObject* animal : shown_animals) {
+        const engine::SceneObject* chest = animal->find_descendant("Chest");
+        ASSERT_NE(chest, nullptr);
+        const engine::Vec3 at = view->screen_point_of(chest->transform().position());
+        const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x, at.y});
+        EXPECT_FALSE(p.g > p.r && p.g > p.b) << animal->name() << " is not drawn: " << p;
     }
 }
 

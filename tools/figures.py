@@ -1,0 +1,172 @@
+"""The animals' looks: smooth bodies of scaled spheres and capsules on the animal's bones, sized
+from the same body measures that size its hit zones, so the zones tile what a player sees.
+
+Each builder returns the visual parts to hang on each bone: "spine" (the torso, legs and tail),
+"neck" and "head". Parts carry no collider: where a shot lands is the zones' business."""
+
+import math
+
+# Looks of the parts that are not the coat.
+MATERIALS = {
+    "Antler": [0.46, 0.37, 0.27],
+    "Ivory": [0.88, 0.85, 0.76],
+    "LionMane": [0.42, 0.25, 0.11],
+    "TigerStripe": [0.09, 0.07, 0.05],
+    "Muzzle": [0.16, 0.13, 0.12],
+    "PaleFur": [0.86, 0.82, 0.74],
+}
+
+# What sets each animal apart, beyond its measures.
+FEATURES = {
+    "Deer": {"antlers": 0.9, "ears": "upright", "tail": "short"},
+    "RedDeer": {"antlers": 1.35, "ears": "upright", "tail": "short"},
+    "Elephant": {"trunk": True, "ears": "fans", "tusks": True, "tail": "thin"},
+    "Hippo": {"ears": "small", "muzzle": 1.6, "tail": "stub"},
+    "Lion": {"mane": True, "ears": "round", "tail": "tufted"},
+    "Tiger": {"stripes": 7, "ears": "round", "tail": "long"},
+}
+
+
+def parts(mesh, ids, name, a):
+    """The parts of animal `name` with measures `a`; `mesh(ids, name, primitive, material, **pose)`
+    makes one part."""
+    f = FEATURES.get(name, {})
+    coat = a["coat"]
+    out = {"spine": torso(mesh, ids, a, coat, f), "neck": neck(mesh, ids, a, coat, f),
+           "head": head(mesh, ids, a, coat, f)}
+    return out
+
+
+def torso(mesh, ids, a, coat, f):
+    L, H, W, leg = a["length"], a["height"], a["width"], a["leg"]
+    body = [mesh(ids, "Torso", "Sphere", coat, scale=(W * 1.02, H * 1.02, L * 1.04)),
+            # Shoulders and haunches a little fuller than the middle.
+            mesh(ids, "Shoulders", "Sphere", coat, position=(0, H * 0.04, L * 0.24),
+                 scale=(W * 0.98, H * 0.96, L * 0.5)),
+            mesh(ids, "Haunches", "Sphere", coat, position=(0, H * 0.02, -L * 0.26),
+                 scale=(W * 0.96, H * 0.92, L * 0.48))]
+    for lx, lz, side in ((-1, 1, "FL"), (1, 1, "FR"), (-1, -1, "BL"), (1, -1, "BR")):
+        x, z = lx * W * 0.3, lz * L * 0.34
+        upper = leg * 0.5 + H * 0.3
+        body.append(mesh(ids, "Thigh" + side, "Capsule", coat, position=(x, -H / 2 - leg * 0.25 + H * 0.15, z),
+                         scale=(W * 0.34, upper / 2, W * 0.36)))
+        body.append(mesh(ids, "Leg" + side, "Capsule", coat, position=(x, -H / 2 - leg * 0.7, z),
+                         scale=(W * 0.17, leg * 0.3, W * 0.17)))
+    body += stripes(mesh, ids, L, H, W, f.get("stripes", 0))
+    body += tail(mesh, ids, L, H, W, coat, f.get("tail"))
+    return body
+
+
+def stripes(mesh, ids, L, H, W, count):
+    """Dark rings round the torso, each just outside its surface where it stands."""
+    rings = []
+    for i in range(count):
+        z = L * (-0.36 + 0.66 * i / max(count - 1, 1))
+        k = math.sqrt(max(0.0, 1.0 - (2.0 * z / (L * 1.04)) ** 2)) * 1.04
+        rings.append(mesh(ids, f"Stripe{i}", "Sphere", "TigerStripe", position=(0, 0, z),
+                          scale=(W * 1.02 * k, H * 1.02 * k, L * 0.035)))
+    return rings
+
+
+def tail(mesh, ids, L, H, W, coat, kind):
+    if kind is None:
+        return []
+    length = {"short": 0.12, "stub": 0.08, "thin": 0.3, "tufted": 0.4, "long": 0.42}[kind] * L
+    thick = {"short": 0.22, "stub": 0.25, "thin": 0.06, "tufted": 0.07, "long": 0.09}[kind] * W
+    material = "PaleFur" if kind == "short" else coat
+    out = [mesh(ids, "Tail", "Capsule", material, position=(0, H * 0.2 - length * 0.4, -L / 2 - length * 0.15),
+                rotation=(25, 0, 0), scale=(thick, length / 2, thick))]
+    if kind == "tufted":
+        out.append(mesh(ids, "TailTuft", "Sphere", "LionMane",
+                        position=(0, H * 0.2 - length * 0.85, -L / 2 - length * 0.35), scale=(thick * 2.2,) * 3))
+    return out
+
+
+def neck(mesh, ids, a, coat, f):
+    W, n = a["width"], a["neck"]
+    # From inside the shoulders up to the head, so the neck grows out of the body.
+    out = [mesh(ids, "NeckSkin", "Capsule", coat, position=(0, n * 0.3, -0.02),
+                scale=(W * 0.46, n * 0.72, W * 0.52))]
+    if f.get("mane"):
+        out.append(mesh(ids, "Mane", "Sphere", "LionMane", position=(0, n * 0.75, -0.02),
+                        scale=(W * 1.25, n * 1.55, W * 1.05)))
+    return out
+
+
+def head(mesh, ids, a, coat, f):
+    """The head's parts, about the head bone (which the neck holds tilted up; see `level`)."""
+    h = a["head"]
+    out = [mesh(ids, "Cranium", "Sphere", coat, position=(0, 0, h * 0.3), scale=(h * 0.74, h * 0.68, h * 0.72))]
+    wide = f.get("muzzle", 1.0)
+    out.append(mesh(ids, "Snout", "Sphere", coat, position=(0, -h * 0.12, h * 0.72),
+                    scale=(h * 0.42 * wide, h * 0.42, h * 0.6)))
+    out.append(mesh(ids, "Nose", "Sphere", "Muzzle", position=(0, -h * 0.1, h * 1.0),
+                    scale=(h * 0.22 * wide, h * 0.18, h * 0.1)))
+    out += ears(mesh, ids, h, coat, f.get("ears"))
+    if f.get("antlers"):
+        out += antlers(mesh, ids, h, f["antlers"])
+    if f.get("trunk"):
+        out += trunk(mesh, ids, h, coat)
+    if f.get("tusks"):
+        for side in (-1, 1):
+            out.append(mesh(ids, "Tusk" + ("L" if side < 0 else "R"), "Capsule", "Ivory",
+                            position=(side * h * 0.2, -h * 0.42, h * 0.95), rotation=(-50, 0, 0),
+                            scale=(h * 0.07, h * 0.3, h * 0.07)))
+    return out
+
+
+def ears(mesh, ids, h, coat, kind):
+    if kind is None:
+        return []
+    out = []
+    for side in (-1, 1):
+        name = "Ear" + ("L" if side < 0 else "R")
+        if kind == "fans":  # an elephant's: wide flaps at the sides of the head
+            out.append(mesh(ids, name, "Sphere", coat, position=(side * h * 0.5, -h * 0.05, h * 0.05),
+                            rotation=(0, side * 20, 0), scale=(h * 0.1, h * 0.95, h * 0.85)))
+        elif kind == "upright":
+            out.append(mesh(ids, name, "Sphere", coat, position=(side * h * 0.32, h * 0.36, h * 0.12),
+                            rotation=(0, 0, -side * 35), scale=(h * 0.14, h * 0.42, h * 0.22)))
+        else:  # round or small
+            size = 0.2 if kind == "round" else 0.14
+            out.append(mesh(ids, name, "Sphere", coat, position=(side * h * 0.3, h * 0.3, h * 0.15),
+                            scale=(h * size, h * size, h * size * 0.6)))
+    return out
+
+
+def antlers(mesh, ids, h, spread):
+    """A beam rising from each side of the crown with three tines forward."""
+    out = []
+    for side in (-1, 1):
+        s = "L" if side < 0 else "R"
+        beam = h * 1.1 * spread
+        out.append(mesh(ids, "Antler" + s, "Cylinder", "Antler",
+                        position=(side * h * 0.3, h * 0.35 + beam * 0.45, h * 0.05),
+                        rotation=(-15, 0, -side * 25), scale=(h * 0.06, beam * 0.5, h * 0.06)))
+        for t in range(3):
+            up = h * 0.35 + beam * (0.3 + 0.25 * t)
+            out.append(mesh(ids, f"Tine{s}{t}", "Cylinder", "Antler",
+                            position=(side * (h * 0.3 + beam * 0.15 * (t + 1) * 0.6), up, h * 0.12),
+                            rotation=(-55, 0, -side * 10), scale=(h * 0.04, beam * 0.16, h * 0.04)))
+    return out
+
+
+def trunk(mesh, ids, h, coat):
+    """Three segments hanging from the snout, thinning toward the tip."""
+    out = []
+    y, z = -h * 0.3, h * 0.95
+    for i, (thick, length) in enumerate(((0.3, 0.45), (0.24, 0.45), (0.18, 0.4))):
+        out.append(mesh(ids, f"Trunk{i}", "Capsule", coat, position=(0, y - h * length * 0.5, z),
+                        rotation=(-10 - 12 * i, 0, 0), scale=(h * thick, h * length * 0.55, h * thick)))
+        y -= h * length * 0.9
+        z += h * 0.1
+    return out
+
+
+def carcass(mesh, ids, a):
+    """A fallen body's shape: the torso lying on its side and the head beside it."""
+    L, H, W, h = a["length"], a["height"], a["width"], a["head"]
+    coat = a["coat"]
+    return [mesh(ids, "CarcassTrunk", "Sphere", coat, scale=(W * 1.02, H * 1.02, L * 1.04)),
+            mesh(ids, "CarcassHead", "Sphere", coat, position=(0, H * 0.25, L / 2 + h * 0.4),
+                 scale=(h * 0.74, h * 0.68, h * 0.9))]
