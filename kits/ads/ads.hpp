@@ -11,6 +11,7 @@
 #include "kits/ads/ad_widget.hpp"
 #include "kits/ads/ads_config.hpp"
 #include "kits/ads/analytics.hpp"
+#include "kits/ads/promo_cipher.hpp"
 
 namespace ads {
 
