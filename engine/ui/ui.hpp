@@ -1,7 +1,8 @@
 #pragma once
 /// The player interface: canvases, widget rectangles, labels, images, sliders and buttons with
-/// their events, tap routing, and the immediate-mode overlay.
+/// their events, tap routing, the immediate-mode overlay, and calls bound to an object's activation.
 
+#include "engine/ui/activation_event.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/visual.hpp"

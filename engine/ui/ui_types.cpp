@@ -11,6 +11,7 @@ void register_ui_types() {
     register_type<Text>("Text");
     register_type<UiImage>("UiImage");
     register_type<Button>("Button");
+    register_type<ActivationEvent>("ActivationEvent");
     register_type<Slider>("Slider");
 }
 

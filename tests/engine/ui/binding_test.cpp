@@ -114,5 +114,33 @@ TEST_F(BindingTest, WidgetsAreRegisteredForSceneFiles) {
     EXPECT_FLOAT_EQ(bar.fill_amount(), 1.0f);
 }
 
+TEST_F(BindingTest, AnActivationEventRunsOnlyWhereItsObjectIsActiveInTheScene) {
+    // Two level roots; only the first is switched on. A shared list switches on a start object
+    // under each: only the one under the active root runs its calls.
+    SceneObject& chosen = world.create_object("Level0");
+    SceneObject& other = world.create_object("Level1");
+    other.set_active(false);
+    std::vector<SceneObject*> starts;
+    for (SceneObject* root : {&chosen, &other}) {
+        SceneObject& start = world.create_object(root->name() + "Start", root);
+        start.set_active(false);
+        OperationBinding b = bind("QualityFun");
+        b.int_argument = root == &chosen ? 0 : 1;
+        start.add<ActivationEvent>().activated = {b};
+        starts.push_back(&start);
+    }
+    EXPECT_TRUE(controller->calls.empty());
+    for (SceneObject* s : starts) s->set_active(true);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"QualityFun 0"}));
+    // Each activation runs the calls again; a disabled event does not.
+    starts[0]->set_active(false);
+    starts[0]->set_active(true);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"QualityFun 0", "QualityFun 0"}));
+    starts[0]->get<ActivationEvent>()->set_enabled(false);
+    starts[0]->set_active(false);
+    starts[0]->set_active(true);
+    EXPECT_EQ(controller->calls.size(), 2u);
+}
+
 }  // namespace
 }  // namespace engine::testing
