@@ -90,7 +90,55 @@ void Trace::observe(engine::World& world) {
     watch_shots(world);
     watch_coins(world);
     watch_infrared(world);
+    watch_objectives(world);
     watch_time_scale(world);
+}
+
+void Trace::watch_objectives(engine::World& world) {
+    const game::ObjectiveHandler* tracker = game::ObjectiveHandler::instance.get();
+    if (tracker && tracker->Started && (!objectives_started_ || tracker->Progress != objective_)) {
+        const auto level = std::size_t(tracker->currentLevel);
+        const std::size_t count = level < tracker->AllObjectives.size() ? tracker->AllObjectives[level].All.size() : 0;
+        const auto at = std::size_t(tracker->Progress);
+        static const char* const kinds[] = {"secure", "kill", "rescue"};
+        if (at < count)
+            write(world, engine::log::str("objective ", at + 1, " of ", count, " begun (",
+                                          kinds[int(tracker->AllObjectives[level].All[at].type)], ", ",
+                                          tracker->AllObjectives[level].All[at].AsociatedObjects.size(), " objects)"));
+        else
+            write(world, engine::log::str("objectives done (", count, ")"));
+        objectives_started_ = true;
+        objective_ = tracker->Progress;
+    }
+    const auto text_of = [](const engine::Handle<engine::Text>& t, bool need_shown) {
+        if (!t || (need_shown && !t->object().active_in_hierarchy())) return std::string();
+        return t->text();
+    };
+    if (tracker) {
+        if (const std::string k = text_of(tracker->killedEnemies, false); k != kill_counter_) {
+            if (!k.empty()) write(world, "kills " + k);
+            kill_counter_ = k;
+        }
+        if (const std::string m = text_of(tracker->lastcheckpointtext, true); m != message_) {
+            if (!m.empty()) write(world, "message \"" + m + "\"");
+            message_ = m;
+        }
+    }
+    if (const game::GamePlay_UI_Handler* hud = hud_.get()) {
+        if (const std::string f = text_of(hud->failedText, true); f != failure_) {
+            if (!f.empty()) write(world, "failure text \"" + f + "\"");
+            failure_ = f;
+        }
+    }
+    // A move between vantage points: the rig jumps farther than it could walk in a frame.
+    constexpr float kJump = 3.0f;
+    if (const engine::SceneObject* player = world.scene().find("Player")) {
+        const engine::Vec3 at = player->transform().position();
+        if (player_at_ && began_ && engine::distance(*player_at_, at) > kJump)
+            write(world, engine::log::str("player moves to (", int(std::lround(at.x)), ", ",
+                                          int(std::lround(at.y)), ", ", int(std::lround(at.z)), ")"));
+        player_at_ = at;
+    }
 }
 
 void Trace::watch_infrared(engine::World& world) {
@@ -117,6 +165,12 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     sounds_seen_.clear();
     infrared_ = game::LevelsContoller::isInfrared;
     infrared_locked_ = false;
+    objectives_started_ = false;
+    objective_ = -1;
+    kill_counter_.clear();
+    message_.clear();
+    failure_.clear();
+    player_at_.reset();
     score_ = world.scene().find_component<game::ScoreManager>(true);
     const engine::Handle<engine::SceneObject> objects[] = {hud.ObjectivePanel, hud.successPanel,
                                                            hud.failedPanel, hud.pausedPanel,

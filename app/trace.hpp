@@ -63,6 +63,9 @@ private:
     void watch_bodies(engine::World& world);
     void watch_coins(engine::World& world);
     void watch_infrared(engine::World& world);
+    /// The objective tracker: objectives begun, the kill counter, checkpoint messages, moves
+    /// of the player, and the failure panel's text.
+    void watch_objectives(engine::World& world);
     /// Zone tags of this frame's strikes on `body`, from the hit sounds at the strike points.
     std::string zones_struck(const Body& body) const;
     void collect_strike_points(engine::World& world);
@@ -91,6 +94,14 @@ private:
     /// Where the last shot's bullet was fired from; strikes are told apart by the side they
     /// came from.
     std::optional<engine::Vec3> shot_from_;
+
+    // The objectives as last seen.
+    bool objectives_started_ = false;
+    int32_t objective_ = -1;
+    std::string kill_counter_;
+    std::string message_;
+    std::string failure_;
+    std::optional<engine::Vec3> player_at_;
 
     bool coins_known_ = false;
     int32_t coins_ = 0;

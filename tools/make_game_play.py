@@ -10,8 +10,8 @@ against). Run it from anywhere after changing the data below, then commit the sc
 
 The valley: a heightfield 480 m wide and 700 m deep, a rock outcrop at its south end that is the
 vantage point of every hunting level, and the animals' spawn points spread 70 to 560 m north of it.
-Levels 10 to 15 are hunting levels; levels 0 to 9 (the designed missions) have placeholder content
-roots until their own content is built.
+Levels 10 to 15 are hunting levels; levels 0 to 9 are the designed missions, whose people, props
+and objectives tools/designed_levels.py describes (those not yet built keep a placeholder root).
 """
 
 import json
@@ -710,9 +710,13 @@ def build_scene():
     objects.append(animal_templates)
 
     # -- Level content roots ------------------------------------------------------------------
+    import designed_levels
+    missions = designed_levels.missions(ids)
+    markers = {}
+    starts = {}
     level_roots = []
     for level in range(LEVEL_COUNT):
-        level_roots.append(level_root(ids, level))
+        level_roots.append(level_root(ids, level, missions, markers, starts))
     levels = obj(ids, "Levels", children=level_roots)
     objects.append(levels)
 
@@ -754,7 +758,7 @@ def build_scene():
                  Player_Root=ref(player_root), PlayerPosNo=0, TargetsObject=ref(animal_templates),
                  infraimg=ref(ui["InfraredButton"], "UiImage"), infraTime=5.0)]),
         obj(ids, "ObjectiveHandler", components=[
-            comp("ObjectiveHandler", AllObjectives=objectives(),
+            comp("ObjectiveHandler", AllObjectives=objectives(missions, markers),
                  killedEnemies=ref(ui["KillCounter"], "Text"), toFade=ref(ui["Fader"], "UiImage"),
                  lastcheckpointtext=ref(ui["MessageText"], "Text"), players=ref(rig["root"]),
                  players1=ref(rig["root"]), Player=ref(rig["root"]))]),
@@ -769,7 +773,9 @@ def build_scene():
     ])
     objects.append(controllers)
 
-    wire_hud(hud, rig, start_camera)
+    wire_hud(hud, rig, start_camera, missions, list(starts.values()))
+    for start in starts.values():
+        designed_levels.bind_start(start, controllers["children"][2])
     wire_infrared(ui["InfraredButton"], controllers["children"][1])
     return {"comment": "The gameplay scene: the valley of the hunting levels 10 to 15, the player "
                        "rig, the HUD and the level controllers. Written by tools/make_game_play.py.",
@@ -785,26 +791,47 @@ def target_counts():
     return [0 if lv < FIRST_HUNTING_LEVEL else HUNTING_LEVELS[lv][1] for lv in range(LEVEL_COUNT)]
 
 
-def level_info():
-    return [DESIGNED_LEVEL_INFO[lv] if lv < FIRST_HUNTING_LEVEL else HUNTING_LEVELS[lv][3]
+def level_info(missions):
+    return [missions[lv].briefing if lv in missions else
+            DESIGNED_LEVEL_INFO[lv] if lv < FIRST_HUNTING_LEVEL else HUNTING_LEVELS[lv][3]
             for lv in range(LEVEL_COUNT)]
 
 
-def objectives():
+# Hunting levels whose objectives carry a fixed step: when objective 2 begins, objects of
+# objective 0 are switched off (levels 11 and 12 then move on by themselves). Objective 0 lists
+# the lookout markers those steps switch off, so the steps find what they address.
+HUNT_OBJECTIVE_MARKERS = {11: 2, 12: 2, 13: 4, 14: 2}
+
+
+def hunt_markers(ids, level):
+    return [obj(ids, f"Hunt{level}Lookout{k}", position=(0, 0, 100.0 + 60.0 * k))
+            for k in range(HUNT_OBJECTIVE_MARKERS.get(level, 0))]
+
+
+def objectives(missions, markers):
     out = []
     for lv in range(LEVEL_COUNT):
-        if lv < FIRST_HUNTING_LEVEL:
+        if lv in missions:
+            out.append({"Name": f"Mission {lv + 1}", "All": missions[lv].objectives})
+        elif lv < FIRST_HUNTING_LEVEL:
             out.append({"Name": f"Mission {lv + 1}", "All": [{"type": 1}]})
         else:
             animal = HUNTING_LEVELS[lv][0]
-            out.append({"Name": f"Hunt {lv - FIRST_HUNTING_LEVEL + 1}: {animal}", "All": [{"type": 1}]})
+            first = {"type": 1, "AsociatedObjects": [{"DisableOnNext": True, "AObject": ref(m)}
+                                                     for m in markers.get(lv, [])]}
+            rest = [{"type": 0}, {"type": 0}] if lv in markers else []
+            out.append({"Name": f"Hunt {lv - FIRST_HUNTING_LEVEL + 1}: {animal}", "All": [first] + rest})
     return out
 
 
-def level_root(ids, level):
+def level_root(ids, level, missions, markers, starts):
     """Each level's content, switched on when the level is chosen. Hunting levels add dressing
     without colliders, so no sight line changes from one hunt to the next."""
+    import designed_levels
     name = f"Level{level}"
+    if level in missions:
+        starts[level] = designed_levels.start_object(ids, level)
+        return obj(ids, name, active=False, children=missions[level].children + [starts[level]])
     if level < FIRST_HUNTING_LEVEL:
         return obj(ids, name, active=False,
                    comment="placeholder: the designed mission's content is built with its level",
@@ -818,7 +845,8 @@ def level_root(ids, level):
         14: [ground_patch(ids, "LongGrass", "LongGrass", (60, 260), (140, 100))],
         15: [ground_patch(ids, "FarMeadow", "Flowers", (0, 480), (200, 100))],
     }[level]
-    return obj(ids, name, active=False, children=dressing)
+    markers[level] = hunt_markers(ids, level)
+    return obj(ids, name, active=False, children=dressing + markers[level])
 
 
 def build_hud(ids):
@@ -1076,7 +1104,7 @@ def wire_infrared(button_object, levels_controller):
                                                                   object_argument=ref(button_object))]
 
 
-def wire_hud(hud, rig, start_camera):
+def wire_hud(hud, rig, start_camera, missions, starts):
     ui = hud["ui"]
     root = hud["root"]
     player = rig["root"]
@@ -1115,11 +1143,13 @@ def wire_hud(hud, rig, start_camera):
         "GamePlay_UI_Handler",
         ObjectivePanel=ref(ui["ObjectivePanel"]),
         ObjectiveInfo=ref(ui["ObjectiveInfo"], "Text"),
-        LevelInfo=level_info(),
+        LevelInfo=level_info(missions),
         IntialObjects=[ref(start_camera)],
         controllerObjects=[ref(ui["Controls"])] + [ref(ui[n]) for n in (
             "FireButton", "ZoomButton", "ReloadButton", "SwitchGunButton", "PauseButton",
-            "HoldBreathButton", "TimerText", "HuntedAnimal", "InfraredButton")],
+            "HoldBreathButton", "TimerText", "HuntedAnimal", "InfraredButton")] +
+        # The designed levels' start objects: only the current level's is in an active root.
+        [ref(s) for s in starts],
         successPanel=ref(ui["SuccessPanel"]),
         failedPanel=ref(ui["FailedPanel"]),
         pausedPanel=ref(ui["PausedPanel"]),
@@ -1267,6 +1297,13 @@ def write(path, value):
 
 
 def main():
+    # The designed levels' module builds with this one's blocks: it must see this module, not a
+    # second copy of it.
+    sys.modules.setdefault("make_game_play", sys.modules[__name__])
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    global designed_levels
+    import designed_levels
+    MATERIALS.update(designed_levels.MATERIALS)
     problems = check_layout()
     if problems:
         for p in problems:
@@ -1278,6 +1315,7 @@ def main():
     for name, a in ANIMALS.items():
         templates.append(animal_template(name, a))
         templates += [dead_body_template(name, a, v) for v in range(3)]
+    templates += designed_levels.templates()
     for t in templates:
         write(os.path.join(TEMPLATE_DIR, t["name"] + ".json"), t)
     scene = build_scene()

@@ -222,21 +222,21 @@ void ObjectiveHandler::scenario_step() {
         case 11:
         case 12:
             if (Progress == 2) {
-                hide_first_objective_object(1);
+                hide_fixed_step_targets();
                 advance_later();
             }
             break;
         case 13:
-            if (Progress == 2) {
-                hide_first_objective_object(2);
-                hide_first_objective_object(3);
-            }
-            break;
         case 14:
-            if (Progress == 2) hide_first_objective_object(1);
+            if (Progress == 2) hide_fixed_step_targets();
             break;
         default: break;
     }
+}
+
+void ObjectiveHandler::hide_fixed_step_targets() {
+    for (const FixedStepTarget& t : kFixedStepTargets)
+        if (t.level == currentLevel) hide_first_objective_object(t.object);
 }
 
 void ObjectiveHandler::hide_first_objective_object(std::size_t k) {
@@ -362,6 +362,36 @@ void ObjectiveHandler::declare(engine::Declaration<ObjectiveHandler>& type) {
         .op("checklastobjective", &ObjectiveHandler::checklastobjective)
         .op("on_highlightedtext", &ObjectiveHandler::on_highlightedtext)
         .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext);
+}
+
+std::vector<std::string> objective_list_problems(const std::vector<Level>& levels) {
+    std::vector<std::string> problems;
+    for (const FixedStepTarget& t : kFixedStepTargets) {
+        const auto where = engine::log::str("level ", t.level, ": its fixed step switches off object ",
+                                            t.object, " of objective 0");
+        if (t.level < 0 || static_cast<std::size_t>(t.level) >= levels.size() || levels[t.level].All.empty()) {
+            problems.push_back(where + ", but the level has no objective 0");
+            continue;
+        }
+        const auto& objects = levels[t.level].All[0].AsociatedObjects;
+        if (t.object >= objects.size())
+            problems.push_back(engine::log::str(where, ", which has ", objects.size(), " objects"));
+        else if (!objects[t.object].AObject)
+            problems.push_back(where + ", which has no AObject");
+    }
+    for (std::size_t lv = 0; lv < levels.size(); ++lv) {
+        const auto& all = levels[lv].All;
+        for (std::size_t n = 0; n < all.size(); ++n) {
+            const auto where = engine::log::str("level ", lv, ", objective ", n);
+            if (all[n].SwitchPlayer && !all[n].PositionRef)
+                problems.push_back(where + ": SwitchPlayer without a PositionRef");
+            for (std::size_t k = 0; k < all[n].AsociatedObjects.size(); ++k)
+                if (all[n].AsociatedObjects[k].Prefab && !all[n].AsociatedObjects[k].AObject)
+                    problems.push_back(engine::log::str(where, ", object ", k,
+                                                        ": a Prefab without an AObject marker"));
+        }
+    }
+    return problems;
 }
 
 }  // namespace game

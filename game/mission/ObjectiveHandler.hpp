@@ -10,6 +10,20 @@
 
 namespace game {
 
+/// An object that a level's fixed step switches off when its objectives reach number 2:
+/// associated object `object` of objective 0 of `level`.
+struct FixedStepTarget {
+    int level;
+    std::size_t object;
+};
+inline constexpr FixedStepTarget kFixedStepTargets[] = {{11, 1}, {12, 1}, {13, 2}, {13, 3}, {14, 1}};
+
+/// What in `levels` (an `AllObjectives` list) the tracker's steps would address but not find:
+/// a fixed step's object that is missing or has no `AObject`, a copied object without a marker,
+/// a player move without a position. One line per problem, naming the level, the objective and
+/// the object; empty when the lists are sound.
+std::vector<std::string> objective_list_problems(const std::vector<Level>& levels);
+
 /// Runs a level as a sequence of objectives: shows each objective's objects, counts enemy kills
 /// against a kill objective, sets the level clock from the number of enemies, and moves from one
 /// objective to the next behind a full-screen fade. A few levels carry fixed extra steps and
@@ -90,6 +104,8 @@ private:
     void write_counter();
     void scenario_step();
     void hide_first_objective_object(std::size_t k);
+    /// Switches off the current level's fixed-step targets.
+    void hide_fixed_step_targets();
     void swap_objectives();
     void set_message_box(bool on);
     float fader_alpha() const;

@@ -1,5 +1,8 @@
+#include "engine/data/data.hpp"
 #include "game/mission/mission.hpp"
 #include "game/state/state.hpp"
+
+#include <mutex>
 
 namespace game {
 
@@ -42,6 +45,14 @@ void register_mission_types() {
     engine::register_type<ObjectiveHandler>("ObjectiveHandler");
 
     declare_mission_level_arrays();
+    static std::once_flag objective_check;
+    std::call_once(objective_check, [] {
+        engine::add_component_check<ObjectiveHandler>(
+            [](const ObjectiveHandler& tracker, engine::CheckReport& report) {
+                for (std::string& problem : objective_list_problems(tracker.AllObjectives))
+                    report.error("AllObjectives", std::move(problem));
+            });
+    });
 }
 
 }  // namespace game

@@ -5,6 +5,11 @@
 #include "game/mission/mission.hpp"
 #include "tests/game/game_fixture.hpp"
 
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string_view>
+
 namespace game::testing {
 namespace {
 
@@ -116,6 +121,64 @@ TEST_F(MissionTypes, TheSceneCheckReportsPerLevelArraysThatStopShort) {
     EXPECT_TRUE(reported(
         "LevelsContoller.TargetsObject (children) has 14 entries; missing level indexes 14 to 15"));
     EXPECT_FALSE(reported("Game_Controller.PlayerPositions"));
+}
+
+/// Objective lists for levels 0 to 15 that every fixed step can use: objective 0 of each level
+/// has four placed objects.
+std::vector<Level> sound_objective_lists(engine::SceneObject& marker) {
+    Objective first;
+    first.type = ObjectiveTypes::Kill;
+    first.AsociatedObjects.assign(4, {.DisableOnNext = false, .Prefab = {}, .AObject = &marker, .Instanced = {}});
+    return std::vector<Level>(16, Level{.SwitchPlayer = false, .PositionRef = {}, .Name = "", .All = {first}});
+}
+
+TEST_F(MissionTypes, TheSceneCheckRefusesObjectiveListsWhoseStepsAddressMissingEntries) {
+    auto& marker = object("Marker");
+    const engine::TemplateRef copied{engine::Handle<engine::SceneObject>(object("SoldierTemplate"))};
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Level>&)> spoil;
+        const char* problem;  // empty: none
+    };
+    const Case cases[] = {
+        {"sound lists", [](std::vector<Level>&) {}, ""},
+        {"level 13 with three objects", [](auto& l) { l[13].All[0].AsociatedObjects.resize(3); },
+         "level 13: its fixed step switches off object 3 of objective 0, which has 3 objects"},
+        {"level 11 without objectives", [](auto& l) { l[11].All.clear(); },
+         "level 11: its fixed step switches off object 1 of objective 0, but the level has no objective 0"},
+        {"lists that stop at level 13", [](auto& l) { l.resize(14); },
+         "level 14: its fixed step switches off object 1 of objective 0, but the level has no objective 0"},
+        {"level 14's object without its object", [](auto& l) { l[14].All[0].AsociatedObjects[1].AObject = {}; },
+         "level 14: its fixed step switches off object 1 of objective 0, which has no AObject"},
+        {"a copy without a marker",
+         [&](auto& l) { l[3].All[0].AsociatedObjects[2] = {.DisableOnNext = true, .Prefab = copied, .AObject = {}, .Instanced = {}}; },
+         "level 3, objective 0, object 2: a Prefab without an AObject marker"},
+        {"a move without a place", [](auto& l) { l[5].All[0].SwitchPlayer = true; },
+         "level 5, objective 0: SwitchPlayer without a PositionRef"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Level> lists = sound_objective_lists(marker);
+        c.spoil(lists);
+        const auto problems = objective_list_problems(lists);
+        if (std::string_view(c.problem).empty())
+            EXPECT_TRUE(problems.empty()) << c.what << ": " << ::testing::PrintToString(problems);
+        else
+            EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.what;
+    }
+}
+
+TEST_F(MissionTypes, AnObjectiveListThatAFixedStepCannotUseIsALoadError) {
+    engine::World world({.seed = 1, .time = {}});
+    const engine::Report report = engine::load_scene_text(world, R"({"objects": [
+      {"name": "Tracker", "components": [{"type": "ObjectiveHandler", "fields": {
+        "AllObjectives": [{"All": [{"type": 1}]}]}}]}]})", "lists.json");
+    std::vector<std::string> errors;
+    for (const auto& p : report.problems())
+        if (p.severity == engine::Severity::error) errors.push_back(p.text());
+    EXPECT_THAT(errors, ::testing::Contains(::testing::HasSubstr(
+                            "ObjectiveHandler.AllObjectives: level 13: its fixed step switches off "
+                            "object 2 of objective 0, but the level has no objective 0")))
+        << ::testing::PrintToString(errors);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The bot plays each built designed level of the shipped gameplay scene through the virtual
+// controls and wins it: the confirmed briefing starts the level's objectives and sets the clock
+// from its targets, the mission's target falls, no civilian is hit, and the same seed replays
+// the same story.
+#include "game/mission/mission.hpp"
+#include "game/targets/targets.hpp"
+#include "tests/scenarios/scenario_fixture.hpp"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app::testing {
+namespace {
+
+namespace keys = game::keys;
+
+/// A designed level, the target whose kill ends it, and the story its trace must tell in order.
+struct Mission {
+    int level;
+    const char* target;
+    std::vector<const char*> story;
+};
+
+void PrintTo(const Mission& m, std::ostream* out) { *out << "level " << m.level; }
+
+const Mission kMissions[] = {
+    {0, "DrugDealer",
+     {"level 0: Shoot the drug dealer", "targets: DrugDealer 1 at ", "objective panel hidden",
+      "play begins", "objective 1 of 1 begun (kill, 1 objects)", "kills 0/1", "shot 1: ",
+      "kill: DrugDealer", "success panel shown", "stored Unlocked = 1"}},
+};
+
+class BotMission : public Scenario, public ::testing::WithParamInterface<Mission> {
+protected:
+    /// Plays the level with the bot on `seed`, from stored progress on disk or, `in_memory`,
+    /// from fresh settings (the level's own unlock, no coins) that nothing keeps; the trace's
+    /// lines.
+    std::vector<std::string> play(const Mission& m, uint64_t seed, bool in_memory = false) {
+        if (!in_memory) store(keys::Unlocked, m.level);
+        PlayOptions o = options(m.level, seed);
+        o.bot = true;
+        o.settings_in_memory = in_memory;
+        PlaySession* s = start(o);
+        EXPECT_NE(s, nullptr);
+        if (!s) return {};
+        const PlayEnd end = run_headless(*s);
+        EXPECT_EQ(end.result, PlayResult::won) << end.reason << "\n" << trace_text();
+        EXPECT_FALSE(game::Hit_Civilian::CivilianDead) << trace_text();
+        stop();
+        // The closing line tells the stored progress, which differs between the two stores.
+        std::vector<std::string> story = lines();
+        std::erase_if(story, [](const std::string& l) { return l.find("  stored Unlocked") != std::string::npos; });
+        return story;
+    }
+};
+
+TEST_P(BotMission, TheBotWinsTheMissionAndTheTraceTellsItsStory) {
+    const Mission m = GetParam();
+    const std::vector<std::string> first = play(m, 4);
+    int at = 0;
+    for (const char* event : m.story) {
+        const int found = traced_at(event, at);
+        EXPECT_GE(found, 0) << "no \"" << event << "\" after line " << at << ":\n" << trace_text();
+        if (found >= 0) at = found;
+    }
+    EXPECT_FALSE(traced("failure")) << trace_text();
+    EXPECT_EQ(stored(keys::Unlocked), m.level + 1);
+    EXPECT_EQ(play(m, 4, true), first) << "the same seed plays the same way";
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignedLevels, BotMission, ::testing::ValuesIn(kMissions),
+                         [](const ::testing::TestParamInfo<Mission>& m) {
+                             return "Level" + std::to_string(m.param.level);
+                         });
+
+}  // namespace
+}  // namespace app::testing

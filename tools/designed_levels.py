@@ -1,0 +1,250 @@
+"""The designed missions of the gameplay scene (levels 0 to 9): their people, props, objective
+lists and briefings, and the templates of the people. tools/make_game_play.py builds the scene
+and calls in here for the designed levels' content; run that script, not this one.
+
+Each mission is played from the vantage rock over the same valley as the hunts. A level's content
+root holds its people and props and a start object that the HUD switches on when the briefing is
+confirmed: its activation starts the level's objectives (only the current level's root is on, so
+only its start object fires). The first objective of every mission is a kill objective, whose
+targets set the level clock.
+"""
+
+import math
+
+import make_game_play as g
+
+FIRST_DESIGNED, LAST_DESIGNED = 0, 9
+BUILT_LEVELS = (0,)  # the missions with their content; the others keep a placeholder
+PEOPLE_LAYER = g.ANIMAL_LAYER  # warm bodies: the infrared overlay draws them too
+
+MATERIALS = {
+    "Skin": [0.78, 0.6, 0.47],
+    "DarkSkin": [0.45, 0.32, 0.24],
+    "Hair": [0.16, 0.12, 0.09],
+    "DealerSuit": [0.12, 0.12, 0.14],
+    "WhiteShirt": [0.86, 0.86, 0.84],
+    "CivilianShirt": [0.25, 0.5, 0.78],
+    "CivilianDress": [0.78, 0.3, 0.42],
+    "Jeans": [0.2, 0.26, 0.4],
+    "Shoes": [0.1, 0.08, 0.07],
+    "Leather": [0.32, 0.2, 0.1],
+    "CarPaint": [0.7, 0.1, 0.08],
+    "Tyre": [0.08, 0.08, 0.08],
+}
+
+# How each kind of person dresses: top, trousers, skin.
+OUTFITS = {
+    "Dealer": ("DealerSuit", "DealerSuit", "Skin"),
+    "Buyer": ("CivilianShirt", "Jeans", "DarkSkin"),
+    "Woman": ("CivilianDress", "CivilianDress", "Skin"),
+}
+
+# ---------------------------------------------------------------------------------------------
+# People: a figure of capsules and spheres on named bones, feet at the root, facing +Z.
+# Zones are tiled boxes: head, torso, legs. The root carries what makes the person a target
+# (a damage receiver) or a civilian (the run and the civilian receiver).
+
+HEIGHT = 1.8
+
+
+def figure_parts(ids, top, trousers, skin):
+    """The visible body and the bones its clips move."""
+    m = g.mesh
+    legs = [g.obj(ids, f"Leg{side}", position=(x * 0.1, 0.9, 0), children=[
+        m(ids, f"Leg{side}Mesh", "Capsule", trousers, position=(0, -0.43, 0), scale=(0.15, 0.43, 0.15)),
+        m(ids, f"Foot{side}Mesh", "Cube", "Shoes", position=(0, -0.86, 0.05), scale=(0.11, 0.07, 0.26))])
+        for side, x in (("L", -1), ("R", 1))]
+    arms = [g.obj(ids, f"Arm{side}", position=(x * 0.25, 1.42, 0), children=[
+        m(ids, f"Arm{side}Mesh", "Capsule", top, position=(0, -0.3, 0), scale=(0.11, 0.3, 0.11)),
+        m(ids, f"Hand{side}Mesh", "Sphere", skin, position=(0, -0.63, 0), scale=(0.09, 0.1, 0.09))])
+        for side, x in (("L", -1), ("R", 1))]
+    torso = m(ids, "TorsoMesh", "Capsule", top, position=(0, 1.2, 0), scale=(0.42, 0.32, 0.24))
+    head = g.obj(ids, "Head", position=(0, 1.62, 0), children=[
+        m(ids, "HeadMesh", "Sphere", skin, scale=(0.2, 0.24, 0.22)),
+        m(ids, "HairMesh", "Sphere", "Hair", position=(0, 0.06, -0.02), scale=(0.21, 0.14, 0.22))])
+    return [torso, head] + legs + arms
+
+
+def person_zones(ids, receiver, **fields):
+    """Head, torso and legs, each a box with its receiver; a head zone is tagged "Head"."""
+    extra = {"ParticleHit": g.tmpl("BloodHit"), "Sounds": ["hit_body"]}
+    extra.update(fields)
+
+    def zone(name, tag, kind, size, position):
+        return g.obj(ids, name, tag=tag, position=position, components=[
+            g.comp("BoxCollider", size=list(size)), g.comp(kind, **extra)])
+
+    head_kind = "Hit_Head" if receiver == "Hit_Body" else receiver
+    return [zone("HeadZone", "Head", head_kind, (0.22, 0.26, 0.24), (0, 1.63, 0)),
+            zone("TorsoZone", "Body", receiver, (0.44, 0.56, 0.28), (0, 1.22, 0)),
+            zone("LegsZone", "Body", receiver, (0.36, 0.92, 0.26), (0, 0.47, 0))]
+
+
+def person_clips():
+    """The clips the people play: standing, walking, running and falling."""
+    return g.comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=[
+        {"name": "Idle", "length": 2.0, "wrap": 1},
+        {"name": "Walk", "length": 1.1, "wrap": 1},
+        {"name": "Run", "length": 0.7, "wrap": 1},
+        {"name": "Fall", "length": 0.8, "wrap": 0}])
+
+
+def person_root(ids, name):
+    """The root first, so its zones can name it as the body they belong to (a zone's default is
+    the top of its hierarchy, which for a placed person is the level's root)."""
+    return g.obj(ids, name)
+
+
+def target_template(name, kind, hp=100, score=20, props=()):
+    """A person the mission is about: killing them ends the level (a damage receiver)."""
+    ids = g.Ids()
+    root = person_root(ids, name)
+    top, trousers, skin = OUTFITS[kind]
+    root["children"] = figure_parts(ids, top, trousers, skin) + \
+        person_zones(ids, "Hit_Body", RootObject=g.ref(root)) + [p(ids) for p in props]
+    root["components"] = [
+        g.comp("DamageManager", deadbody=[g.tmpl(f"{kind}Dead{i}") for i in range(3)], hp=hp, Score=score),
+        g.comp("Animator", parameters=[{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}]),
+        person_clips(),
+    ]
+    return g.set_layer(root, PEOPLE_LAYER)
+
+
+def civilian_template(name, kind):
+    """A bystander: runs for its goal once the target is dead; a hit on it fails the level. The
+    goal, agent and run are set where the civilian is placed."""
+    ids = g.Ids()
+    root = person_root(ids, name)
+    top, trousers, skin = OUTFITS[kind]
+    root["children"] = figure_parts(ids, top, trousers, skin) + \
+        person_zones(ids, "Hit_Civilian", RootObject=g.ref(root))
+    return g.set_layer(root, PEOPLE_LAYER)
+
+
+def dead_person_template(kind, variant):
+    """A body on the ground where the person stood: on its back, its face or curled on its side.
+    Its parts are named apart from the live bones, so only the root takes the live pose."""
+    ids = g.Ids()
+    top, trousers, skin = OUTFITS[kind]
+    pitch, roll = {0: (-88.0, 0.0), 1: (88.0, 0.0), 2: (0.0, 85.0)}[variant]
+    m = g.mesh
+    parts = [m(ids, "BodyTorso", "Capsule", top, position=(0, 1.2, 0), scale=(0.42, 0.32, 0.24)),
+             m(ids, "BodyHead", "Sphere", skin, position=(0, 1.62, 0), scale=(0.2, 0.24, 0.22)),
+             m(ids, "BodyLegs", "Capsule", trousers, position=(0, 0.5, 0), scale=(0.3, 0.5, 0.18))]
+    children = [g.obj(ids, "Body", position=(0, 0.14, 0), rotation=(pitch, 0, roll), children=parts)]
+    if variant == 2:
+        children.append(m(ids, "BloodPool", "Cylinder", "Blood", position=(0.5, 0.01, 0),
+                          scale=(0.7, 0.005, 0.7)))
+    return g.set_layer(g.obj(ids, f"{kind}Dead{variant}", children=children), PEOPLE_LAYER)
+
+
+def briefcase(ids):
+    return g.mesh(ids, "Briefcase", "Cube", "Leather", position=(0.3, 0.3, 0.05), scale=(0.1, 0.32, 0.42))
+
+
+def templates():
+    out = [target_template("Dealer", "Dealer", props=(briefcase,)),
+           civilian_template("Buyer", "Buyer"),
+           civilian_template("Woman", "Woman")]
+    for kind in ("Dealer",):
+        out += [dead_person_template(kind, v) for v in range(3)]
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Placing things in a level
+
+def ground(x, z):
+    return round(g.sampled_height(x, z), 2)
+
+
+def facing(frm, to):
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
+
+
+def civilian(ids, name, kind, at, face, goal):
+    """A placed bystander: its trigger (the player never comes this close on foot), the run to
+    `goal` placed disabled, and its zones' receivers pointing at it."""
+    x, z = at
+    gx, gz = goal
+    goal_marker = g.obj(ids, name + "Goal", position=(gx, ground(gx, gz), gz))
+    person = g.obj(ids, name, template=kind, position=(x, ground(x, z), z), rotation=(0, facing(at, face), 0))
+    person["components"] = [
+        g.comp("CapsuleCollider", is_trigger=True, radius=0.8, height=2.0, direction=1, centre=[0, 1, 0]),
+        g.comp("Animator", parameters=[{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}]),
+        person_clips(),
+        g.comp("NavAgent", enabled=False, speed=4.5, angular_speed=360.0, acceleration=8.0,
+               stopping_distance=0.5, auto_braking=True, update_rotation=True),
+        g.comp("Nav_Move", enabled=False, goal=g.ref(goal_marker)),
+        g.comp("Civilian_run_AI"),
+    ]
+    return person, goal_marker
+
+
+class Mission:
+    """One designed level as it is built: its content, objectives, vantage and briefing."""
+
+    def __init__(self, level, briefing, vantage):
+        self.level = level
+        self.briefing = briefing
+        self.vantage = vantage  # (feet position, heading)
+        self.children = []
+        self.objectives = []
+
+    def add(self, *objects):
+        self.children.extend(objects)
+        return objects[0] if len(objects) == 1 else objects
+
+
+def kill_objective(targets, **extra):
+    o = {"type": 1, "AsociatedObjects": [{"AObject": g.ref(t)} for t in targets]}
+    o.update(extra)
+    return o
+
+
+def level0(ids):
+    """The deal: a dealer in a dark suit with a briefcase meets a buyer by a red car on the
+    meadow. The dealer dies; the buyer and a passer-by run for the trees."""
+    (vx, vy, vz), _ = g.PLACEHOLDER_VANTAGE
+    deal = (-24.0, 150.0)
+    m = Mission(0, "Shoot the drug dealer before the deal is done. He carries a briefcase.", None)
+    dealer_at = (deal[0] + 0.9, deal[1])
+    buyer_at = (deal[0] - 0.9, deal[1] + 0.2)
+    # Placed active: his damage receiver starts with the level and clears the last level's kill,
+    # which the bystanders would otherwise take for his and flee before the briefing ends.
+    dealer = g.obj(ids, "DrugDealer", template="Dealer",
+                   position=(dealer_at[0], ground(*dealer_at), dealer_at[1]),
+                   rotation=(0, facing(dealer_at, buyer_at), 0))
+    buyer, buyer_goal = civilian(ids, "Buyer", "Buyer", buyer_at, dealer_at, (-150.0, 250.0))
+    walker, walker_goal = civilian(ids, "PasserBy", "Woman", (deal[0] + 14.0, deal[1] - 6.0),
+                                   (vx, vz), (120.0, 260.0))
+    car = g.obj(ids, "DealerCar", position=(deal[0] - 1.0, ground(*deal), deal[1] + 4.0), rotation=(0, 80, 0),
+                children=[g.mesh(ids, "CarBody", "Cube", "CarPaint", position=(0, 0.75, 0), scale=(1.8, 0.8, 4.2)),
+                          g.mesh(ids, "CarCabin", "Cube", "CarPaint", position=(0, 1.4, -0.3), scale=(1.6, 0.6, 2.2))] +
+                [g.mesh(ids, f"CarWheel{n}", "Cylinder", "Tyre", position=(sx * 0.9, 0.35, sz * 1.3),
+                        rotation=(0, 0, 90), scale=(0.7, 0.12, 0.7))
+                 for n, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))])
+    car["components"] = [g.comp("BoxCollider", size=[1.8, 1.6, 4.2], centre=[0, 0.8, 0]),
+                         g.surface_hit("DustHit")]
+    m.add(dealer, buyer, buyer_goal, walker, walker_goal, car)
+    m.objectives = [kill_objective([dealer])]
+    return m
+
+
+BUILDERS = {0: level0}
+
+
+def missions(ids):
+    """The built missions by level index."""
+    return {level: BUILDERS[level](ids) for level in BUILT_LEVELS}
+
+
+def start_object(ids, level):
+    """Switched on by the HUD when the briefing is confirmed; starts the objectives. Its call is
+    bound once the objective tracker exists (`bind_start`)."""
+    return g.obj(ids, f"Level{level}Start", active=False,
+                 components=[g.comp("ActivationEvent", activated=[])])
+
+
+def bind_start(start, tracker):
+    start["components"][0]["fields"]["activated"] = [g.binding(tracker, "ObjectiveHandler", "InitObjeiveMech")]
