@@ -132,7 +132,8 @@ void Trace::watch_objectives(engine::World& world) {
     }
     // A move between vantage points: the rig jumps farther than it could walk in a frame.
     constexpr float kJump = 3.0f;
-    if (const engine::SceneObject* player = world.scene().find("Player")) {
+    if (!player_) player_ = world.scene().find("Player");
+    if (const engine::SceneObject* player = player_.get()) {
         const engine::Vec3 at = player->transform().position();
         if (player_at_ && began_ && engine::distance(*player_at_, at) > kJump)
             write(world, engine::log::str("player moves to (", int(std::lround(at.x)), ", ",
@@ -171,6 +172,7 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     message_.clear();
     failure_.clear();
     player_at_.reset();
+    player_ = {};
     score_ = world.scene().find_component<game::ScoreManager>(true);
     const engine::Handle<engine::SceneObject> objects[] = {hud.ObjectivePanel, hud.successPanel,
                                                            hud.failedPanel, hud.pausedPanel,

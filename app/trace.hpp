@@ -102,6 +102,7 @@ private:
     std::string message_;
     std::string failure_;
     std::optional<engine::Vec3> player_at_;
+    engine::Handle<engine::SceneObject> player_;
 
     bool coins_known_ = false;
     int32_t coins_ = 0;

@@ -14,7 +14,7 @@ import math
 import make_game_play as g
 
 FIRST_DESIGNED, LAST_DESIGNED = 0, 9
-BUILT_LEVELS = (0,)  # the missions with their content; the others keep a placeholder
+BUILT_LEVELS = (0, 9)  # the missions with their content; the others keep a placeholder
 PEOPLE_LAYER = g.ANIMAL_LAYER  # warm bodies: the infrared overlay draws them too
 
 MATERIALS = {
@@ -30,6 +30,8 @@ MATERIALS = {
     "Leather": [0.32, 0.2, 0.1],
     "CarPaint": [0.7, 0.1, 0.08],
     "Tyre": [0.08, 0.08, 0.08],
+    "Concrete": [0.58, 0.56, 0.52],
+    "SniperRifle": [0.15, 0.15, 0.14],
 }
 
 # How each kind of person dresses: top, trousers, skin.
@@ -37,6 +39,7 @@ OUTFITS = {
     "Dealer": ("DealerSuit", "DealerSuit", "Skin"),
     "Buyer": ("CivilianShirt", "Jeans", "DarkSkin"),
     "Woman": ("CivilianDress", "CivilianDress", "Skin"),
+    "Sniper": ("Camouflage", "Camouflage", "Skin"),
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -142,11 +145,16 @@ def briefcase(ids):
     return g.mesh(ids, "Briefcase", "Cube", "Leather", position=(0.3, 0.3, 0.05), scale=(0.1, 0.32, 0.42))
 
 
+def sniper_rifle(ids):
+    return g.mesh(ids, "SniperRifleMesh", "Cube", "SniperRifle", position=(0.22, 1.3, 0.35), scale=(0.06, 0.1, 1.1))
+
+
 def templates():
     out = [target_template("Dealer", "Dealer", props=(briefcase,)),
+           target_template("Sniper", "Sniper", props=(sniper_rifle,)),
            civilian_template("Buyer", "Buyer"),
            civilian_template("Woman", "Woman")]
-    for kind in ("Dealer",):
+    for kind in ("Dealer", "Sniper"):
         out += [dead_person_template(kind, v) for v in range(3)]
     return out
 
@@ -190,6 +198,8 @@ class Mission:
         self.vantage = vantage  # (feet position, heading)
         self.children = []
         self.objectives = []
+        # What the confirmed briefing calls on the objective tracker.
+        self.start_operation = "InitObjeiveMech"
 
     def add(self, *objects):
         self.children.extend(objects)
@@ -231,7 +241,28 @@ def level0(ids):
     return m
 
 
-BUILDERS = {0: level0}
+def level9(ids):
+    """The tower: an enemy sniper on the roof of a concrete tower out on the valley floor. The
+    level keeps its 30-second clock: its start only prepares the first objective (the kill
+    objective would set the clock from its one target, 60 s)."""
+    (vx, vy, vz), _ = g.PLACEHOLDER_VANTAGE
+    at = (58.0, 240.0)
+    tower_h = 9.0
+    base = ground(*at)
+    m = Mission(9, "Find the sniper on the tower roof and kill him in 30 seconds.", None)
+    tower = g.obj(ids, "Tower", position=(at[0], base + tower_h / 2 - 0.5, at[1]), components=[
+        g.comp("BoxCollider", size=[5.0, tower_h, 5.0]), g.surface_hit("DustHit")], children=[
+        g.mesh(ids, "TowerMesh", "Cube", "Concrete", scale=(5.0, tower_h, 5.0))])
+    roof = base + tower_h - 0.5
+    sniper = g.obj(ids, "TowerSniper", template="Sniper", position=(at[0], round(roof, 2), at[1] - 1.0),
+                   rotation=(0, facing(at, (vx, vz)), 0))
+    m.add(tower, sniper)
+    m.objectives = [kill_objective([sniper])]
+    m.start_operation = "PreObjective"
+    return m
+
+
+BUILDERS = {0: level0, 9: level9}
 
 
 def missions(ids):
@@ -246,5 +277,5 @@ def start_object(ids, level):
                  components=[g.comp("ActivationEvent", activated=[])])
 
 
-def bind_start(start, tracker):
-    start["components"][0]["fields"]["activated"] = [g.binding(tracker, "ObjectiveHandler", "InitObjeiveMech")]
+def bind_start(start, tracker, mission):
+    start["components"][0]["fields"]["activated"] = [g.binding(tracker, "ObjectiveHandler", mission.start_operation)]

@@ -774,8 +774,8 @@ def build_scene():
     objects.append(controllers)
 
     wire_hud(hud, rig, start_camera, missions, list(starts.values()))
-    for start in starts.values():
-        designed_levels.bind_start(start, controllers["children"][2])
+    for level, start in starts.items():
+        designed_levels.bind_start(start, controllers["children"][2], missions[level])
     wire_infrared(ui["InfraredButton"], controllers["children"][1])
     return {"comment": "The gameplay scene: the valley of the hunting levels 10 to 15, the player "
                        "rig, the HUD and the level controllers. Written by tools/make_game_play.py.",

@@ -1,7 +1,7 @@
 // The bot plays each built designed level of the shipped gameplay scene through the virtual
-// controls and wins it: the confirmed briefing starts the level's objectives and sets the clock
-// from its targets, the mission's target falls, no civilian is hit, and the same seed replays
-// the same story.
+// controls and wins it: the confirmed briefing starts the level's objectives (and, where they
+// say so, sets the clock from their targets), the mission's target falls and is the only one
+// killed, no civilian is hit, and the same seed replays the same story.
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
@@ -29,6 +29,10 @@ const Mission kMissions[] = {
      {"level 0: Shoot the drug dealer", "targets: DrugDealer 1 at ", "objective panel hidden",
       "play begins", "objective 1 of 1 begun (kill, 1 objects)", "kills 0/1", "shot 1: ",
       "kill: DrugDealer", "success panel shown", "stored Unlocked = 1"}},
+    {9, "TowerSniper",
+     {"level 9: Find the sniper on the tower roof", "targets: TowerSniper 1 at ", "time limit 30.0 s",
+      "objective panel hidden", "play begins (30.0 s on the clock)", "shot 1: ", "kill: TowerSniper",
+      "success panel shown", "stored Unlocked = 10"}},
 };
 
 class BotMission : public Scenario, public ::testing::WithParamInterface<Mission> {
@@ -65,6 +69,9 @@ TEST_P(BotMission, TheBotWinsTheMissionAndTheTraceTellsItsStory) {
         if (found >= 0) at = found;
     }
     EXPECT_FALSE(traced("failure")) << trace_text();
+    const int kill = traced_at(std::string("kill: ") + m.target + " 1");
+    EXPECT_GE(kill, 0) << trace_text();
+    EXPECT_LT(traced_at("kill: ", kill + 1), 0) << trace_text();
     EXPECT_EQ(stored(keys::Unlocked), m.level + 1);
     EXPECT_EQ(play(m, 4, true), first) << "the same seed plays the same way";
 }
