@@ -15,6 +15,11 @@ Scene& Component::scene() const { return object_->scene(); }
 const Time& Component::time() const { return world().time(); }
 Random& Component::random() const { return world().random(); }
 
+bool Component::destroy_pending() const {
+    if (stage_ == LifeStage::being_destroyed || stage_ == LifeStage::gone) return false;
+    return destroy_asked_ || (object_ && object_->is_destroyed());
+}
+
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
@@ -24,17 +29,17 @@ void Component::set_enabled(bool enabled) {
 }
 
 void Component::schedule(double delay, std::function<void()> action, Clock clock, std::string name) {
-    world().schedule(*this, delay, clock, std::move(action), std::move(name));
+    world().routines().schedule_call(this, delay, clock, std::move(action), std::move(name));
 }
 
-void Component::cancel_scheduled(std::string_view name) { world().cancel_scheduled(*this, name); }
+void Component::cancel_scheduled(std::string_view name) { world().routines().end_calls(*this, name); }
 
 bool Component::is_scheduled(std::string_view name) const {
-    return world().is_scheduled(*this, name);
+    return world().routines().has_call(*this, name);
 }
 
 RoutineId Component::start_routine(Routine routine) {
-    if (!object_->active_in_hierarchy() || destroy_queued_) {
+    if (!object_->active_in_hierarchy() || destroy_asked_) {
         log::warn(log::str("a routine cannot start on \"", object_->name(),
                            "\": the object is inactive"));
         return {};

@@ -72,6 +72,17 @@ public:
 template <class T>
 inline const ComponentType* registered_type = nullptr;
 
+/// Where a component is in its life. Only the world moves it on, in one place.
+enum class LifeStage : uint8_t {
+    made,               // attached; its object has not been active in play yet
+    awaiting_creation,  // its object became active inside an open creation batch
+    created,            // `on_create` ran; not yet enabled on an active object
+    awaiting_start,     // enabled on an active object; `on_start` runs in the next start pass
+    started,            // `on_start` ran: it takes part in the frame while enabled
+    being_destroyed,    // its `on_destroy` is running
+    gone,               // destroyed (hooks done, or never created); freed at the end of the frame
+};
+
 /// Base of every behaviour attached to a scene object. Hooks are named after the moment they
 /// run; the world calls a per-frame hook only on types that override it.
 class Component : public Tracked {
@@ -107,20 +118,37 @@ public:
     const Time& time() const;
     Random& random() const;
 
+    LifeStage life_stage() const { return stage_; }
+    /// `on_create` ran and the component is not yet being destroyed.
+    bool is_created() const {
+        return stage_ == LifeStage::created || stage_ == LifeStage::awaiting_start ||
+               stage_ == LifeStage::started;
+    }
+
+    /// The component's own flag; it takes part only while its object is active as well.
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
-    /// Enabled, created, and on an object active in the hierarchy.
-    bool is_active_and_enabled() const { return live_; }
-    bool is_destroyed() const { return destroy_queued_; }
+    /// Enabled, created, and on an object active in the hierarchy: between `on_enable` and
+    /// `on_disable`.
+    bool is_active_and_enabled() const { return active_and_enabled_; }
+    /// Destruction of the component or of its object was asked for and has not happened yet (it
+    /// happens at the end of the frame).
+    bool destroy_pending() const;
+    /// Destruction of the component itself was asked for, or it is gone: lookups no longer find
+    /// it. (Components of an object that is to be destroyed are found until it goes.)
+    bool is_destroyed() const { return destroy_asked_; }
     const ComponentType* type() const { return info_.type; }
     const ComponentInfo& info() const { return info_; }
 
-    /// Runs `action` after `delay` seconds of `clock`. Dropped if this component is destroyed
-    /// first. `name` lets `cancel_scheduled` and `is_scheduled` find it.
+    /// Runs `action` after `delay` seconds of `clock`, in the routine phase of a later frame
+    /// (never the frame it is scheduled in). Dropped if this component is destroyed first; kept
+    /// while its object is inactive. `name` lets `cancel_scheduled` and `is_scheduled` find it.
     void schedule(double delay, std::function<void()> action, Clock clock = Clock::game,
                   std::string name = {});
     /// Cancels pending calls with this name, or all of this component's when `name` is empty.
     void cancel_scheduled(std::string_view name = {});
+    /// Whether a call with this name (any call when `name` is empty) is pending; it answers for
+    /// exactly the calls that `cancel_scheduled` with the same name would cancel.
     bool is_scheduled(std::string_view name = {}) const;
 
     /// Starts a waiting routine owned by this component; refused (with a diagnostic line) while
@@ -132,18 +160,18 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    // Keeps the lists of the component's routines and calls; it never touches the stage.
     friend class RoutineScheduler;
+    // First, beside the object's vtable pointer: the frame's hook loops read these on every
+    // component, and one cache line per component is all they should cost.
+    LifeStage stage_ = LifeStage::made;
+    bool enabled_ = true;
+    bool active_and_enabled_ = false;
+    bool destroy_asked_ = false;
     SceneObject* object_ = nullptr;
     ComponentInfo info_;
     std::vector<RoutineId> routines_;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool live_ = false;
-    bool destroy_queued_ = false;
-    bool start_queued_ = false;
-    bool creation_queued_ = false;
-    bool torn_down_ = false;
+    std::vector<RoutineId> calls_;
 };
 
 namespace detail {

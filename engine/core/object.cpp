@@ -118,11 +118,10 @@ void SceneObject::refresh_active(bool parent_active) {
     for (Component* c : snapshot) {
         if (now != active_in_hierarchy_) break;
         if (now) {
-            if (!c->created_) w.request_creation(*c);
+            if (!c->is_created()) w.request_creation(*c);
             else w.enable(*c);
         } else {
-            w.disable(*c);
-            c->stop_all_routines();
+            w.retire(*c);
         }
     }
     auto children = children_;
@@ -222,7 +221,7 @@ void SceneObject::send_trigger(bool enter, Collider& other) {
     for (auto& c : components_)
         if (c->info_.hooks & hook_trigger) listeners.push_back(c.get());
     for (Component* c : listeners) {
-        if (!c->live_) continue;
+        if (!c->active_and_enabled_) continue;
         if (enter) c->on_trigger_enter(other);
         else c->on_trigger_exit(other);
     }

@@ -109,8 +109,26 @@ Component* RoutineScheduler::owner_of(RoutineId id) const {
     return s ? s->owner : nullptr;
 }
 
+namespace {
+Routine call_after(WaitSeconds wait, std::function<void()> action) {
+    co_await wait;
+    action();
+}
+}  // namespace
+
 RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
-    CoHandle h = std::exchange(routine.handle_, {});
+    return launch(std::exchange(routine.handle_, {}), owner, {});
+}
+
+RoutineId RoutineScheduler::schedule_call(Component* owner, double delay, Clock clock,
+                                          std::function<void()> action, std::string name) {
+    Routine call = call_after({std::max(delay, 0.0), clock}, std::move(action));
+    CoHandle h = std::exchange(call.handle_, {});
+    h.promise().call = true;
+    return launch(h, owner, std::move(name));
+}
+
+RoutineId RoutineScheduler::launch(CoHandle h, Component* owner, std::string call_name) {
     if (!h) return {};
     uint32_t index;
     if (!free_.empty()) {
@@ -120,18 +138,40 @@ RoutineId RoutineScheduler::start(Routine routine, Component* owner) {
         index = uint32_t(slots_.size());
         slots_.push_back({});
     }
+    const bool call = h.promise().call;
     Slot& s = slots_[index];
     s.handle = h;
     s.owner = owner;
     s.waiting_parent = {};
     s.alive = true;
+    s.call = call;
+    s.call_name = std::move(call_name);
     RoutineId id{index, s.generation};
     h.promise().slot = index;
-    ++live_count_;
-    if (owner) owner->routines_.push_back(id);
+    if (call) ++call_count_;
+    else ++live_count_;
+    if (owner) (call ? owner->calls_ : owner->routines_).push_back(id);
     Resuming resuming(this);
     resume(h);
     return id;
+}
+
+bool RoutineScheduler::matches(RoutineId id, std::string_view name) const {
+    const Slot* s = slot(id);
+    return s && s->call && (name.empty() || s->call_name == name);
+}
+
+void RoutineScheduler::end_calls(Component& owner, std::string_view name) {
+    // Taken first: each stop takes its id out of the owner's list.
+    const std::vector<RoutineId> calls = owner.calls_;
+    for (RoutineId id : calls)
+        if (matches(id, name)) stop(id);
+}
+
+bool RoutineScheduler::has_call(const Component& owner, std::string_view name) const {
+    for (RoutineId id : owner.calls_)
+        if (matches(id, name)) return true;
+    return false;
 }
 
 void RoutineScheduler::resume(CoHandle h) {
@@ -180,13 +220,17 @@ void RoutineScheduler::release_slot(RoutineId id) {
     Slot* s = slot(id);
     if (!s) return;
     Component* owner = s->owner;
+    const bool call = s->call;
     s->alive = false;
     s->handle = {};
     s->owner = nullptr;
+    s->call = false;
+    s->call_name.clear();
     if (++s->generation == 0) s->generation = 1;
     free_.push_back(id.index);
-    --live_count_;
-    if (owner) std::erase(owner->routines_, id);
+    if (call) --call_count_;
+    else --live_count_;
+    if (owner) std::erase(call ? owner->calls_ : owner->routines_, id);
 }
 
 void RoutineScheduler::stop(RoutineId id) {
@@ -215,9 +259,21 @@ void RoutineScheduler::stop_all() {
     // What the wait lists still hold is stopped; free it.
     for (auto* list : {&frame_due_, &frame_waits_})
         for (CoHandle h : std::exchange(*list, {})) h.destroy();
-    for (auto* heap : {&game_timers_, &real_timers_})
+    for (auto* heap : {&game_calls_, &real_calls_, &game_timers_, &real_timers_})
         for (; !heap->empty(); heap->pop()) heap->top().handle.destroy();
     for (auto& p : std::exchange(polled_, {})) p.handle.destroy();
+}
+
+void RoutineScheduler::drop_stopped_timers() {
+    for (auto* heap : {&game_calls_, &real_calls_, &game_timers_, &real_timers_}) {
+        std::vector<Timed> kept;
+        for (; !heap->empty(); heap->pop()) {
+            const Timed& t = heap->top();
+            if (t.handle.promise().stopped) t.handle.destroy();
+            else kept.push_back(t);
+        }
+        *heap = TimerHeap(std::greater<>{}, std::move(kept));
+    }
 }
 
 void RoutineScheduler::begin_frame() {
@@ -231,7 +287,9 @@ void RoutineScheduler::begin_frame() {
 void RoutineScheduler::wait_time(CoHandle h, double seconds, Clock clock) {
     h.promise().waiting = Routine::Waiting::timer;
     const double now = clock == Clock::game ? time_.time() : time_.real_time();
-    TimerHeap& heap = clock == Clock::game ? game_timers_ : real_timers_;
+    const bool call = h.promise().call;
+    TimerHeap& heap = clock == Clock::game ? (call ? game_calls_ : game_timers_)
+                                           : (call ? real_calls_ : real_timers_);
     heap.push({now + seconds, order_++, h, time_.frame_count()});
 }
 
@@ -280,6 +338,8 @@ void RoutineScheduler::resume_timers(TimerHeap& heap, double now) {
 
 void RoutineScheduler::resume_due() {
     Resuming resuming(this);
+    resume_timers(game_calls_, time_.time());
+    resume_timers(real_calls_, time_.real_time());
     if (!frame_due_.empty()) resume_frame_waits();
     resume_timers(game_timers_, time_.time());
     resume_timers(real_timers_, time_.real_time());

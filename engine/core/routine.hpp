@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,7 @@ public:
         uint32_t slot = 0;  // its slot in the scheduler until it ends or is stopped
         Waiting waiting = Waiting::nowhere;
         bool stopped = false;
+        bool call = false;  // a scheduled call: its timer runs before the routines' timers
 
         // Frames come from a pool: routines started together sit together in memory, so a frame
         // full of resumes walks memory in order instead of jumping around the heap.
@@ -143,7 +146,8 @@ private:
     CoHandle handle_;
 };
 
-/// Owns every running routine of a world and resumes them in the routine phase. Waiting costs
+/// Owns every running routine and scheduled call of a world and resumes them in the routine
+/// phase: the calls that are due first, then the routines. Waiting costs
 /// nothing per frame: time waits sit in heaps ordered by due time, so a frame only touches what
 /// is due (conditions and operations are polled, one call each per frame).
 class RoutineScheduler {
@@ -155,6 +159,18 @@ public:
 
     /// Runs `routine` until its first wait. The returned id reads as not running once it ends.
     RoutineId start(Routine routine, Component* owner);
+    /// A scheduled call: a routine that waits `delay` seconds of `clock`, then runs `action`.
+    /// Unlike a routine it outlives its owner's deactivation; it ends when the owner is destroyed
+    /// (`end_calls`). A null owner makes it the world's own, which only time ends. `name` lets
+    /// `end_calls` and `has_call` find it.
+    RoutineId schedule_call(Component* owner, double delay, Clock clock,
+                            std::function<void()> action, std::string name = {});
+    /// Ends `owner`'s pending calls named `name`, or all of them when `name` is empty.
+    void end_calls(Component& owner, std::string_view name = {});
+    /// Whether `owner` has a pending call named `name` (any call when `name` is empty).
+    bool has_call(const Component& owner, std::string_view name = {}) const;
+    /// Pending scheduled calls, not counted among the running routines.
+    std::size_t call_count() const { return call_count_; }
     /// Ends a routine (its locals are destroyed). Safe from inside the routine itself.
     void stop(RoutineId id);
     bool is_running(RoutineId id) const;
@@ -174,6 +190,8 @@ private:
         RoutineId waiting_parent;
         uint32_t generation = 1;
         bool alive = false;
+        bool call = false;
+        std::string call_name;
     };
     struct Timed {
         double due;
@@ -194,7 +212,11 @@ private:
     void begin_frame();
     /// Ends every routine; only as the world goes.
     void stop_all();
+    /// Frees the frames of stopped routines that still wait for their time, so the calls of a
+    /// scene that is gone do not wait on in the heaps.
+    void drop_stopped_timers();
 
+    RoutineId launch(CoHandle h, Component* owner, std::string call_name);
     Slot* slot(RoutineId id);
     const Slot* slot(RoutineId id) const;
     /// Resumes a suspended routine taken from a wait, or frees it if it was stopped meanwhile.
@@ -205,7 +227,10 @@ private:
     void finish(CoHandle h);
     void resume_frame_waits();
     void release_slot(RoutineId id);
+    /// The one rule for every timer: due once its time has come, but never in the frame in
+    /// which its wait began, so a wait of zero seconds cannot run twice in one frame.
     void resume_timers(TimerHeap& heap, double now);
+    bool matches(RoutineId id, std::string_view name) const;
     void wait_time(CoHandle h, double seconds, Clock clock);
     void wait_polled(CoHandle h, std::function<bool()> ready);
     /// A routine's own id, read from its slot; empty once it was stopped.
@@ -221,11 +246,16 @@ private:
     // joins the end of `frame_due_` as the next frame begins.
     std::vector<CoHandle> frame_due_;
     std::vector<CoHandle> frame_waits_;
+    // Scheduled calls wait in heaps of their own, walked first: a frame's calls run before its
+    // routines resume, in the order of their due times.
+    TimerHeap game_calls_;
+    TimerHeap real_calls_;
     TimerHeap game_timers_;
     TimerHeap real_timers_;
     std::vector<Polled> polled_;
     uint64_t order_ = 0;
     std::size_t live_count_ = 0;
+    std::size_t call_count_ = 0;
 };
 
 }  // namespace engine

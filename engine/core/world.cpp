@@ -56,8 +56,8 @@ void copy_contents(const SceneObject& from, SceneObject& to, CopyRemap& remap,
 
 }  // namespace
 
-void World::remove_torn(std::vector<Component*>& list) {
-    std::erase_if(list, [](const Component* c) { return c->torn_down_; });
+void World::remove_gone(std::vector<Component*>& list) {
+    std::erase_if(list, [](const Component* c) { return c->stage_ == LifeStage::gone; });
 }
 
 World::World(WorldSettings settings)
@@ -69,8 +69,8 @@ World::World(WorldSettings settings)
 
 World::~World() {
     // Components go before the subsystems they may still call on their way out.
-    teardown_scene(*scene_);
-    teardown_scene(*templates_);
+    tear_down_scene(*scene_);
+    tear_down_scene(*templates_);
     routines_.stop_all();
     scene_.reset();
     templates_.reset();
@@ -91,25 +91,23 @@ void World::step(double real_seconds) {
     const int physics_steps = time_.begin_frame(real_seconds);
     routines_.begin_frame();
 
+    // The phases as docs/frame.md numbers them.
     // 1. Controls first, so everything this frame sees the same input.
     each_subsystem([&](Subsystem& s) { s.read_input(*this); });
-    // Components made since the last frame start before their first step of any kind.
+    // 2. Components made since the last frame start before their first step of any kind.
     run_pending_starts();
 
-    // 2. Physics catches up with game time in fixed steps.
+    // 3. Physics catches up with game time in fixed steps; what its callbacks created starts
+    // before the frame step.
     for (int i = 0; i < physics_steps; ++i) run_physics_step();
-
-    // 3. What physics callbacks created starts before the frame step.
     run_pending_starts();
 
     // 4. The frame step, then the engine services that follow it (animation, agents, tweens).
     call_hook<&Component::on_frame>(frame_list_);
     each_subsystem([&](Subsystem& s) { s.frame(*this); });
 
-    // 5. Scheduled calls and routines, after the frame step so they see its results.
+    // 5. Scheduled calls, then routines, after the frame step so they see its results.
     each_subsystem([&](Subsystem& s) { s.poll(*this); });
-    run_due_calls(game_calls_, time_.time());
-    run_due_calls(real_calls_, time_.real_time());
     routines_.resume_due();
 
     // 6. Late step: cameras follow what has moved this frame.
@@ -155,7 +153,7 @@ void World::call_hook(std::vector<Component*>& list) {
     // By index: hooks may create components, which append to the list.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->live_ && c->started_) (c->*Hook)();
+        if (c->active_and_enabled_ && c->stage_ == LifeStage::started) (c->*Hook)();
     }
 }
 
@@ -165,13 +163,12 @@ void World::run_pending_starts() {
     // By index: a start may create components that start in the same pass.
     for (std::size_t i = 0; i < start_queue_.size(); ++i) {
         Component* c = start_queue_[i];
-        if (c->started_ || c->torn_down_) continue;
-        if (!c->live_) {
+        if (c->stage_ != LifeStage::awaiting_start) continue;
+        if (!c->active_and_enabled_) {
             not_yet.push_back(c);
             continue;
         }
-        c->started_ = true;
-        c->start_queued_ = false;
+        move_to(*c, LifeStage::started);
         c->on_start();
     }
     start_queue_ = std::move(not_yet);
@@ -179,13 +176,40 @@ void World::run_pending_starts() {
 
 // ---- lifecycle -----------------------------------------------------------------------------
 
+void World::move_to(Component& c, LifeStage stage) {
+        switch (stage) {
+    case LifeStage::made:
+        break;
+    case LifeStage::awaiting_creation:
+        creation_queue_.push_back(&c);
+        break;
+    case LifeStage::created: {
+        const uint8_t hooks = c.info_.hooks;
+        if (hooks & hook_physics_step) physics_list_.push_back(&c);
+        if (hooks & hook_frame) frame_list_.push_back(&c);
+        if (hooks & hook_late_frame) late_list_.push_back(&c);
+        if (hooks & hook_overlay) overlay_list_.push_back(&c);
+        break;
+    }
+    case LifeStage::awaiting_start:
+        start_queue_.push_back(&c);
+        break;
+    case LifeStage::started:
+        break;
+    case LifeStage::being_destroyed:
+    case LifeStage::gone:
+        // Out of every lookup from here on; the lists drop it at the next compaction.
+        c.destroy_asked_ = true;
+        break;
+    }
+    c.stage_ = stage;
+}
+
 void World::request_creation(Component& c) {
-    if (c.created_ || c.destroy_queued_) return;
+    if (c.destroy_asked_ || (c.stage_ != LifeStage::made && c.stage_ != LifeStage::awaiting_creation))
+        return;
     if (batch_depth_ > 0) {
-        if (!c.creation_queued_) {
-            c.creation_queued_ = true;
-            creation_queue_.push_back(&c);
-        }
+        if (c.stage_ == LifeStage::made) move_to(c, LifeStage::awaiting_creation);
         return;
     }
     create(c);
@@ -200,42 +224,49 @@ void World::close_batch() {
             return a->info_.creation_order < b->info_.creation_order;
         });
         for (Component* c : queue) {
-            c->creation_queued_ = false;
-            if (!c->created_ && !c->destroy_queued_ && c->object_->active_in_hierarchy()) create(*c);
+            if (c->stage_ != LifeStage::awaiting_creation) continue;
+            // Back to waiting for its object when that went inactive meanwhile.
+            move_to(*c, LifeStage::made);
+            if (!c->destroy_asked_ && c->object_->active_in_hierarchy()) create(*c);
         }
     }
 }
 
 void World::create(Component& c) {
-    c.created_ = true;
-    const uint8_t hooks = c.info_.hooks;
-    if (hooks & hook_physics_step) physics_list_.push_back(&c);
-    if (hooks & hook_frame) frame_list_.push_back(&c);
-    if (hooks & hook_late_frame) late_list_.push_back(&c);
-    if (hooks & hook_overlay) overlay_list_.push_back(&c);
+    move_to(c, LifeStage::created);
     c.on_create();
     enable(c);
 }
 
 void World::enable(Component& c) {
-    if (c.live_ || !c.created_ || !c.enabled_ || c.destroy_queued_ ||
+    if (c.active_and_enabled_ || !c.is_created() || !c.enabled_ || c.destroy_asked_ ||
         !c.object_->active_in_hierarchy())
         return;
-    c.live_ = true;
-    queue_start(c);
+    c.active_and_enabled_ = true;
+    if (c.stage_ == LifeStage::created) move_to(c, LifeStage::awaiting_start);
     c.on_enable();
 }
 
 void World::disable(Component& c) {
-    if (!c.live_) return;
-    c.live_ = false;
+    if (!c.active_and_enabled_) return;
+    c.active_and_enabled_ = false;
     c.on_disable();
 }
 
-void World::queue_start(Component& c) {
-    if (c.started_ || c.start_queued_) return;
-    c.start_queued_ = true;
-    start_queue_.push_back(&c);
+void World::retire(Component& c) {
+    disable(c);
+    c.stop_all_routines();
+}
+
+void World::finish(Component& c) {
+    if (c.stage_ == LifeStage::gone || c.stage_ == LifeStage::being_destroyed) return;
+    if (c.is_created()) {
+        move_to(c, LifeStage::being_destroyed);
+        c.on_destroy();
+    }
+    // Its calls go with it, even those its own `on_destroy` set.
+    routines_.end_calls(c);
+    move_to(c, LifeStage::gone);
 }
 
 // ---- copies --------------------------------------------------------------------------------
@@ -271,7 +302,8 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
 
 void World::destroy(SceneObject& object, double delay) {
     if (delay > 0) {
-        schedule(object, delay, Clock::game, [this, h = Handle<SceneObject>(object)] {
+        // The world's own call: only the handle knows whether the object is still there.
+        routines_.schedule_call(nullptr, delay, Clock::game, [this, h = Handle<SceneObject>(object)] {
             if (h) destroy(*h);
         });
         return;
@@ -289,72 +321,52 @@ void World::destroy(SceneObject& object, double delay) {
 
 void World::destroy(Component& component, double delay) {
     if (delay > 0) {
-        schedule(component, delay, Clock::game, [this, h = Handle<Component>(component)] {
+        component.schedule(delay, [this, h = Handle<Component>(component)] {
             if (h) destroy(*h);
         });
         return;
     }
-    if (component.destroy_queued_) return;
-    component.destroy_queued_ = true;
+    if (component.destroy_asked_) return;
+    component.destroy_asked_ = true;
     destroy_queue_.push_back(Handle<Tracked>(&component));
 }
 
-void World::teardown(SceneObject& object) {
-    std::vector<SceneObject*> tree{&object};
-    for (std::size_t i = 0; i < tree.size(); ++i)
-        for (SceneObject* c : tree[i]->children_) tree.push_back(c);
-    // The whole tree is disabled before any of it is destroyed.
-    for (SceneObject* o : tree) {
-        o->destroy_queued_ = true;
-        for (auto& c : o->components_) {
-            disable(*c);
-            c->stop_all_routines();
-        }
+void World::tear_down(const std::vector<SceneObject*>& objects) {
+    // The whole set is disabled before any of it is destroyed, so no `on_destroy` meets a
+    // neighbour that still takes part in the frame.
+    for (SceneObject* o : objects) {
+        for (auto& c : o->components_) retire(*c);
         o->active_in_hierarchy_ = false;
+        o->destroy_queued_ = true;
     }
-    for (SceneObject* o : tree) {
-        for (auto& c : o->components_) {
-            if (c->created_ && !c->torn_down_) c->on_destroy();
-            c->destroy_queued_ = true;
-            c->torn_down_ = true;
-        }
+    for (SceneObject* o : objects) {
+        for (auto& c : o->components_) finish(*c);
+        o->torn_down_ = true;
     }
-    object.scene_->detach(object);
-    for (SceneObject* o : tree) o->torn_down_ = true;
     freed_anything_ = true;
 }
 
-void World::teardown(Component& c) {
-    if (c.torn_down_) return;
-    disable(c);
-    c.stop_all_routines();
-    if (c.created_) c.on_destroy();
-    c.torn_down_ = true;
+void World::tear_down(SceneObject& object) {
+    std::vector<SceneObject*> tree{&object};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (SceneObject* c : tree[i]->children_) tree.push_back(c);
+    tear_down(tree);
+    object.scene_->detach(object);
+}
+
+void World::tear_down(Component& c) {
+    if (c.stage_ == LifeStage::gone) return;
+    retire(c);
+    finish(c);
     lost_components_.push_back(Handle<SceneObject>(c.object_));
     freed_anything_ = true;
 }
 
-void World::teardown_scene(Scene& scene) {
+void World::tear_down_scene(Scene& scene) {
     std::vector<SceneObject*> all;
     for (auto& o : scene.objects_)
         if (!o->torn_down_) all.push_back(o.get());
-    for (SceneObject* o : all) {
-        for (auto& c : o->components_) {
-            disable(*c);
-            c->stop_all_routines();
-        }
-        o->active_in_hierarchy_ = false;
-        o->destroy_queued_ = true;
-    }
-    for (SceneObject* o : all) {
-        for (auto& c : o->components_) {
-            if (c->created_ && !c->torn_down_) c->on_destroy();
-            c->destroy_queued_ = true;
-            c->torn_down_ = true;
-        }
-        o->torn_down_ = true;
-    }
-    freed_anything_ = true;
+    tear_down(all);
     compact_lists();
 }
 
@@ -366,9 +378,9 @@ void World::flush_destroys() {
         for (const auto& h : queue) {
             Tracked* t = h.get();
             if (auto* o = dynamic_cast<SceneObject*>(t)) {
-                if (!o->torn_down_) teardown(*o);
+                if (!o->torn_down_) tear_down(*o);
             } else if (auto* c = dynamic_cast<Component*>(t)) {
-                teardown(*c);
+                tear_down(*c);
             }
         }
     }
@@ -376,7 +388,8 @@ void World::flush_destroys() {
     compact_lists();
     for (const auto& h : lost_components_) {
         if (SceneObject* o = h.get(); o && !o->torn_down_)
-            std::erase_if(o->components_, [](const auto& c) { return c->torn_down_; });
+            std::erase_if(o->components_,
+                          [](const auto& c) { return c->stage_ == LifeStage::gone; });
     }
     lost_components_.clear();
     scene_->free_destroyed();
@@ -385,12 +398,12 @@ void World::flush_destroys() {
 }
 
 void World::compact_lists() {
-    remove_torn(physics_list_);
-    remove_torn(frame_list_);
-    remove_torn(late_list_);
-    remove_torn(overlay_list_);
-    remove_torn(start_queue_);
-    remove_torn(creation_queue_);
+    remove_gone(physics_list_);
+    remove_gone(frame_list_);
+    remove_gone(late_list_);
+    remove_gone(overlay_list_);
+    remove_gone(start_queue_);
+    remove_gone(creation_queue_);
 }
 
 // ---- scene changes -------------------------------------------------------------------------
@@ -403,71 +416,19 @@ void World::change_scene(std::string name, int build_index, std::function<void(W
 void World::apply_scene_change() {
     if (!pending_scene_) return;
     auto pending = std::move(pending_scene_);
-    teardown_scene(*scene_);
+    tear_down_scene(*scene_);
     lost_components_.clear();
     freed_anything_ = false;
     scene_ = std::make_unique<Scene>(*this, pending->name, true);
     scene_->set_build_index(pending->build_index);
-    // Calls whose owners went with the old scene would only wait in the heaps.
-    for (auto* heap : {&game_calls_, &real_calls_}) {
-        std::erase_if(*heap, [](const ScheduledCall& c) { return !c.owner; });
-        std::make_heap(heap->begin(), heap->end(), std::greater<>{});
-    }
+    // Calls and routines that went with the old scene would only wait in the heaps.
+    routines_.drop_stopped_timers();
     each_subsystem([&](Subsystem& s) { s.scene_cleared(*this); });
     {
         auto batch = batch_creation();
         if (pending->build) pending->build(*this);
     }
     each_subsystem([&](Subsystem& s) { s.scene_changed(*this); });
-}
-
-// ---- scheduled calls -----------------------------------------------------------------------
-
-void World::schedule(const Tracked& owner, double delay, Clock clock, std::function<void()> action,
-                     std::string name) {
-    auto& heap = clock == Clock::game ? game_calls_ : real_calls_;
-    const double now = clock == Clock::game ? time_.time() : time_.real_time();
-    heap.push_back({now + std::max(delay, 0.0), call_order_++,
-                    Handle<Tracked>(const_cast<Tracked*>(&owner)), std::move(name),
-                    std::move(action)});
-    std::push_heap(heap.begin(), heap.end(), std::greater<>{});
-}
-
-void World::run_due_calls(std::vector<ScheduledCall>& heap, double now) {
-    // Calls scheduled while this pass runs wait for the next, so a zero delay cannot loop.
-    const uint64_t limit = call_order_;
-    std::vector<ScheduledCall> later;
-    while (!heap.empty() && heap.front().due <= now) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
-        ScheduledCall call = std::move(heap.back());
-        heap.pop_back();
-        if (call.cancelled || !call.owner) continue;
-        if (call.order >= limit) {
-            later.push_back(std::move(call));
-            continue;
-        }
-        call.action();
-    }
-    for (auto& call : later) {
-        heap.push_back(std::move(call));
-        std::push_heap(heap.begin(), heap.end(), std::greater<>{});
-    }
-}
-
-void World::cancel_scheduled(const Tracked& owner, std::string_view name) {
-    for (auto* heap : {&game_calls_, &real_calls_})
-        for (auto& call : *heap)
-            if (call.owner.index() == owner.slot_index() && call.owner.get() == &owner &&
-                (name.empty() || call.name == name))
-                call.cancelled = true;
-}
-
-bool World::is_scheduled(const Tracked& owner, std::string_view name) const {
-    for (const auto* heap : {&game_calls_, &real_calls_})
-        for (const auto& call : *heap)
-            if (!call.cancelled && call.owner.get() == &owner && (name.empty() || call.name == name))
-                return true;
-    return false;
 }
 
 }  // namespace engine

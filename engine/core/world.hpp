@@ -17,19 +17,19 @@ namespace engine {
 class World;
 
 /// An engine service that takes part in the frame (input, physics, animation, drawing...). Each
-/// hook runs at one fixed point of `World::step`.
+/// hook runs at one fixed point of `World::step`; the phases are those of docs/frame.md.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
     /// Phase 1: read the controls for this frame.
     virtual void read_input(World&) {}
-    /// Phase 2, once per physics step, after the components' `on_physics_step`.
+    /// Phase 3, once per physics step, after the components' `on_physics_step`.
     virtual void physics_step(World&, double /*step_seconds*/) {}
-    /// Phase 2, after each physics step: trigger enter and exit callbacks.
+    /// Phase 3, after each physics step: trigger enter and exit callbacks.
     virtual void after_physics_step(World&) {}
     /// Phase 4, after every `on_frame`: animation, navigation agents, tweens.
     virtual void frame(World&) {}
-    /// Phase 5, before routines resume: advance asynchronous operations.
+    /// Phase 5, before scheduled calls and routines resume: advance asynchronous operations.
     virtual void poll(World&) {}
     /// Phase 7, after the overlay pass: draw the frame.
     virtual void draw(World&) {}
@@ -130,41 +130,30 @@ public:
         throw MissingService(typeid(S));
     }
 
-    /// Runs `action` after `delay` seconds of `clock`, unless `owner` is destroyed first.
-    void schedule(const Tracked& owner, double delay, Clock clock, std::function<void()> action,
-                  std::string name = {});
-    /// Cancels `owner`'s pending calls named `name` (all of them when empty).
-    void cancel_scheduled(const Tracked& owner, std::string_view name = {});
-    bool is_scheduled(const Tracked& owner, std::string_view name = {}) const;
-    std::size_t scheduled_count() const { return game_calls_.size() + real_calls_.size(); }
+    /// Scheduled calls pending in this world.
+    std::size_t scheduled_count() const { return routines_.call_count(); }
 
 private:
     friend class SceneObject;
     friend class Component;
 
-    struct ScheduledCall {
-        double due;
-        uint64_t order;
-        Handle<Tracked> owner;
-        std::string name;
-        std::function<void()> action;
-        bool cancelled = false;
-        bool operator>(const ScheduledCall& o) const {
-            return due != o.due ? due > o.due : order > o.order;
-        }
-    };
     struct PendingScene {
         std::string name;
         int build_index;
         std::function<void(World&)> build;
     };
 
-    // Lifecycle, driven by SceneObject and Component.
+    // Lifecycle, driven by SceneObject and Component. `move_to` is the one place a component's
+    // stage changes, and it keeps the lists that go with each stage.
+    void move_to(Component& c, LifeStage stage);
     void request_creation(Component& c);
     void create(Component& c);
     void enable(Component& c);
     void disable(Component& c);
-    void queue_start(Component& c);
+    /// Takes a component out of the frame: disabled, its routines ended.
+    void retire(Component& c);
+    /// Destroys a retired component: `on_destroy` if it was created, then gone.
+    void finish(Component& c);
 
     // Frame phases.
     void run_pending_starts();
@@ -173,13 +162,14 @@ private:
     void each_subsystem(F&& f);
     template <void (Component::*Hook)()>
     void call_hook(std::vector<Component*>& list);
-    void run_due_calls(std::vector<ScheduledCall>& heap, double now);
     void flush_destroys();
-    void teardown(SceneObject& object);
-    void teardown(Component& component);
-    void teardown_scene(Scene& scene);
+    /// The one teardown path: retires every component of `objects`, then finishes them all.
+    void tear_down(const std::vector<SceneObject*>& objects);
+    void tear_down(SceneObject& object);
+    void tear_down(Component& component);
+    void tear_down_scene(Scene& scene);
     void compact_lists();
-    static void remove_torn(std::vector<Component*>& list);
+    static void remove_gone(std::vector<Component*>& list);
     void apply_scene_change();
     void close_batch();
 
@@ -199,10 +189,6 @@ private:
     std::vector<Component*> start_queue_;
     std::vector<Component*> creation_queue_;
     int batch_depth_ = 0;
-
-    std::vector<ScheduledCall> game_calls_;
-    std::vector<ScheduledCall> real_calls_;
-    uint64_t call_order_ = 0;
 
     std::vector<Handle<Tracked>> destroy_queue_;
     std::vector<Handle<SceneObject>> lost_components_;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace engine::testing {
 namespace {
 
@@ -108,6 +110,42 @@ TEST(Destroy, SceneChangeDisablesEverythingThenDestroysAndBuildsTheNewScene) {
     EXPECT_EQ(world.scene().build_index(), 3);
     EXPECT_NE(world.scene().find("c"), nullptr);
 }
+
+/// The three ways a tree goes: destroying its root, unloading its scene, shutting the world down.
+enum class Ending { destroy, scene_change, shutdown };
+
+class EveryEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(EveryEnding, DisablesTheWholeTreeBeforeDestroyingAnyOfIt) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    auto world = std::make_unique<World>();
+    auto& root = world->create_object("root");
+    auto& child = world->create_object("child", &root);
+    root.add<Recorder>(j, "root");
+    child.add<Recorder>(j, "child");
+    auto& unborn = world->create_object("unborn", &child);
+    unborn.set_active(false);
+    unborn.add<Recorder>(j, "unborn");
+    world->step(kFrame);
+    j.clear();
+    switch (GetParam()) {
+    case Ending::destroy:
+        world->destroy(root);
+        world->step(kFrame);
+        break;
+    case Ending::scene_change:
+        world->change_scene("Next", 1, {});
+        world->step(kFrame);
+        break;
+    case Ending::shutdown:
+        world.reset();
+        break;
+    }
+    EXPECT_THAT(j, ElementsAre("root.disable", "child.disable", "root.destroy", "child.destroy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Destroy, EveryEnding,
+                         ::testing::Values(Ending::destroy, Ending::scene_change, Ending::shutdown));
 
 }  // namespace
 }  // namespace engine::testing

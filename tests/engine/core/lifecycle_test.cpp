@@ -105,5 +105,63 @@ TEST(Lifecycle, ParentsAndFindsFollowTheActiveFlag) {
     EXPECT_EQ(a.find_child("b"), &b);
 }
 
+/// Notes the stage it finds itself in from inside its own hooks.
+struct StageWatcher : Component {
+    explicit StageWatcher(std::vector<LifeStage>& seen) : seen(seen) {}
+    void on_create() override { seen.push_back(life_stage()); }
+    void on_start() override { seen.push_back(life_stage()); }
+    void on_destroy() override { seen.push_back(life_stage()); }
+    std::vector<LifeStage>& seen;
+};
+
+TEST(Lifecycle, AComponentMovesThroughItsStagesOneAtATime) {
+    std::vector<LifeStage> seen;  // outlives the world
+    World world;
+    auto& o = world.create_object("o");
+    o.set_active(false);
+    auto& w = o.add<StageWatcher>(seen);
+    w.set_enabled(false);
+    EXPECT_EQ(w.life_stage(), LifeStage::made);
+    {
+        auto batch = world.batch_creation();
+        o.set_active(true);
+        EXPECT_EQ(w.life_stage(), LifeStage::awaiting_creation);
+    }
+    EXPECT_EQ(w.life_stage(), LifeStage::created);  // disabled: it waits there
+    world.step(kFrame);
+    EXPECT_EQ(w.life_stage(), LifeStage::created);
+    w.set_enabled(true);
+    EXPECT_EQ(w.life_stage(), LifeStage::awaiting_start);
+    EXPECT_TRUE(w.is_active_and_enabled());
+    world.step(kFrame);
+    EXPECT_EQ(w.life_stage(), LifeStage::started);
+
+    Handle<StageWatcher> h(w);
+    auto& late = o.add<Quiet>();
+    world.destroy(o);
+    EXPECT_TRUE(w.destroy_pending());
+    EXPECT_TRUE(w.is_active_and_enabled());  // it finishes this frame
+    EXPECT_EQ(w.life_stage(), LifeStage::started);
+    EXPECT_TRUE(late.destroy_pending());
+    world.step(kFrame);
+    EXPECT_FALSE(h);
+    EXPECT_THAT(seen, ElementsAre(LifeStage::created, LifeStage::started, LifeStage::being_destroyed));
+}
+
+TEST(Lifecycle, ADestroyedComponentThatWasNeverCreatedGetsNoDestroyHook) {
+    Journal j;
+    World world;
+    auto& o = world.create_object("o");
+    o.set_active(false);
+    auto& r = o.add<Recorder>(j, "r");
+    world.destroy(r);
+    EXPECT_TRUE(r.destroy_pending());
+    EXPECT_TRUE(r.is_destroyed());
+    EXPECT_EQ(o.get<Recorder>(), nullptr);
+    world.step(kFrame);
+    EXPECT_TRUE(o.components().empty());
+    EXPECT_TRUE(j.empty());
+}
+
 }  // namespace
 }  // namespace engine::testing
