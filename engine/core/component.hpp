@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -30,12 +31,24 @@ enum HookBits : uint8_t {
     hook_trigger = 1 << 4,
 };
 
+/// A type's per-frame hooks called by the type's own name, so the frame loops reach the
+/// override without reading the component's vtable. Null where the type keeps the base's.
+struct HookCalls {
+    void (*physics_step)(Component&) = nullptr;
+    void (*frame)(Component&) = nullptr;
+    void (*late_frame)(Component&) = nullptr;
+    void (*overlay)(Component&) = nullptr;
+};
+
 /// How a component joins the world: its hooks, its creation order and its type.
 struct ComponentInfo {
     uint8_t hooks = 0;
     /// Lower is created first within one batch (a scene load or a template copy); 0 is scene order.
     int creation_order = 0;
     const ComponentType* type = nullptr;
+    /// The class the hook calls were made for; a component of another class gets virtual calls.
+    const std::type_info* exact = nullptr;
+    const HookCalls* calls = nullptr;
 };
 
 /// Maps handles that point into a template to the matching parts of its copy; anything else
@@ -193,6 +206,24 @@ constexpr uint8_t hooks_of() {
 
 template <class T>
 concept HasCreationOrder = requires { T::creation_order; };
+
+// Qualified calls: `T`'s own override, bound at compile time.
+template <class T>
+void call_physics_step(Component& c) { static_cast<T&>(c).T::on_physics_step(); }
+template <class T>
+void call_frame(Component& c) { static_cast<T&>(c).T::on_frame(); }
+template <class T>
+void call_late_frame(Component& c) { static_cast<T&>(c).T::on_late_frame(); }
+template <class T>
+void call_overlay(Component& c) { static_cast<T&>(c).T::on_overlay(); }
+
+template <class T>
+inline constexpr HookCalls hook_calls_of{
+    .physics_step = hooks_of<T>() & hook_physics_step ? &call_physics_step<T> : nullptr,
+    .frame = hooks_of<T>() & hook_frame ? &call_frame<T> : nullptr,
+    .late_frame = hooks_of<T>() & hook_late_frame ? &call_late_frame<T> : nullptr,
+    .overlay = hooks_of<T>() & hook_overlay ? &call_overlay<T> : nullptr,
+};
 }  // namespace detail
 
 /// The engine's view of `T`: its overridden hooks, its creation order (a type declares an
@@ -203,6 +234,8 @@ ComponentInfo component_info() {
     info.hooks = detail::hooks_of<T>();
     if constexpr (detail::HasCreationOrder<T>) info.creation_order = T::creation_order;
     info.type = registered_type<T>;
+    info.exact = &typeid(T);
+    info.calls = &detail::hook_calls_of<T>;
     return info;
 }
 

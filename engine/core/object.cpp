@@ -209,6 +209,8 @@ void SceneObject::set_sibling_index(int index) {
 
 Component& SceneObject::add_component(std::unique_ptr<Component> component, ComponentInfo info) {
     Component& c = *component;
+    // Calls by the type's own name are only right for that very class.
+    if (!info.exact || *info.exact != typeid(c)) info.calls = nullptr;
     c.object_ = this;
     c.info_ = info;
     components_.push_back(std::move(component));

@@ -60,6 +60,18 @@ void World::remove_gone(std::vector<Component*>& list) {
     std::erase_if(list, [](const Component* c) { return c->stage_ == LifeStage::gone; });
 }
 
+void World::remove_gone(std::vector<HookEntry>& list) {
+    std::erase_if(list, [](const HookEntry& e) { return e.component->stage_ == LifeStage::gone; });
+}
+
+namespace {
+// For a component whose class is not the one its hook calls were made for.
+void virtual_physics_step(Component& c) { c.on_physics_step(); }
+void virtual_frame(Component& c) { c.on_frame(); }
+void virtual_late_frame(Component& c) { c.on_late_frame(); }
+void virtual_overlay(Component& c) { c.on_overlay(); }
+}  // namespace
+
 World::World(WorldSettings settings)
     : context_(EngineContext::current()),
       time_(settings.time),
@@ -103,7 +115,7 @@ void World::step(double real_seconds) {
     run_pending_starts();
 
     // 4. The frame step, then the engine services that follow it (animation, agents, tweens).
-    call_hook<&Component::on_frame>(frame_list_);
+    call_hook(frame_list_);
     each_subsystem([&](Subsystem& s) { s.frame(*this); });
 
     // 5. Scheduled calls, then routines, after the frame step so they see its results.
@@ -111,10 +123,10 @@ void World::step(double real_seconds) {
     routines_.resume_due();
 
     // 6. Late step: cameras follow what has moved this frame.
-    call_hook<&Component::on_late_frame>(late_list_);
+    call_hook(late_list_);
 
     // 7. Overlay pass, then drawing.
-    call_hook<&Component::on_overlay>(overlay_list_);
+    call_hook(overlay_list_);
     each_subsystem([&](Subsystem& s) { s.draw(*this); });
 
     // 8. Destruction and scene changes wait for the end, so no step sees half-gone objects.
@@ -142,19 +154,26 @@ void World::each_subsystem(F&& f) {
 
 void World::run_physics_step() {
     time_.begin_physics_step();
-    call_hook<&Component::on_physics_step>(physics_list_);
+    call_hook(physics_list_);
     each_subsystem([&](Subsystem& s) { s.physics_step(*this, time_.physics_step()); });
     time_.end_physics_step();
     each_subsystem([&](Subsystem& s) { s.after_physics_step(*this); });
 }
 
-template <void (Component::*Hook)()>
-void World::call_hook(std::vector<Component*>& list) {
-    // By index: hooks may create components, which append to the list.
+void World::call_hook(const std::vector<HookEntry>& list) {
+    // By index: hooks may create components, which append to the list (and may grow
+    // `taking_part_`). Only the list and the dense flags are read here, never a component that
+    // sits the frame out.
     for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c->active_and_enabled_ && c->stage_ == LifeStage::started) (c->*Hook)();
+        const HookEntry e = list[i];
+        if (taking_part_[e.slot]) e.call(*e.component);
     }
+}
+
+void World::note_taking_part(const Component& c) {
+    const uint32_t slot = c.slot_index();
+    if (slot >= taking_part_.size()) taking_part_.resize(std::size_t(slot) + 1, 0);
+    taking_part_[slot] = c.active_and_enabled_ && c.stage_ == LifeStage::started;
 }
 
 void World::run_pending_starts() {
@@ -185,10 +204,15 @@ void World::move_to(Component& c, LifeStage stage) {
         break;
     case LifeStage::created: {
         const uint8_t hooks = c.info_.hooks;
-        if (hooks & hook_physics_step) physics_list_.push_back(&c);
-        if (hooks & hook_frame) frame_list_.push_back(&c);
-        if (hooks & hook_late_frame) late_list_.push_back(&c);
-        if (hooks & hook_overlay) overlay_list_.push_back(&c);
+        const HookCalls* own = c.info_.calls;
+        const uint32_t slot = c.slot_index();
+        if (hooks & hook_physics_step)
+            physics_list_.push_back({&c, own ? own->physics_step : &virtual_physics_step, slot});
+        if (hooks & hook_frame) frame_list_.push_back({&c, own ? own->frame : &virtual_frame, slot});
+        if (hooks & hook_late_frame)
+            late_list_.push_back({&c, own ? own->late_frame : &virtual_late_frame, slot});
+        if (hooks & hook_overlay)
+            overlay_list_.push_back({&c, own ? own->overlay : &virtual_overlay, slot});
         break;
     }
     case LifeStage::awaiting_start:
@@ -203,6 +227,7 @@ void World::move_to(Component& c, LifeStage stage) {
         break;
     }
     c.stage_ = stage;
+    note_taking_part(c);
 }
 
 void World::request_creation(Component& c) {
@@ -244,12 +269,14 @@ void World::enable(Component& c) {
         return;
     c.active_and_enabled_ = true;
     if (c.stage_ == LifeStage::created) move_to(c, LifeStage::awaiting_start);
+    note_taking_part(c);
     c.on_enable();
 }
 
 void World::disable(Component& c) {
     if (!c.active_and_enabled_) return;
     c.active_and_enabled_ = false;
+    note_taking_part(c);
     c.on_disable();
 }
 

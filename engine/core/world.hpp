@@ -160,8 +160,15 @@ private:
     void run_physics_step();
     template <class F>
     void each_subsystem(F&& f);
-    template <void (Component::*Hook)()>
-    void call_hook(std::vector<Component*>& list);
+    /// One component listed for one per-frame hook, with the call that reaches its override.
+    struct HookEntry {
+        Component* component;
+        void (*call)(Component&);
+        uint32_t slot;
+    };
+    void call_hook(const std::vector<HookEntry>& list);
+    /// Keeps `taking_part_` in step with the component's stage and flags.
+    void note_taking_part(const Component& c);
     void flush_destroys();
     /// The one teardown path: retires every component of `objects`, then finishes them all.
     void tear_down(const std::vector<SceneObject*>& objects);
@@ -170,6 +177,7 @@ private:
     void tear_down_scene(Scene& scene);
     void compact_lists();
     static void remove_gone(std::vector<Component*>& list);
+    static void remove_gone(std::vector<HookEntry>& list);
     void apply_scene_change();
     void close_batch();
 
@@ -182,10 +190,13 @@ private:
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     detail::ServiceSlots service_slots_;
 
-    std::vector<Component*> physics_list_;
-    std::vector<Component*> frame_list_;
-    std::vector<Component*> late_list_;
-    std::vector<Component*> overlay_list_;
+    std::vector<HookEntry> physics_list_;
+    std::vector<HookEntry> frame_list_;
+    std::vector<HookEntry> late_list_;
+    std::vector<HookEntry> overlay_list_;
+    // Whether the component in a handle slot is started and enabled on an active object, by slot:
+    // the hook loops read this dense array instead of every component's own memory.
+    std::vector<uint8_t> taking_part_;
     std::vector<Component*> start_queue_;
     std::vector<Component*> creation_queue_;
     int batch_depth_ = 0;

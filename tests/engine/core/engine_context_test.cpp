@@ -10,6 +10,8 @@ namespace {
 
 struct Ticker : Component {
     int ticks = 0;
+    int frames = 0;
+    void on_frame() override { ++frames; }
     Routine tick() {
         for (;;) {
             ++ticks;
@@ -32,6 +34,8 @@ TEST(EngineContext, TwoWorldsKeepTheirHandlesAndRoutinesApart) {
     for (int i = 0; i < 3; ++i) first->step(kFrame);
     EXPECT_EQ(a.ticks, 4);
     EXPECT_EQ(b.ticks, 1);  // only its start: the other world's frames do not resume it
+    EXPECT_EQ(a.frames, 3);
+    EXPECT_EQ(b.frames, 0);
 
     first.reset();
     EXPECT_FALSE(ha);
@@ -42,6 +46,8 @@ TEST(EngineContext, TwoWorldsKeepTheirHandlesAndRoutinesApart) {
     EXPECT_NE(Handle<Ticker>(c), ha);
     second.step(kFrame);
     EXPECT_EQ(b.ticks, 2);
+    EXPECT_EQ(b.frames, 1);
+    EXPECT_EQ(c.frames, 1);
     EXPECT_EQ(second.routines().running_count(), 1u);
 }
 

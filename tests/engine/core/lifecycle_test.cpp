@@ -91,6 +91,28 @@ TEST(Lifecycle, ComponentWithoutFrameHooksIsNotListed) {
     world.step(kFrame);
 }
 
+struct Counted : Component {
+    int base_frames = 0;
+    void on_frame() override { ++base_frames; }
+};
+struct MoreCounted : Counted {
+    int own_frames = 0;
+    void on_frame() override { ++own_frames; }
+};
+
+TEST(Lifecycle, AComponentAddedUnderItsBasesInfoStillGetsItsOwnHooks) {
+    World world;
+    auto& o = world.create_object("o");
+    auto& exact = o.add<MoreCounted>();
+    auto& under_base = static_cast<MoreCounted&>(
+        o.add_component(std::make_unique<MoreCounted>(), component_info<Counted>()));
+    world.step(kFrame);
+    for (const MoreCounted* c : {&exact, &under_base}) {
+        EXPECT_EQ(c->own_frames, 1);
+        EXPECT_EQ(c->base_frames, 0);
+    }
+}
+
 TEST(Lifecycle, ParentsAndFindsFollowTheActiveFlag) {
     World world;
     auto& a = world.create_object("a");
