@@ -382,12 +382,18 @@ public:
     const InstalledApps& installed_apps() const { return installed_; }
     void set_installed_apps(std::vector<std::string> package_ids);
 
+    /// Asks the application to end: whoever runs the frame loop ends it after the frame and
+    /// closes the stored settings before the program exits. Stays asked.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
 private:
     FileFolder data_;
     FileFolder streaming_;
     StoredSettings stored_;
     LinkOpener links_;
     InstalledApps installed_;
+    bool quit_requested_ = false;
 };
 
 }  // namespace engine

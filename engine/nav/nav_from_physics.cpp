@@ -37,7 +37,14 @@ bool NavigationSystem::build_from_physics(World& world) {
             return false;
         }
     }
-    return build_with(physics->static_triangles(settings.layer_mask), settings);
+    std::vector<Vec3> triangles = physics->static_triangles(settings.layer_mask);
+    // A scene with no static geometry at all (a menu) has nothing to walk on: no mesh, and
+    // nothing wrong. Geometry that the settings leave out is still worth a line.
+    if (triangles.empty() && physics->static_triangles(~uint32_t{0}).empty()) {
+        mesh_.clear();
+        return false;
+    }
+    return build_with(std::move(triangles), settings);
 }
 
 }  // namespace engine

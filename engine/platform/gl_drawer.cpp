@@ -26,11 +26,12 @@ void GlDrawer::draw(World& world, const DesktopControls* controls, int width, in
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vec2 size{float(width), float(height)};
+    const bool effects = quality_of(world).screen_effects;
     // In depth order, so the kit camera (highest while it has the view) draws over the rest.
     for (const Camera* camera : Camera::in_draw_order(world.scene())) {
         target_.bind_current();
         scene_.draw_camera(world, *camera, cache_, size);
-        if (camera_look_) effects_.apply(camera_look_(camera->object()), *camera, target_);
+        if (camera_look_ && effects) effects_.apply(camera_look_(camera->object()), *camera, target_);
     }
     target_.bind_current();
     ui_.draw(world, controls, cache_, size);

@@ -368,6 +368,7 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     clear(world, camera, cache);
 
     const RenderSettings& settings = settings_of(world);
+    const QualityLevel& quality = quality_of(world);
     Lights lights;
     lights.ambient = rgb(settings.ambient_light());
     std::vector<const Light*> all;
@@ -376,7 +377,7 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     // The sun matters most: directional lights take the first places.
     std::stable_partition(all.begin(), all.end(), [](const Light* l) { return l->type == LightType::directional; });
     for (const Light* l : all) {
-        if (lights.count == shaders::kMaxLights) break;
+        if (lights.count == shaders::kMaxLights || lights.count >= quality.max_lights) break;
         const int i = lights.count++;
         const float intensity = std::isfinite(l->intensity) ? std::max(l->intensity, 0.0f) : 0.0f;
         lights.color[i] = rgb(l->color) * intensity;
@@ -391,7 +392,7 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
         }
     }
     Fog fog;
-    if (settings.fog()) {
+    if (settings.fog() && quality.fog) {
         fog.mode = settings.fog_mode() == FogMode::linear ? 1 : settings.fog_mode() == FogMode::exponential ? 2 : 3;
         fog.params = {settings.fog_density(), settings.fog_start(), settings.fog_end()};
         fog.color = rgb(settings.drawn_fog_color());
@@ -411,8 +412,10 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     draw_meshes(world, camera, cache, view_projection, transparent);
 
     add_sprites(world, camera, cache, transparent);
-    add_particles(world, camera, transparent);
-    add_trails(world, camera, transparent);
+    if (quality.particles) {
+        add_particles(world, camera, transparent);
+        add_trails(world, camera, transparent);
+    }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
     gl::Enable(GL_BLEND);
