@@ -1,5 +1,7 @@
 #include "game/services/QuillonAds.hpp"
 
+#include "game/services/ServicesStartup.hpp"
+#include "game/state/state.hpp"
 #include "game/state/statics.hpp"
 #include "kits/ads/ads.hpp"
 
@@ -32,6 +34,8 @@ void QuillonAds::on_start() {
     record_scene_index();
     ads::AdMediation* service = mediation("start");
     if (!service) return;
+    // The player's answer on the start-up's consent screen outweighs the scene's default.
+    if (ServicesStartup::answered()) userConsent = ServicesStartup::accepted();
     service->initialise(userConsent);
     service->preload_rewarded_video(SceneIndex);
     engine::log::info("HideBanner");
