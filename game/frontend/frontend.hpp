@@ -3,4 +3,19 @@
 /// settings and small panels.
 
 #include "game/frontend/Guns_Selection.hpp"
+#include "game/frontend/LevelSelection.hpp"
 #include "game/frontend/MainMenuScript.hpp"
+#include "game/frontend/MiniGameIndex.hpp"
+#include "game/frontend/PanelSwitch.hpp"
+#include "game/frontend/PopUp.hpp"
+#include "game/frontend/SettingPanel.hpp"
+#include "game/frontend/ad_icon_switches.hpp"
+#include "game/frontend/fpsDisplay.hpp"
+#include "game/frontend/store_buttons.hpp"
+
+namespace game {
+
+/// Registers the front-end components for scene files.
+void register_frontend_types();
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/frontend/PanelSwitch.hpp"
+
+namespace game {
+
+void PanelSwitch::Show(engine::SceneObject* panel) {
+    if (panel) panel->set_active(true);
+    else engine::log::warn("PanelSwitch: Show without a panel");
+}
+
+void PanelSwitch::Hide(engine::SceneObject* panel) {
+    if (panel) panel->set_active(false);
+    else engine::log::warn("PanelSwitch: Hide without a panel");
+}
+
+}  // namespace game

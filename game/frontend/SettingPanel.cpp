@@ -1,0 +1,44 @@
+#include "game/frontend/SettingPanel.hpp"
+
+#include "engine/audio/audio.hpp"
+#include "engine/render/render.hpp"
+#include "game/state/state.hpp"
+
+#include <cmath>
+
+namespace game {
+
+bool SettingPanel::issound = false;
+bool SettingPanel::ismusic = false;
+
+namespace {
+[[maybe_unused]] const bool reset_added = add_static_reset([] {
+    SettingPanel::issound = false;
+    SettingPanel::ismusic = false;
+});
+}  // namespace
+
+void SettingPanel::QualityFun(float value) {
+    if (!std::isfinite(value)) {
+        engine::log::error("SettingPanel: a quality of no number; the quality stays");
+        return;
+    }
+    // Truncated toward zero, as a cast does; the quality holds a level beyond its range.
+    const float whole = std::trunc(value);
+    const int level = whole >= 1e6f ? 1000000 : whole <= -1e6f ? -1000000 : static_cast<int>(whole);
+    engine::graphics_quality(world()).set_level(level);
+}
+
+void SettingPanel::Musicfun() { ismusic = !ismusic; }
+
+void SettingPanel::Soundfun() {
+    if (!issound) {
+        issound = true;
+        engine::audio(world()).set_paused(true);
+        return;
+    }
+    engine::audio(world()).set_paused(false);
+    issound = false;
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "game/frontend/ad_icon_switches.hpp"
+
+#include "game/frontend/menu_actions.hpp"
+#include "game/services/services.hpp"
+
+namespace game {
+
+void AdIcon_Handler::on_enable() { frontend::show(AdIcon, true); }
+
+void AdIcon_Handler::on_disable() { frontend::show(AdIcon, false); }
+
+void AdIcon_off::on_enable() { frontend::show(AdIcon, false); }
+
+void Adicon_disable::on_enable() {
+    if (QuillonIconAd* host = scene().find_component<QuillonIconAd>()) host->Deactivate();
+}
+
+}  // namespace game

@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""Writes the front-end scenes: assets/scenes/Startup.json (build index 0), Wheel.json (1) and
+MainMenu.json (2), from the same building blocks as the gameplay scene (tools/make_game_play.py),
+so the buttons, panels and their wiring stay consistent. Run it from anywhere after changing the
+data below, then commit the script and the files:
+
+    python3 tools/make_front_end.py
+
+Layout: every canvas is laid out for a 1280 x 720 screen and scales with the screen's height, so
+a wider screen (up to 21:9) only adds room at the sides. Each panel is anchored to the screen's
+centre and keeps within the 960 units a 4:3 screen shows; backgrounds stretch over the whole
+screen. Every button has a name of its own in its scene, so scripted inputs and the bot can
+press it by name.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_game_play import (Ids, LEVEL_COUNT, binding, comp, dump, image, label, obj, ref,  # noqa: E402
+                            stretch)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+
+# The levels each environment offers; together they cover every level.
+ENVIRONMENTS = {"Forest": list(range(0, 8)), "Snow": list(range(8, LEVEL_COUNT))}
+FIRST_HUNTING_LEVEL = 10
+# The widest layout every screen shape shows (4:3 at 720 units high).
+SAFE_WIDTH = 960
+
+PRIVACY_TEXT = ("Longshot shows ads and counts which menus and levels are played, so we can keep "
+                "the game free and make it better. No name, contact or location is collected. "
+                "You can read the whole policy from the main menu at any time.")
+
+BUTTON_COLOR = [0.12, 0.16, 0.1, 0.85]
+TITLE_COLOR = (1, 0.85, 0.35, 1)
+assert sorted(sum(ENVIRONMENTS.values(), [])) == list(range(LEVEL_COUNT))
+
+
+def canvas(ids, name, children, sort_order=0):
+    """A screen canvas scaling with the screen's height."""
+    return obj(ids, name, components=[
+        comp("Canvas", sort_order=sort_order, reference_resolution=[1280, 720], height_weight=1.0),
+        stretch()], children=children)
+
+
+def centred(x, y, w, h):
+    """A rectangle placed by its centre, `x`, `y` from the middle of the parent."""
+    return comp("UiTransform", anchor_min=[0.5, 0.5], anchor_max=[0.5, 0.5], offset=[x, y],
+                extra_size=[w, h], pivot=[0.5, 0.5])
+
+
+def panel(ids, name, w, h, children, *, color=(0.05, 0.07, 0.05, 0.85), active=True, x=0, y=0):
+    """A panel in the middle of the screen that catches taps, so nothing under it is pressed."""
+    return obj(ids, name, active=active, components=[
+        centred(x, y, w, h), comp("UiImage", color=list(color), catches_taps=True)], children=children)
+
+
+def backdrop(ids, name, color):
+    return obj(ids, name, components=[stretch(), comp("UiImage", color=list(color), catches_taps=True)])
+
+
+def menu_button(ids, name, caption, x, y, w, h, bindings=None, *, active=True, size=30):
+    """A button with its caption as child 0, placed by its centre in its parent's rectangle."""
+    return obj(ids, name, active=active, components=[
+        comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[x, y], extra_size=[w, h],
+             pivot=[0.5, 0.5]),
+        comp("UiImage", color=BUTTON_COLOR),
+        comp("Button", clicked=bindings or [])], children=[
+        label(ids, name + "Label", caption, w / 2, h / 2, w, h, size=size)])
+
+
+def click_sound(ids):
+    return obj(ids, "ButtonClickSound", components=[comp("AudioSource", clip="click", volume=0.6)])
+
+
+def bind(button, *bindings):
+    for c in button["components"]:
+        if c["type"] == "Button":
+            c["fields"]["clicked"] = list(bindings)
+    return button
+
+
+def write_scene(file_name, scene):
+    path = os.path.join(SCENES, file_name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(dump(scene) + "\n")
+    return os.path.relpath(path, ROOT)
+
+
+# ---------------------------------------------------------------------------------------------
+# Start-up (build index 0): the splash, the consent on the first run, then the main menu
+
+
+def startup_scene():
+    ids = Ids()
+    controller = obj(ids, "Startup")
+    splash = obj(ids, "SplashPanel", components=[centred(0, 0, SAFE_WIDTH, 400)], children=[
+        label(ids, "GameTitle", "LONGSHOT", SAFE_WIDTH / 2, 250, SAFE_WIDTH, 140, size=110,
+              color=TITLE_COLOR),
+        label(ids, "GameSubtitle", "a sniper's hunt", SAFE_WIDTH / 2, 150, SAFE_WIDTH, 60, size=36),
+    ])
+    accept = menu_button(ids, "ConsentAcceptButton", "ACCEPT", 560, 70, 280, 80)
+    decline = menu_button(ids, "ConsentDeclineButton", "NO, THANKS", 240, 70, 280, 80, size=26)
+    privacy = label(ids, "PrivacyText", "", 400, 270, 740, 220, size=26, align=0)
+    consent = panel(ids, "ConsentPanel", 800, 520, [
+        label(ids, "ConsentTitle", "YOUR PRIVACY", 400, 460, 760, 70, size=44, color=TITLE_COLOR),
+        privacy, accept, decline], active=False)
+    bind(accept, binding(controller, "ServicesStartup", "AcceptConsent"))
+    bind(decline, binding(controller, "ServicesStartup", "DeclineConsent"))
+    controller["components"] = [comp("ServicesStartup", splashSeconds=1.5, SplashPanel=ref(splash),
+                                      ConsentPanel=ref(consent),
+                                      PrivacyLabel=ref(privacy, "Text"), privacyText=PRIVACY_TEXT)]
+    ui = canvas(ids, "StartupCanvas", [backdrop(ids, "Background", (0.06, 0.09, 0.06, 1)), splash, consent])
+    return {"comment": "The start-up scene. Written by tools/make_front_end.py.",
+            "objects": [controller, click_sound(ids), ui]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The reward wheel (build index 1)
+
+
+WHEEL_PRIZES = [(0, 100), (1, 5), (0, 250), (2, 10), (0, 500), (1, 20), (0, 1000), (2, 50)]
+CURRENCY_NAMES = ["COINS", "DIAMONDS", "GEMS"]
+CURRENCY_COLORS = [(0.85, 0.65, 0.15, 1), (0.35, 0.7, 0.95, 1), (0.6, 0.9, 0.4, 1)]
+
+
+def wheel_scene():
+    ids = Ids()
+    controller = obj(ids, "Wheel")
+    radius = 220
+    sectors = []
+    for i, (currency, amount) in enumerate(WHEEL_PRIZES):
+        # Sector i sits i steps clockwise from the top.
+        angle = math.radians(90 - i * 360 / len(WHEEL_PRIZES))
+        x, y = radius / 2 + 0.62 * radius * math.cos(angle), radius / 2 + 0.62 * radius * math.sin(angle)
+        # Children are placed in the disc's rectangle (its bottom-left corner is the origin).
+        sectors.append(obj(ids, f"Prize{i}", components=[
+            comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[x + radius / 2, y + radius / 2],
+                 extra_size=[120, 70], pivot=[0.5, 0.5]),
+            comp("UiImage", color=list(CURRENCY_COLORS[currency]))], children=[
+            label(ids, f"Prize{i}Label", f"{amount}\n{CURRENCY_NAMES[currency]}", 60, 35, 120, 70, size=18,
+                  color=(0.05, 0.05, 0.05, 1))]))
+    disc = obj(ids, "WheelDisc", components=[centred(-200, 0, 2 * radius, 2 * radius),
+                                             comp("UiImage", color=[0.15, 0.2, 0.12, 1])],
+               children=sectors)
+    pointer = obj(ids, "WheelPointer", components=[centred(-200, radius + 20, 30, 50),
+                                                   comp("UiImage", color=[0.9, 0.15, 0.1, 1])])
+    spin = menu_button(ids, "SpinButton", "SPIN", 210, 300, 240, 90, size=36)
+    back = menu_button(ids, "WheelBackButton", "BACK", 210, 190, 240, 70)
+    spin_label = label(ids, "SpinCostText", "", 210, 370, 400, 50, size=26)
+    result = label(ids, "WheelResultText", "", 210, 100, 420, 60, size=28, color=TITLE_COLOR)
+    balance = label(ids, "BalanceText", "", 0, 0, SAFE_WIDTH, 50, size=26)
+    # The controls sit right of the wheel, placed in the controls' rectangle.
+    side = obj(ids, "WheelControls", components=[centred(200, 0, 420, 600)], children=[
+        label(ids, "WheelTitle", "REWARD WHEEL", 210, 560, 420, 70, size=44, color=TITLE_COLOR),
+        spin_label, spin, back, result])
+    balance["components"][0] = centred(0, -320, SAFE_WIDTH, 50)
+    bind(spin, binding(controller, "RewardWheel", "Spin"))
+    bind(back, binding(controller, "RewardWheel", "BackToMenu"))
+    controller["components"] = [
+        comp("RewardWheel", prizeCurrency=[c for c, _ in WHEEL_PRIZES], prizeAmount=[a for _, a in WHEEL_PRIZES],
+             spinCost=200, WheelDisc=ref(disc), SpinLabel=ref(spin_label, "Text"),
+             ResultText=ref(result, "Text"), BalanceText=ref(balance, "Text")),
+        comp("MiniGameIndex")]
+    ui = canvas(ids, "WheelCanvas", [backdrop(ids, "Background", (0.05, 0.08, 0.12, 1)), disc, pointer, side,
+                                     balance])
+    return {"comment": "The reward wheel. Written by tools/make_front_end.py.",
+            "objects": [controller, obj(ids, "Wallet", components=[comp("PlayerPrefManager")]),
+                        click_sound(ids), ui]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The main menu (build index 2)
+
+
+def level_button(ids, level, x, y):
+    """Level `level`'s button: child 1 is its lock marker and child 4 its selection marker."""
+    w, h = 150, 110
+    kind = "HUNT" if level >= FIRST_HUNTING_LEVEL else "MISSION"
+    return obj(ids, f"Level{level}Button", components=[
+        comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[x, y], extra_size=[w, h],
+             pivot=[0.5, 0.5]),
+        comp("UiImage", color=BUTTON_COLOR),
+        comp("Button", clicked=[])], children=[
+        label(ids, f"Level{level}Number", str(level + 1), w / 2, h / 2 + 10, w, 60, size=44),
+        obj(ids, f"Level{level}Lock", components=[
+            comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 1], offset=[0, 0], extra_size=[0, 0],
+                 pivot=[0.5, 0.5]),
+            comp("UiImage", color=[0.02, 0.02, 0.02, 0.78])], children=[
+            label(ids, f"Level{level}LockText", "LOCKED", w / 2, h / 2, w, 40, size=24,
+                  color=(0.85, 0.85, 0.85, 1))]),
+        label(ids, f"Level{level}Kind", kind, w / 2, 18, w, 30, size=18, color=(0.8, 0.9, 0.7, 1)),
+        obj(ids, f"Level{level}Padding"),
+        obj(ids, f"Level{level}Selected", active=False, components=[
+            comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 0], offset=[0, 4], extra_size=[0, 8],
+                 pivot=[0.5, 0.5]),
+            comp("UiImage", color=list(TITLE_COLOR))]),
+    ])
+
+
+def level_grid(ids, selection):
+    """The grid of level buttons, one group per environment, with the start and back buttons."""
+    groups = []
+    buttons = {}
+    for env, levels in ENVIRONMENTS.items():
+        children = []
+        for n, level in enumerate(levels):
+            column, row = n % 4, n // 4
+            b = level_button(ids, level, 120 + column * 180, 250 - row * 140)
+            bind(b, binding(selection, "LevelSelection", "SelectLevel", int_argument=level))
+            buttons[level] = b
+            children.append(b)
+        groups.append(obj(ids, f"{env}Levels", active=False, components=[centred(0, 20, 720, 320)],
+                          children=children))
+    start = menu_button(ids, "StartButton", "START", 700, 60, 220, 80, active=False)
+    bind(start, binding(selection, "LevelSelection", "LevelSelected"))
+    back = menu_button(ids, "LevelGridBackButton", "BACK", 160, 60, 200, 70)
+    grid = panel(ids, "LevelGrid", 900, 640, [
+        label(ids, "LevelGridTitle", "CHOOSE A LEVEL", 450, 590, 860, 70, size=44, color=TITLE_COLOR),
+        *groups, start, back], active=False)
+    return grid, groups, buttons, start, back
+
+
+def main_menu_scene():
+    ids = Ids()
+    # The controller's object also carries the PanelSwitch that the buttons' wiring uses.
+    controller = obj(ids, "MainMenuController")
+    switch = controller
+
+    def on_menu(op, **arguments):
+        return binding(controller, "MainMenuScript", op, **arguments)
+
+    def show(target):
+        return binding(switch, "PanelSwitch", "Show", object_argument=ref(target))
+
+    def hide(target):
+        return binding(switch, "PanelSwitch", "Hide", object_argument=ref(target))
+
+    # The main menu panel and its buttons.
+    play = bind(menu_button(ids, "PlayButton", "PLAY", 480, 420, 360, 90, size=40), on_menu("OnPlayButtonClicked"))
+    cont = bind(menu_button(ids, "ContinueButton", "CONTINUE", 290, 315, 260, 70), on_menu("OnClickContinue"))
+    new_game = bind(menu_button(ids, "NewGameButton", "NEW GAME", 670, 315, 260, 70), on_menu("OnClickNewGame"))
+    rate = bind(menu_button(ids, "RateButton", "RATE", 170, 200, 200, 70), on_menu("OnRateButtonClicked"))
+    more = bind(menu_button(ids, "MoreButton", "MORE GAMES", 390, 200, 220, 70, size=26),
+                on_menu("OnMoreButtonClicked"))
+    wheel = bind(menu_button(ids, "WheelButton", "WHEEL", 610, 200, 200, 70), on_menu("Wheel"))
+    settings_button = menu_button(ids, "SettingsButton", "SETTINGS", 820, 200, 200, 70, size=26)
+    privacy_button = bind(menu_button(ids, "PrivacyButton", "PRIVACY", 170, 80, 200, 60, size=24),
+                          on_menu("OnClickPrivacy"))
+    reset = bind(menu_button(ids, "ResetButton", "RESET", 610, 80, 200, 60, size=24), on_menu("OnReset"))
+    exit_button = bind(menu_button(ids, "ExitButton", "EXIT", 820, 80, 200, 60, size=26), on_menu("OnExit"))
+    main_panel = obj(ids, "MainMenuPanel", components=[centred(0, -40, SAFE_WIDTH, 560)], children=[
+        label(ids, "MenuTitle", "LONGSHOT", SAFE_WIDTH / 2, 530, SAFE_WIDTH, 110, size=90, color=TITLE_COLOR),
+        play, cont, new_game, rate, more, wheel, settings_button, privacy_button, reset, exit_button])
+
+    # Over the main menu: the exit confirmation, the privacy panel, the settings.
+    exit_panel = panel(ids, "ExitPanel", 600, 300, [
+        label(ids, "ExitQuestion", "QUIT THE GAME?", 300, 220, 560, 70, size=40),
+        bind(menu_button(ids, "ExitYesButton", "YES", 160, 80, 200, 80), on_menu("OnClickYes")),
+        bind(menu_button(ids, "ExitNoButton", "NO", 440, 80, 200, 80), on_menu("OnClickNo"))], active=False)
+    privacy_panel = panel(ids, "PrivacySubPanel", 820, 480, [
+        label(ids, "PrivacyTitle", "PRIVACY", 410, 430, 780, 60, size=40, color=TITLE_COLOR),
+        label(ids, "PrivacyPolicyText", PRIVACY_TEXT, 410, 250, 760, 260, size=26, align=0),
+        bind(menu_button(ids, "PrivacyCloseButton", "CLOSE", 410, 60, 220, 70), on_menu("OnClickCross"))],
+        active=False)
+    quality = obj(ids, "QualitySlider", components=[
+        comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[450, 330], extra_size=[420, 50],
+             pivot=[0.5, 0.5]),
+        comp("UiImage", color=[1, 1, 1, 0.35]),
+        comp("Slider", min_value=0, max_value=2, whole_numbers=True, value=2)])
+    settings_panel = panel(ids, "SettingsPanel", 760, 520, [
+        label(ids, "SettingsTitle", "SETTINGS", 380, 470, 720, 60, size=40, color=TITLE_COLOR),
+        label(ids, "QualityLabel", "GRAPHICS", 130, 330, 200, 50, size=26),
+        label(ids, "QualityLevels", "FAST       SIMPLE       BEAUTIFUL", 450, 280, 420, 40, size=20),
+        quality,
+        menu_button(ids, "MusicButton", "MUSIC", 240, 180, 240, 70),
+        menu_button(ids, "SoundButton", "SOUND", 520, 180, 240, 70),
+        menu_button(ids, "SettingsCloseButton", "CLOSE", 380, 60, 220, 70)], active=False)
+    settings_panel["components"].append(comp("SettingPanel", MySLider=ref(quality, "Slider")))
+    for c in quality["components"]:
+        if c["type"] == "Slider":
+            c["fields"]["value_changed"] = [binding(settings_panel, "SettingPanel", "QualityFun",
+                                                    pass_event_value=True)]
+    for child in settings_panel["children"]:
+        if child["name"] == "MusicButton":
+            bind(child, binding(settings_panel, "SettingPanel", "Musicfun"))
+        elif child["name"] == "SoundButton":
+            bind(child, binding(settings_panel, "SettingPanel", "Soundfun"))
+        elif child["name"] == "SettingsCloseButton":
+            bind(child, hide(settings_panel))
+    bind(settings_button, show(settings_panel))
+
+    # Level selection: the environment choice, the level grid, the gun shop.
+    selection = obj(ids, "LevelSelectionPanel", active=False, components=[stretch()])
+    grid, groups, level_buttons, start, grid_back = level_grid(ids, selection)
+    env_buttons = [menu_button(ids, f"{env}Button", env.upper(), 250 + n * 400, 260, 320, 160, size=40)
+                   for n, env in enumerate(ENVIRONMENTS)]
+    back_main = menu_button(ids, "BackMainButton", "BACK", 160, 60, 200, 70)
+    choice = panel(ids, "EnvironmentChoice", 900, 520, [
+        label(ids, "EnvironmentTitle", "CHOOSE A PLACE", 450, 460, 860, 70, size=44, color=TITLE_COLOR),
+        *env_buttons, back_main])
+    # An environment shows the grid with its own levels.
+    for b, group in zip(env_buttons, groups):
+        snow = group["name"] == "SnowLevels"
+        bind(b, binding(selection, "LevelSelection", "Environmen_Sel", bool_argument=snow),
+             *[hide(g) for g in groups if g is not group], show(group), show(grid), hide(choice))
+    bind(back_main, binding(selection, "LevelSelection", "Backtomain"), on_menu("OnBackToMain"))
+    bind(grid_back, binding(selection, "LevelSelection", "backtoLevel"), hide(grid), show(choice))
+    environment_panel = obj(ids, "EnvirponmentPanel", components=[stretch()], children=[choice, grid])
+
+    guns_models = obj(ids, "GunsModels", active=False)
+    select_gun = menu_button(ids, "SelectGunButton", "SELECT", 560, 70, 240, 80)
+    shop_back = menu_button(ids, "GunShopBackButton", "BACK", 200, 70, 200, 70)
+    shop = panel(ids, "GunSelectionPanel", 760, 460, [
+        label(ids, "GunShopTitle", "GUN SHOP", 380, 400, 720, 70, size=44, color=TITLE_COLOR),
+        label(ids, "GunShopRifle", "RIFLE 1", 380, 280, 720, 60, size=36),
+        label(ids, "GunShopOwned", "OWNED", 380, 220, 720, 40, size=24, color=(0.7, 0.9, 0.6, 1)),
+        select_gun, shop_back], active=False)
+    shop["components"].append(comp("Guns_Selection"))
+    bind(select_gun, binding(selection, "LevelSelection", "Start_Game"))
+    bind(shop_back, on_menu("Backtolevels"), hide(shop), hide(guns_models), show(environment_panel))
+
+    selection["children"] = [environment_panel, shop, guns_models]
+    selection["components"].append(comp(
+        "LevelSelection", Levels=[ref(level_buttons[i]) for i in range(LEVEL_COUNT)],
+        Start_button=ref(start, "Button"), EnvirponmentPanel=ref(environment_panel),
+        GunSelectionPanel=ref(shop), GunsModels=ref(guns_models), BackMain=ref(back_main)))
+
+    # The loading screen: the bar and its percentage.
+    bar = image(ids, "LoadingBar", 350, 20, 700, 40, color=(1, 0.8, 0.2, 1), fill_method=1, fill_amount=0.0)
+    loading_text = label(ids, "LoadingText", "", 640, 150, 400, 60, size=28)
+    loading_screen = obj(ids, "LoadingScreen", active=False, components=[
+        stretch(), comp("UiImage", color=[0, 0, 0, 1], catches_taps=True)], children=[
+        obj(ids, "LoadingContent", components=[centred(0, -120, 1280, 300)], children=[
+            label(ids, "LoadingTitle", "LOADING", 640, 240, 600, 80, size=44),
+            obj(ids, "LoadingFrame", components=[centred(0, -110, 720, 50),
+                                                 comp("UiImage", color=[0.2, 0.2, 0.2, 1])], children=[bar]),
+            loading_text])])
+
+    controller["components"] = [
+        comp("MainMenuScript", loadingText=ref(loading_text, "Text"), loadingBar=ref(bar), loading=ref(loading_screen),
+             ExitPanel=ref(exit_panel), MainMenuPanel=ref(main_panel), LevelSelection=ref(selection),
+             PrivacySubPanel=ref(privacy_panel), Playbtn=ref(play), RateBtn=ref(rate), Morebtn=ref(more),
+             ExitBtn=ref(exit_button), PrivacyBtn=ref(privacy_button)),
+        comp("PanelSwitch")]
+    ui = canvas(ids, "MenuCanvas", [backdrop(ids, "Background", (0.06, 0.09, 0.06, 1)), main_panel, selection,
+                                    exit_panel, privacy_panel, settings_panel, loading_screen])
+    return {"comment": "The front end. Written by tools/make_front_end.py.",
+            # The facade first: it hides any banner when it starts, before the menu asks for its own.
+            "objects": [obj(ids, "QuillonAds", components=[comp("QuillonAds", userConsent=False)]), controller,
+                        obj(ids, "Wallet", components=[comp("PlayerPrefManager")]), click_sound(ids), ui]}
+
+
+def main():
+    written = [write_scene("Startup.json", startup_scene()), write_scene("Wheel.json", wheel_scene()),
+               write_scene("MainMenu.json", main_menu_scene())]
+    print("wrote " + ", ".join(written))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
