@@ -27,6 +27,8 @@ Verb add_validate_verb(CLI::App& cli);
 Verb add_play_verb(CLI::App& cli);
 /// `sniper promo encipher|decipher IN OUT`: the maker's tool for the promotion documents.
 Verb add_promo_verb(CLI::App& cli);
+/// `sniper start`: the whole game from launch, headless or in a window.
+Verb add_start_verb(CLI::App& cli);
 /// `sniper demo`: the headless frame-loop demo.
 Verb add_demo_verb(CLI::App& cli);
 /// `sniper` with no verb: the game in a window (its options sit on the top-level command, so

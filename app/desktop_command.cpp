@@ -1,7 +1,7 @@
-// `sniper` with no verb: the game in a window, on the gameplay scene's first hunting level (there
-// is no start-up scene yet). The window options sit on the top-level command, so this verb must
-// be the last one main() asks about (every other verb is a subcommand and is asked first); it
-// also gives the same options to `sniper play`, and holds the desktop demo of `sniper demo
+// `sniper` with no verb: the game in a window from launch (the start-up scene, then the menus).
+// The window options sit on the top-level command, so this verb must be the last one main()
+// asks about (every other verb is a subcommand and is asked first); it also gives the same
+// options to `sniper play` and `sniper start`, and holds the desktop demo of `sniper demo
 // --window`.
 #include "app/commands.hpp"
 #include "app/play_window.hpp"
@@ -18,9 +18,6 @@
 namespace app {
 
 namespace {
-
-/// The level `sniper` alone opens: the first hunt.
-constexpr int kFirstHunt = 10;
 
 /// The demo's button switches an infrared colour filter on its camera.
 void add_infrared(const engine::PlatformDemo& demo) {
@@ -42,7 +39,8 @@ void add_infrared(const engine::PlatformDemo& demo) {
 int run_game_window(const WindowSettings& settings) {
     engine::log::set_console_level(engine::log::Level::warn);
     PlayOptions play;
-    play.level = kFirstHunt;
+    play.from_launch = true;
+    play.level = 0;
     WindowSettings window = settings;
     window.command_name = "sniper";
     play.assets = assets_folder("");
@@ -51,9 +49,13 @@ int run_game_window(const WindowSettings& settings) {
         std::fprintf(stderr, "sniper: %s\n", session.error().c_str());
         return exit_usage_or_data;
     }
-    const int status = run_play_in_window(*session.value(), window);
-    // A person who closes the window mid-level has simply stopped playing.
-    return status == exit_no_result && session.value()->frames() > 0 ? exit_ok : status;
+    std::unique_ptr<PlaySession> played = std::move(session).value();
+    const int status = run_play_in_window(*played, window);
+    const bool played_some = played->frames() > 0;
+    // The stored settings are closed before the program ends.
+    played.reset();
+    // A person who closes the window has simply stopped playing.
+    return status == exit_no_result && played_some ? exit_ok : status;
 }
 
 }  // namespace
@@ -122,8 +124,10 @@ int run_desktop_demo(const WindowSettings& settings) {
 Verb add_window_verb(CLI::App& cli) {
     auto command = std::make_shared<WindowSettings>();
     add_window_options(cli, *command, true);
-    // `sniper play` shows its level in the same window (the play hook reads them).
-    for (CLI::App* play : cli.get_subcommands([](CLI::App* s) { return s->get_name() == "play"; }))
+    // `sniper play` and `sniper start` show their game in the same window (the play hook reads
+    // them).
+    for (CLI::App* play : cli.get_subcommands(
+             [](CLI::App* s) { return s->get_name() == "play" || s->get_name() == "start"; }))
         add_window_options(*play, play_window_settings(), false);
     return {&cli, [command] { return run_game_window(*command); }};
 }

@@ -62,6 +62,8 @@ public:
 
     /// The gameplay scene's name in the catalog.
     static constexpr const char* kGameplayScene = "Game_Play";
+    /// The scene the game starts on at launch.
+    static constexpr int kStartupBuildIndex = 0;
 
 private:
     explicit GameWorld(uint64_t seed);

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Longshot: a first-person sniper and hunting game.", "sniper"};
     cli.require_subcommand(0, 1);
     const std::vector<app::Verb> verbs = {app::add_validate_verb(cli), app::add_play_verb(cli),
-                                          app::add_demo_verb(cli), app::add_promo_verb(cli),
-                                          app::add_window_verb(cli)};
+                                          app::add_start_verb(cli), app::add_demo_verb(cli),
+                                          app::add_promo_verb(cli), app::add_window_verb(cli)};
 
     try {
         cli.parse(argc, argv);

@@ -1,10 +1,12 @@
 // `sniper play`: one level of the gameplay scene, in a window or headless, played by the bot, by
 // a scripted input timeline or (in a window) by a person, with an optional trace of what happens.
+// `sniper start`: the same from launch, through the start-up and the menus.
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
 #include "app/play_window.hpp"
 #include "engine/core/log.hpp"
+#include "game/state/state.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -33,12 +35,25 @@ const CLI::Validator kWholeNumber(
     "");
 
 void add_play_options(CLI::App& verb, PlayArgs& a) {
+    const bool launch = a.options.from_launch;
     verb.add_flag("--headless", a.headless,
                   "Run without a window or sound device, as fast as possible (see --speed)");
-    verb.add_option("--level", a.options.level, "Level index to start on, 0 to 15 (10 to 15 are the hunts)")
+    verb.add_option("--level", a.options.level,
+                    launch ? "Level index the bot chooses in the menus (a career's first level), 0 to 15; "
+                             "a level the stored progress has not unlocked ends the run with status 2"
+                           : "Level index to start on, 0 to 15 (10 to 15 are the hunts)")
         ->check(CLI::Range(0, PlayOptions::kLastLevel))
         ->capture_default_str();
-    CLI::Option* bot = verb.add_flag("--bot", a.options.bot, "The built-in bot plays the level");
+    CLI::Option* bot = verb.add_flag(
+        "--bot", a.options.bot,
+        launch ? "The built-in bot plays from launch: consent, play, an environment, the level, start, the "
+                 "rifle, the level itself, then next or home"
+               : "The built-in bot plays the level");
+    if (launch)
+        verb.add_flag("--career", a.options.career,
+                      "With --bot: play a whole career, from --level upward through every level in turn, "
+                      "until every level is won (status 0) or one is lost three times (status 1)")
+            ->needs(bot);
     verb.add_option("--input", a.input,
                     "Play the scripted input timeline of FILE (JSON: entries of axes, buttons, keys, "
                     "taps and clicks at frames or real times)")
@@ -64,9 +79,12 @@ void add_play_options(CLI::App& verb, PlayArgs& a) {
     verb.add_option("--assets", a.assets, "Assets folder (default: ./assets, else the one of the source tree)")
         ->type_name("DIR");
     verb.add_flag("--trace", a.options.trace,
-                  "Print what happens, one line per event with the game time: the level and its "
-                  "objective, play, shots, time-scale changes, hits, kills, panels and the stored "
-                  "progress at the end");
+                  launch ? "Print what happens, one line per event with the game time: each scene loaded, "
+                           "each menu step of the bot, each level's objective, play, shots, hits, kills, "
+                           "panels and result, and the stored progress at the end"
+                         : "Print what happens, one line per event with the game time: the level and its "
+                           "objective, play, shots, time-scale changes, hits, kills, panels and the stored "
+                           "progress at the end");
 }
 
 int run_play(PlayArgs& a, const CLI::App& verb) {
@@ -87,23 +105,29 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
     a.options.assets = assets_folder(a.assets);
     a.options.input_file = a.input;
     a.options.record_file = a.record;
+    const char* name = a.options.from_launch ? "sniper start" : "sniper play";
     auto session = PlaySession::create(a.options, a.options.trace ? stdout : nullptr);
     if (!session) {
-        std::fprintf(stderr, "sniper play: %s\n", session.error().c_str());
+        std::fprintf(stderr, "%s: %s\n", name, session.error().c_str());
         return exit_usage_or_data;
     }
+    std::unique_ptr<PlaySession> played = std::move(session).value();
     int status = exit_no_result;
     if (!a.headless) {
-        status = run_play_in_window(*session.value());
+        status = run_play_in_window(*played);
     } else {
-        const PlayEnd end = run_headless(*session.value(), a.options.speed);
-        if (!a.options.trace) std::printf("level %d: %s\n", a.options.level, end.reason.c_str());
+        const PlayEnd end = run_headless(*played, a.options.speed);
+        if (end.result == PlayResult::refused) std::fprintf(stderr, "%s: %s\n", name, end.reason.c_str());
+        else if (!a.options.trace)
+            std::printf("level %d: %s\n", game::GlobalScripts::CurrLevelIndex, end.reason.c_str());
         status = exit_status_of(end.result);
     }
-    if (const std::string error = session.value()->save_recording(); !error.empty()) {
-        std::fprintf(stderr, "sniper play: %s\n", error.c_str());
+    if (const std::string error = played->save_recording(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return exit_usage_or_data;
     }
+    // The session goes before the program ends, closing its stored settings.
+    played.reset();
     return status;
 }
 
@@ -117,6 +141,19 @@ Verb add_play_verb(CLI::App& cli) {
                 "ends without a result.");
     add_play_options(*verb, *args);
     return {verb, [args, verb] { return run_play(*args, *verb); }};
+}
+
+Verb add_start_verb(CLI::App& cli) {
+    auto args = std::make_shared<PlayArgs>();
+    args->options.from_launch = true;
+    args->options.level = 0;
+    CLI::App* verb = cli.add_subcommand(
+        "start", "The whole game from launch: the start-up, the menus and the levels (alone, in a window, "
+                 "as `sniper` with no verb). Exit status 0 when the last level played was won or the player "
+                 "quit, 1 when it was lost, 2 for a usage or data error (or a --level not unlocked), 3 when "
+                 "the run ends without a result.");
+    add_play_options(*verb, *args);
+    return {verb, [args] { return run_play(*args); }};
 }
 
 }  // namespace app

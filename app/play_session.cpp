@@ -1,6 +1,7 @@
 #include "app/play_session.hpp"
 
 #include "app/commands.hpp"
+#include "engine/data/data.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 
@@ -17,7 +18,9 @@ bool shown(const engine::Handle<engine::SceneObject>& o) { return o && o->active
 int exit_status_of(PlayResult result) {
     switch (result) {
         case PlayResult::won: return exit_ok;
+        case PlayResult::quit: return exit_ok;
         case PlayResult::lost: return exit_lost;
+        case PlayResult::refused: return exit_usage_or_data;
         case PlayResult::no_result: return exit_no_result;
     }
     return exit_no_result;
@@ -26,9 +29,16 @@ int exit_status_of(PlayResult result) {
 PlaySession::PlaySession(const PlayOptions& options, std::unique_ptr<GameWorld> game, std::FILE* trace_out)
     : options_(options), game_(std::move(game)) {
     if (options.trace) trace_ = std::make_unique<Trace>(trace_out);
-    if (options.bot)
-        if (engine::ProgrammaticInput* controls = game_->input().programmatic())
-            bot_ = std::make_unique<Bot>(*controls, options.seed);
+    engine::ProgrammaticInput* controls = options.bot ? game_->input().programmatic() : nullptr;
+    if (!controls) return;
+    if (!options.from_launch) {
+        bot_ = std::make_unique<Bot>(*controls, options.seed);
+        return;
+    }
+    auto note = [this](const std::string& line) {
+        if (trace_) trace_->note(world(), line);
+    };
+    menu_bot_ = std::make_unique<MenuBot>(*controls, options.seed, options.level, options.career, note);
 }
 
 Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
@@ -49,8 +59,12 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
             return Made::failure(error);
         game.value()->input().start_recording();
     }
-    if (!game.value()->start_level(options.level))
+    if (options.from_launch) {
+        if (!engine::load_scene(game.value()->world(), GameWorld::kStartupBuildIndex))
+            return Made::failure("the start-up scene (build index 0) cannot be loaded");
+    } else if (!game.value()->start_level(options.level)) {
         return Made::failure(engine::log::str("the scene \"", GameWorld::kGameplayScene, "\" cannot be loaded"));
+    }
     return Made::success(std::unique_ptr<PlaySession>(new PlaySession(options, std::move(game).value(), trace_out)));
 }
 
@@ -76,8 +90,9 @@ void PlaySession::after_frame() {
     engine::World& w = world();
     if (trace_) trace_->observe(w);
     watch_scene();
-    if (!end_) check_end();
+    if (!end_) options_.from_launch ? check_launch_end() : check_end();
     if (bot_) bot_->think(w);
+    if (menu_bot_) menu_bot_->think(w);
 }
 
 void PlaySession::watch_scene() {
@@ -106,6 +121,56 @@ void PlaySession::check_end() {
     }
     const double played = world().time().time() - scene_began_at_;
     if (scene_seen_.was_set() && played > time_limit_ + options_.game_time_margin)
+        finish(PlayResult::no_result,
+               engine::log::str("no result ", options_.game_time_margin, " s of game time past the level's limit"));
+}
+
+void PlaySession::watch_result() {
+    const auto result = panel_result();
+    if (!result) {
+        // A new level (or the front end) clears it; the panel of the same level counts once.
+        if (!game::GamePlay_UI_Handler::instance.get()) result_seen_ = false;
+        return;
+    }
+    if (result_seen_) return;
+    result_seen_ = true;
+    last_result_ = result;
+    if (trace_)
+        trace_->note(world(), engine::log::str("level ", game::GlobalScripts::CurrLevelIndex, " ",
+                                               *result == PlayResult::won ? "won" : "lost"));
+}
+
+void PlaySession::check_launch_end() {
+    watch_result();
+    const engine::Io& io = game_->io();
+    if (io.quit_requested()) return finish(PlayResult::quit, "the player quit");
+    if (menu_bot_) {
+        if (const auto end = menu_bot_->end()) {
+            switch (*end) {
+                case MenuBotEnd::level_won: return finish(PlayResult::won, "the level is won");
+                case MenuBotEnd::level_lost: return finish(PlayResult::lost, "the level is lost");
+                case MenuBotEnd::career_won: return finish(PlayResult::won, "every level is won");
+                case MenuBotEnd::career_lost:
+                    return finish(PlayResult::lost,
+                                  engine::log::str("level ", menu_bot_->level(), " lost ",
+                                                   MenuBot::kCareerAttempts, " times"));
+                case MenuBotEnd::level_locked:
+                    return finish(PlayResult::refused,
+                                  engine::log::str("level ", options_.level, " is not unlocked"));
+            }
+        }
+    } else if (const engine::ScriptedInput* script = game_->input().scripted(); script && script->finished()) {
+        const double now = world().time().real_time();
+        if (timeline_done_at_ < 0.0) timeline_done_at_ = now;
+        if (now - timeline_done_at_ >= PlayOptions::kTimelineGrace)
+            return finish(last_result_.value_or(PlayResult::no_result), "the input timeline is over");
+    }
+    const uint64_t limit = options_.career ? options_.max_frames * (MenuBot::kLastLevel + 1) : options_.max_frames;
+    if (frames_ >= limit)
+        return finish(last_result_.value_or(PlayResult::no_result), engine::log::str("stopped after ", frames_, " frames"));
+    const double played = world().time().time() - scene_began_at_;
+    if (game::GamePlay_UI_Handler::instance.get() && scene_seen_.was_set() && !result_seen_ &&
+        played > time_limit_ + options_.game_time_margin)
         finish(PlayResult::no_result,
                engine::log::str("no result ", options_.game_time_margin, " s of game time past the level's limit"));
 }

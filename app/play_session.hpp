@@ -5,6 +5,7 @@
 // fast as asked; a window steps it in real time (see `run_play_in_window`).
 
 #include "app/bot.hpp"
+#include "app/menu_bot.hpp"
 #include "app/game_world.hpp"
 #include "app/trace.hpp"
 
@@ -23,8 +24,14 @@ namespace app {
 
 /// What the command line asks of a run.
 struct PlayOptions {
-    /// Level index started directly, 0 to `kLastLevel`.
+    /// Level index started directly, 0 to `kLastLevel`; from launch, the level the bot plays
+    /// (a career's first level).
     int level = 10;
+    /// The game from launch: the start-up scene (build index 0), then the menus, instead of
+    /// the level straight away.
+    bool from_launch = false;
+    /// From launch with the bot: a whole career, from `level` upward until every level is won.
+    bool career = false;
     /// The built-in bot plays (not with an input timeline: the timeline has the controls).
     bool bot = false;
     /// A scripted input timeline plays; empty: none.
@@ -55,10 +62,13 @@ struct PlayOptions {
     /// so a level takes several times its time limit in real time.
     static constexpr uint64_t kDefaultMaxFrames = 108000;
     static constexpr double kDefaultGameTimeMargin = 30.0;
+    /// From launch with a scripted input: real seconds the run goes on after its last entry.
+    static constexpr double kTimelineGrace = 5.0;
 };
 
-/// How a run ended.
-enum class PlayResult { won, lost, no_result };
+/// How a run ended: the level won or lost, no result; from launch also refused (the bot's
+/// level is locked) and quit (the player quit from the menu).
+enum class PlayResult { won, lost, no_result, refused, quit };
 
 struct PlayEnd {
     PlayResult result = PlayResult::no_result;
@@ -66,7 +76,8 @@ struct PlayEnd {
     std::string reason;
 };
 
-/// The exit status of a run that ended so: 0 won, 1 lost, 3 without a result.
+/// The exit status of a run that ended so: 0 won or quit, 1 lost, 2 refused, 3 without a
+/// result.
 int exit_status_of(PlayResult result);
 
 class PlaySession {
@@ -82,6 +93,8 @@ public:
     /// Null when the run has no trace or no bot.
     Trace* trace() { return trace_.get(); }
     Bot* bot() { return bot_.get(); }
+    /// From launch with the bot; null otherwise.
+    MenuBot* menu_bot() { return menu_bot_.get(); }
     const PlayOptions& options() const { return options_; }
 
     /// Call after every frame: the trace looks at it, the end of the run is checked, the bot
@@ -105,13 +118,22 @@ private:
     PlaySession(const PlayOptions& options, std::unique_ptr<GameWorld> game, std::FILE* trace_out);
     void watch_scene();
     void check_end();
+    void check_launch_end();
+    /// From launch: the result panel of the level in play, once per level.
+    void watch_result();
     void finish(PlayResult result, std::string reason);
 
     PlayOptions options_;
     std::unique_ptr<GameWorld> game_;
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<Bot> bot_;
+    std::unique_ptr<MenuBot> menu_bot_;
     std::optional<PlayEnd> end_;
+    // From launch: the last level's result, whether the current level's was seen, and the
+    // real time the input timeline ran out.
+    std::optional<PlayResult> last_result_;
+    bool result_seen_ = false;
+    double timeline_done_at_ = -1.0;
     uint64_t frames_ = 0;
 
     // The gameplay scene in play: which one, when it began (game seconds) and its time limit.

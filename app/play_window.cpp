@@ -5,6 +5,7 @@
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/state/state.hpp"
 #include "game/weapon/weapon.hpp"
 #include "kits/effects/effects.hpp"
 
@@ -124,7 +125,8 @@ int run_play_in_window(PlaySession& session, const WindowSettings& settings) {
         return run.frames == 0 ? exit_usage_or_data : exit_no_result;
     }
     if (!session.finished()) return exit_no_result;  // closed, timed out or done with its pictures
-    if (!session.options().trace) std::printf("level %d: %s\n", session.options().level, session.end().reason.c_str());
+    if (!session.options().trace && session.end().result != PlayResult::quit)
+        std::printf("level %d: %s\n", game::GlobalScripts::CurrLevelIndex, session.end().reason.c_str());
     return exit_status_of(session.end().result);
 }
 

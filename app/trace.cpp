@@ -76,6 +76,7 @@ void Trace::note(const engine::World& world, const std::string& text) { write(wo
 
 void Trace::observe(engine::World& world) {
     game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
+    watch_scene(world, hud != nullptr);
     if (!hud) return;  // between scenes, or a scene without the gameplay interface
     if (engine::Handle<game::GamePlay_UI_Handler>(hud) != hud_) begin_scene(world, *hud);
     if (!announced_) {
@@ -151,6 +152,16 @@ void Trace::watch_infrared(engine::World& world) {
     const bool locked = button && !button->interactable();
     if (infrared_locked_ && !locked && !on) write(world, "infrared ready");
     infrared_locked_ = locked;
+}
+
+void Trace::watch_scene(engine::World& world, bool gameplay) {
+    // A scene's first root object is new with every load (a reload of the same scene too).
+    const auto& roots = world.scene().roots();
+    engine::SceneObject* first = roots.empty() ? nullptr : roots.front();
+    if (!first || engine::Handle<engine::SceneObject>(first) == scene_root_) return;
+    scene_root_ = first;
+    // The gameplay scene announces itself with its level.
+    if (!gameplay) write(world, "scene " + world.scene().name() + " loaded");
 }
 
 void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {

@@ -1,6 +1,6 @@
 #pragma once
-// The play trace: what happens in a level, one line per event with the game time, written for a
-// person to read. It only watches the world after each frame (the HUD's panels, the rifle's
+// The play trace: each scene loaded and what happens in a level, one line per event with the
+// game time, written for a person to read. It only watches the world after each frame (the HUD's panels, the rifle's
 // bullet, the hunted bodies' hit points, the score tally, the stored progress, the clock); it
 // never changes anything.
 
@@ -54,6 +54,8 @@ private:
     };
 
     void write(const engine::World& world, const std::string& text);
+    /// "scene <name> loaded" for each scene but the gameplay one's (which says so itself).
+    void watch_scene(engine::World& world, bool gameplay);
     void begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud);
     bool announce_level(engine::World& world, game::GamePlay_UI_Handler& hud);
     void watch_panels(engine::World& world);
@@ -73,6 +75,7 @@ private:
     std::FILE* out_;
     std::vector<std::string> lines_;
 
+    engine::Handle<engine::SceneObject> scene_root_;
     engine::Handle<game::GamePlay_UI_Handler> hud_;
     engine::Handle<game::ScoreManager> score_;
     bool announced_ = false;

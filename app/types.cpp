@@ -9,6 +9,7 @@
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/behaviour/behaviour.hpp"
+#include "game/frontend/frontend.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/services/services.hpp"
@@ -46,6 +47,7 @@ void register_all_types() {
     game::register_vision_types();
     game::register_hud_types();
     game::register_services_types();
+    game::register_frontend_types();
 }
 
 }  // namespace app
