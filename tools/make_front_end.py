@@ -29,12 +29,15 @@ ENVIRONMENTS = {"Forest": list(range(0, 8)), "Snow": list(range(8, LEVEL_COUNT))
 FIRST_HUNTING_LEVEL = 10
 # The widest layout every screen shape shows (4:3 at 720 units high).
 SAFE_WIDTH = 960
+# Panels sit this far above the middle, keeping the bottom of the screen clear for the smart
+# banner (90 pixels: 90 units on a 720-pixel screen, 120 on a 540-pixel one).
+LIFT = 60
 
 PRIVACY_TEXT = ("Longshot shows ads and counts which menus and levels are played, so we can keep "
                 "the game free and make it better. No name, contact or location is collected. "
                 "You can read the whole policy from the main menu at any time.")
 
-BUTTON_COLOR = [0.12, 0.16, 0.1, 0.85]
+BUTTON_COLOR = [0.22, 0.34, 0.18, 0.95]
 TITLE_COLOR = (1, 0.85, 0.35, 1)
 assert sorted(sum(ENVIRONMENTS.values(), [])) == list(range(LEVEL_COUNT))
 
@@ -52,7 +55,7 @@ def centred(x, y, w, h):
                 extra_size=[w, h], pivot=[0.5, 0.5])
 
 
-def panel(ids, name, w, h, children, *, color=(0.05, 0.07, 0.05, 0.85), active=True, x=0, y=0):
+def panel(ids, name, w, h, children, *, color=(0.05, 0.07, 0.05, 0.85), active=True, x=0, y=LIFT):
     """A panel in the middle of the screen that catches taps, so nothing under it is pressed."""
     return obj(ids, name, active=active, components=[
         centred(x, y, w, h), comp("UiImage", color=list(color), catches_taps=True)], children=children)
@@ -157,7 +160,7 @@ def wheel_scene():
     side = obj(ids, "WheelControls", components=[centred(200, 0, 420, 600)], children=[
         label(ids, "WheelTitle", "REWARD WHEEL", 210, 560, 420, 70, size=44, color=TITLE_COLOR),
         spin_label, spin, back, result])
-    balance["components"][0] = centred(0, -320, SAFE_WIDTH, 50)
+    balance["components"][0] = centred(-200, 305, 440, 44)
     bind(spin, binding(controller, "RewardWheel", "Spin"))
     bind(back, binding(controller, "RewardWheel", "BackToMenu"))
     controller["components"] = [
@@ -189,7 +192,7 @@ def level_button(ids, level, x, y):
         obj(ids, f"Level{level}Lock", components=[
             comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 1], offset=[0, 0], extra_size=[0, 0],
                  pivot=[0.5, 0.5]),
-            comp("UiImage", color=[0.02, 0.02, 0.02, 0.78])], children=[
+            comp("UiImage", color=[0.0, 0.0, 0.0, 0.85])], children=[
             label(ids, f"Level{level}LockText", "LOCKED", w / 2, h / 2, w, 40, size=24,
                   color=(0.85, 0.85, 0.85, 1))]),
         label(ids, f"Level{level}Kind", kind, w / 2, 18, w, 30, size=18, color=(0.8, 0.9, 0.7, 1)),
@@ -218,8 +221,8 @@ def level_grid(ids, selection):
     start = menu_button(ids, "StartButton", "START", 700, 60, 220, 80, active=False)
     bind(start, binding(selection, "LevelSelection", "LevelSelected"))
     back = menu_button(ids, "LevelGridBackButton", "BACK", 160, 60, 200, 70)
-    grid = panel(ids, "LevelGrid", 900, 640, [
-        label(ids, "LevelGridTitle", "CHOOSE A LEVEL", 450, 590, 860, 70, size=44, color=TITLE_COLOR),
+    grid = panel(ids, "LevelGrid", 900, 560, [
+        label(ids, "LevelGridTitle", "CHOOSE A LEVEL", 450, 515, 860, 64, size=44, color=TITLE_COLOR),
         *groups, start, back], active=False)
     return grid, groups, buttons, start, back
 
@@ -240,20 +243,20 @@ def main_menu_scene():
         return binding(switch, "PanelSwitch", "Hide", object_argument=ref(target))
 
     # The main menu panel and its buttons.
-    play = bind(menu_button(ids, "PlayButton", "PLAY", 480, 420, 360, 90, size=40), on_menu("OnPlayButtonClicked"))
-    cont = bind(menu_button(ids, "ContinueButton", "CONTINUE", 290, 315, 260, 70), on_menu("OnClickContinue"))
-    new_game = bind(menu_button(ids, "NewGameButton", "NEW GAME", 670, 315, 260, 70), on_menu("OnClickNewGame"))
-    rate = bind(menu_button(ids, "RateButton", "RATE", 170, 200, 200, 70), on_menu("OnRateButtonClicked"))
-    more = bind(menu_button(ids, "MoreButton", "MORE GAMES", 390, 200, 220, 70, size=26),
+    play = bind(menu_button(ids, "PlayButton", "PLAY", 480, 350, 360, 86, size=40), on_menu("OnPlayButtonClicked"))
+    cont = bind(menu_button(ids, "ContinueButton", "CONTINUE", 290, 250, 260, 66), on_menu("OnClickContinue"))
+    new_game = bind(menu_button(ids, "NewGameButton", "NEW GAME", 670, 250, 260, 66), on_menu("OnClickNewGame"))
+    rate = bind(menu_button(ids, "RateButton", "RATE", 170, 155, 200, 66), on_menu("OnRateButtonClicked"))
+    more = bind(menu_button(ids, "MoreButton", "MORE GAMES", 390, 155, 220, 66, size=26),
                 on_menu("OnMoreButtonClicked"))
-    wheel = bind(menu_button(ids, "WheelButton", "WHEEL", 610, 200, 200, 70), on_menu("Wheel"))
-    settings_button = menu_button(ids, "SettingsButton", "SETTINGS", 820, 200, 200, 70, size=26)
-    privacy_button = bind(menu_button(ids, "PrivacyButton", "PRIVACY", 170, 80, 200, 60, size=24),
+    wheel = bind(menu_button(ids, "WheelButton", "WHEEL", 610, 155, 200, 66), on_menu("Wheel"))
+    settings_button = menu_button(ids, "SettingsButton", "SETTINGS", 820, 155, 200, 66, size=26)
+    privacy_button = bind(menu_button(ids, "PrivacyButton", "PRIVACY", 170, 55, 200, 60, size=24),
                           on_menu("OnClickPrivacy"))
-    reset = bind(menu_button(ids, "ResetButton", "RESET", 610, 80, 200, 60, size=24), on_menu("OnReset"))
-    exit_button = bind(menu_button(ids, "ExitButton", "EXIT", 820, 80, 200, 60, size=26), on_menu("OnExit"))
-    main_panel = obj(ids, "MainMenuPanel", components=[centred(0, -40, SAFE_WIDTH, 560)], children=[
-        label(ids, "MenuTitle", "LONGSHOT", SAFE_WIDTH / 2, 530, SAFE_WIDTH, 110, size=90, color=TITLE_COLOR),
+    reset = bind(menu_button(ids, "ResetButton", "RESET", 610, 55, 200, 60, size=24), on_menu("OnReset"))
+    exit_button = bind(menu_button(ids, "ExitButton", "EXIT", 820, 55, 200, 60, size=26), on_menu("OnExit"))
+    main_panel = obj(ids, "MainMenuPanel", components=[centred(0, LIFT, SAFE_WIDTH, 500)], children=[
+        label(ids, "MenuTitle", "LONGSHOT", SAFE_WIDTH / 2, 455, SAFE_WIDTH, 100, size=84, color=TITLE_COLOR),
         play, cont, new_game, rate, more, wheel, settings_button, privacy_button, reset, exit_button])
 
     # Over the main menu: the exit confirmation, the privacy panel, the settings.
@@ -334,7 +337,7 @@ def main_menu_scene():
     loading_text = label(ids, "LoadingText", "", 640, 150, 400, 60, size=28)
     loading_screen = obj(ids, "LoadingScreen", active=False, components=[
         stretch(), comp("UiImage", color=[0, 0, 0, 1], catches_taps=True)], children=[
-        obj(ids, "LoadingContent", components=[centred(0, -120, 1280, 300)], children=[
+        obj(ids, "LoadingContent", components=[centred(0, 40, 1280, 300)], children=[
             label(ids, "LoadingTitle", "LOADING", 640, 240, 600, 80, size=44),
             obj(ids, "LoadingFrame", components=[centred(0, -110, 720, 50),
                                                  comp("UiImage", color=[0.2, 0.2, 0.2, 1])], children=[bar]),

@@ -200,6 +200,55 @@ TEST_F(MainMenu, ALoadOfAnIndexOrNameWithoutASceneIsRefusedAndTheMenuStays) {
     EXPECT_TRUE(visible("MainMenuPanel"));
 }
 
+TEST_F(MainMenu, EveryPanelFitsTheScreenAndItsButtonsTakeTheirOwnTapsOnEveryShape) {
+    struct Shape {
+        int width, height;
+        engine::ScreenInsets notch;
+    };
+    const Shape shapes[] = {{1280, 720, {}},          {1024, 768, {}},          {1560, 720, {.left = 80}},
+                            {2400, 1080, {.right = 120}}, {3200, 1440, {.left = 150, .right = 150}}};
+    // The taps that open a panel, and the panel whose buttons are then on top.
+    struct Screen {
+        std::vector<const char*> taps;
+        const char* panel;
+    };
+    const Screen screens[] = {{{}, "MainMenuPanel"},
+                              {{"ExitButton"}, "ExitPanel"},
+                              {{"PrivacyButton"}, "PrivacySubPanel"},
+                              {{"SettingsButton"}, "SettingsPanel"},
+                              {{"PlayButton"}, "EnvironmentChoice"},
+                              {{"PlayButton", "ForestButton"}, "LevelGrid"},
+                              {{"PlayButton", "SnowButton"}, "LevelGrid"},
+                              {{"PlayButton", "ForestButton", "Level0Button", "StartButton"}, "GunSelectionPanel"}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height);
+        engine::screen(world()).set_size(shape.width, shape.height);
+        engine::screen(world()).set_safe_insets(shape.notch);
+        const engine::Rect safe{float(shape.notch.left), float(shape.notch.bottom),
+                                float(shape.width - shape.notch.left - shape.notch.right),
+                                float(shape.height - shape.notch.top - shape.notch.bottom)};
+        for (const Screen& way : screens) {
+            SCOPED_TRACE(way.panel);
+            open("MainMenu");
+            for (const char* button : way.taps) tap(button);
+            // Every button of the panel lies inside the safe area above the banner, and a tap on
+            // its middle reaches it.
+            std::vector<engine::SceneObject*> shown;
+            for (engine::Button* b : find(way.panel)->get_all_in_children<engine::Button>())
+                if (b->object().active_in_hierarchy()) shown.push_back(&b->object());
+            EXPECT_FALSE(shown.empty());
+            // The smart banner takes the bottom of the screen (90 pixels here).
+            const engine::Rect clear{safe.x, safe.y + 90.0f, safe.width, safe.height - 90.0f};
+            for (engine::SceneObject* o : shown) {
+                const engine::Rect r = o->get<engine::UiTransform>()->screen_rect();
+                EXPECT_TRUE(clear.contains(r.min()) && clear.contains(r.max())) << o->name();
+                engine::SceneObject* top = engine::ui_object_at(world().scene(), r.center());
+                EXPECT_TRUE(top && (top == o || top->parent() == o)) << o->name() << " is covered";
+            }
+        }
+    }
+}
+
 TEST(FrontEndScenes, EveryButtonHasANameOfItsOwnInItsScene) {
     register_front_end_types();
     for (const char* file : {"Startup.json", "Wheel.json", "MainMenu.json"}) {

@@ -1,0 +1,115 @@
+// The whole game from launch, headless, through the same session `sniper start` runs: the
+// start-up, the menus pressed by the bot, a level won, next, the level grid, and a short career.
+#include "app/commands.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/frontend/frontend.hpp"
+#include "game/services/services.hpp"
+#include "tests/scenarios/scenario_fixture.hpp"
+
+namespace app::testing {
+namespace {
+
+namespace keys = game::keys;
+
+class FromLaunch : public Scenario {
+protected:
+    PlayOptions launch(int level, uint64_t seed = 1) const {
+        PlayOptions o = options(level, seed);
+        o.from_launch = true;
+        o.bot = true;
+        return o;
+    }
+    bool visible(std::string_view name) {
+        const engine::SceneObject* o = session().world().scene().find(name);
+        return o && o->active_in_hierarchy();
+    }
+    bool locked(int level) {
+        const engine::SceneObject* b = session().world().scene().find("Level" + std::to_string(level) + "Button");
+        return !b || b->child(game::LevelSelection::kLockMarker)->active_self();
+    }
+    void press(std::string_view name) {
+        ASSERT_TRUE(engine::ui_press(session().world().scene(), name)) << name;
+        frames(2);
+    }
+};
+
+TEST_F(FromLaunch, TheBotGoesThroughTheMenusWinsTheLevelAndComesBackThroughNext) {
+    // The first hunt; the designed missions before it have no content to win yet.
+    store(keys::Unlocked, 10);
+    PlaySession* s = start(launch(10));
+    ASSERT_NE(s, nullptr);
+
+    const PlayEnd end = run_headless(*s);
+
+    ASSERT_EQ(end.result, PlayResult::won) << end.reason << "\n" << trace_text();
+    int at = 0;
+    for (const char* step : {"scene Startup loaded", "menu: press ConsentAcceptButton", "scene MainMenu loaded",
+                             "menu: press PlayButton", "menu: press SnowButton", "menu: press Level10Button",
+                             "menu: press StartButton", "menu: press SelectGunButton", "scene Game_Play loaded",
+                             "level 10: ", "success panel shown", "level 10 won", "menu: press SuccessNextButton",
+                             "scene MainMenu loaded"}) {
+        at = traced_at(step, at);
+        ASSERT_GE(at, 0) << "missing, in this order: " << step << "\n" << trace_text();
+    }
+    // Next opened the front end on level selection, with the next level open and no new banner.
+    EXPECT_TRUE(visible("LevelSelectionPanel"));
+    EXPECT_FALSE(visible("MainMenuPanel"));
+    press("SnowButton");
+    EXPECT_FALSE(locked(11));
+    EXPECT_TRUE(locked(12));
+    press("LevelGridBackButton");
+    press("BackMainButton");
+    EXPECT_TRUE(visible("MainMenuPanel"));
+    stop();
+    EXPECT_EQ(stored(keys::Unlocked), 11);
+    EXPECT_EQ(stored(game::ServicesStartup::kConsentKey), game::ServicesStartup::kAccepted);
+}
+
+TEST_F(FromLaunch, ALevelTheStoreHasNotUnlockedIsRefused) {
+    PlaySession* s = start(launch(12));
+    ASSERT_NE(s, nullptr);
+    const PlayEnd end = run_headless(*s);
+    EXPECT_EQ(end.result, PlayResult::refused);
+    EXPECT_EQ(exit_status_of(end.result), exit_usage_or_data);
+    EXPECT_NE(end.reason.find("level 12 is not unlocked"), std::string::npos) << end.reason;
+    EXPECT_TRUE(traced("level 12 is locked (stored Unlocked = 0)")) << trace_text();
+}
+
+TEST_F(FromLaunch, ACareerPlaysEachLevelInTurnUntilEveryOneIsWon) {
+    // The last two hunts: the full career from level 0 runs in the benchmarks.
+    store(keys::Unlocked, 14);
+    store(game::ServicesStartup::kConsentKey, game::ServicesStartup::kAccepted);
+    PlayOptions o = launch(14, 2);
+    o.career = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+
+    const PlayEnd end = run_headless(*s);
+
+    ASSERT_EQ(end.result, PlayResult::won) << end.reason << "\n" << trace_text();
+    EXPECT_EQ(end.reason, "every level is won");
+    EXPECT_FALSE(traced("ConsentAcceptButton")) << "the consent was given on an earlier run";
+    const int first = traced_at("level 14 won");
+    ASSERT_GE(first, 0) << trace_text();
+    EXPECT_GE(traced_at("level 15 won", first), 0) << trace_text();
+    stop();
+    // Past the last level, as the success panel stores it; the grid pulls it back when it opens.
+    EXPECT_EQ(stored(keys::Unlocked), 16);
+}
+
+TEST_F(FromLaunch, QuittingFromTheMenuEndsTheRunAsASuccess) {
+    store(game::ServicesStartup::kConsentKey, game::ServicesStartup::kAccepted);
+    PlayOptions o = launch(0);
+    o.bot = false;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(frames_until([&] { return visible("ExitButton"); }, 600));
+    press("ExitButton");
+    press("ExitYesButton");
+    EXPECT_TRUE(s->finished());
+    EXPECT_EQ(s->end().result, PlayResult::quit);
+    EXPECT_EQ(exit_status_of(s->end().result), exit_ok);
+}
+
+}  // namespace
+}  // namespace app::testing
