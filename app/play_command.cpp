@@ -91,13 +91,14 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
     // The game's own diagnostic lines are for developers; the trace and the summary are the
     // run's output.
     engine::log::set_console_level(engine::log::Level::warn);
+    const char* name = a.options.from_launch ? "sniper start" : "sniper play";
     if (a.options.speed > 0.0 && !a.headless) {
-        std::fprintf(stderr, "sniper play: --speed needs --headless (a window plays in real time)\n");
+        std::fprintf(stderr, "%s: --speed needs --headless (a window plays in real time)\n", name);
         return exit_usage_or_data;
     }
     if (a.headless) {
         if (const auto given = window_only_options_given(verb); !given.empty()) {
-            std::fprintf(stderr, "sniper play: %s needs a window (not --headless)\n", given.front().c_str());
+            std::fprintf(stderr, "%s: %s needs a window (not --headless)\n", name, given.front().c_str());
             return exit_usage_or_data;
         }
         a.options.max_seconds = play_window_settings().max_seconds;
@@ -105,7 +106,6 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
     a.options.assets = assets_folder(a.assets);
     a.options.input_file = a.input;
     a.options.record_file = a.record;
-    const char* name = a.options.from_launch ? "sniper start" : "sniper play";
     auto session = PlaySession::create(a.options, a.options.trace ? stdout : nullptr);
     if (!session) {
         std::fprintf(stderr, "%s: %s\n", name, session.error().c_str());
@@ -153,7 +153,7 @@ Verb add_start_verb(CLI::App& cli) {
                  "quit, 1 when it was lost, 2 for a usage or data error (or a --level not unlocked), 3 when "
                  "the run ends without a result.");
     add_play_options(*verb, *args);
-    return {verb, [args] { return run_play(*args); }};
+    return {verb, [args, verb] { return run_play(*args, *verb); }};
 }
 
 }  // namespace app
