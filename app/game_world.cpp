@@ -77,6 +77,7 @@ Made GameWorld::create(GameWorldOptions options) {
     world.add_subsystem<engine::TweenSystem>();
     world.add_subsystem<bullettime::ShotService>();
     made->input_ = &engine::install_presentation(world, std::move(options.input));
+    world.add_subsystem<engine::GraphicsQuality>();
     stand_in_for_the_controls(*made->input_);
     made->io_ = &world.add_subsystem<engine::Io>(engine::IoSettings{
         .data_dir = folder.value().string(),

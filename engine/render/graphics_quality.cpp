@@ -12,13 +12,8 @@ void GraphicsQuality::set_level(int level) {
     level_ = held;
 }
 
-GraphicsQuality& graphics_quality(World& world) {
-    if (auto* quality = world.subsystem<GraphicsQuality>()) return *quality;
-    return world.add_subsystem<GraphicsQuality>();
-}
-
 const QualityLevel& quality_of(const World& world) {
-    if (const auto* quality = world.subsystem<GraphicsQuality>()) return quality->current();
+    if (const auto* quality = world.find_service<GraphicsQuality>()) return quality->current();
     return GraphicsQuality::kLevels.back();
 }
 

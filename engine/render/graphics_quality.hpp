@@ -21,6 +21,7 @@ struct QualityLevel {
 
 /// The graphics quality level of the program: chosen by the player (the settings panel's
 /// slider), kept across scene loads until the program ends, read by the drawing every frame.
+/// Whoever makes the world adds it (a world without one draws the full look).
 class GraphicsQuality : public Subsystem {
 public:
     static constexpr std::array<QualityLevel, 3> kLevels{{
@@ -40,9 +41,7 @@ private:
     int level_ = kLevelCount - 1;
 };
 
-/// The world's quality level; added (at the full look) the first time it is asked for.
-GraphicsQuality& graphics_quality(World& world);
-/// The quality the drawing of `world` uses: the world's, else the full look.
+/// The quality the drawing of `world` uses: the world's service, else the full look.
 const QualityLevel& quality_of(const World& world);
 
 }  // namespace engine

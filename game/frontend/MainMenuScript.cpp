@@ -101,7 +101,7 @@ void MainMenuScript::OnExit() {
 void MainMenuScript::OnClickYes() {
     frontend::click(world());
     // Every stored write is already committed; the program ends once this frame is over.
-    if (auto* io = world().subsystem<engine::Io>()) io->request_quit();
+    if (auto* io = world().find_service<engine::Io>()) io->request_quit();
     else engine::log::error(engine::log::str(kName, ": no platform to quit; the menu stays"));
     report("Exit_Yes", kMainMenu);
 }
@@ -193,7 +193,7 @@ void MainMenuScript::Wheel() { load_index(kWheelBuildIndex); }
 
 void MainMenuScript::OnOK() {
     // Sound stays off through the load; the gameplay bootstrap lifts the pause.
-    engine::audio(world()).set_paused(true);
+    world().service<engine::Audio>().set_paused(true);
     frontend::show(loading, true);
     frontend::show(MainMenuPanel, false);
     frontend::show(LevelSelection, false);

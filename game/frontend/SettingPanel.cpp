@@ -26,7 +26,8 @@ void SettingPanel::QualityFun(float value) {
     // Truncated toward zero, as a cast does; the quality holds a level beyond its range.
     const float whole = std::trunc(value);
     const int level = whole >= 1e6f ? 1000000 : whole <= -1e6f ? -1000000 : static_cast<int>(whole);
-    engine::graphics_quality(world()).set_level(level);
+    if (auto* quality = world().find_service<engine::GraphicsQuality>()) quality->set_level(level);
+    else engine::log::error("SettingPanel: this world has no graphics quality to set");
 }
 
 void SettingPanel::Musicfun() { ismusic = !ismusic; }
@@ -34,10 +35,10 @@ void SettingPanel::Musicfun() { ismusic = !ismusic; }
 void SettingPanel::Soundfun() {
     if (!issound) {
         issound = true;
-        engine::audio(world()).set_paused(true);
+        world().service<engine::Audio>().set_paused(true);
         return;
     }
-    engine::audio(world()).set_paused(false);
+    world().service<engine::Audio>().set_paused(false);
     issound = false;
 }
 

@@ -25,9 +25,9 @@ std::string fpsDisplay::text() const {
 }
 
 void fpsDisplay::on_overlay() {
-    const engine::Screen& screen = engine::screen(world());
+    const engine::Screen& screen = world().service<engine::Screen>();
     const int width = screen.width(), height = screen.height();
-    engine::overlay(world()).label(engine::Rect{0, 0, float(width), float(height * 2 / 100)}, text(),
+    world().service<engine::Overlay>().label(engine::Rect{0, 0, float(width), float(height * 2 / 100)}, text(),
                                    height * 2 / 20, engine::Color{1, 1, 1, 1},
                                    engine::TextAlignment::top_left);
 }

@@ -4,6 +4,7 @@
 // load shows which scene came next. Buttons are tapped where they are drawn on a 1280 x 720
 // screen, as a player's finger would.
 #include "engine/audio/audio.hpp"
+#include "engine/input/input.hpp"
 #include "engine/data/data.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
@@ -48,6 +49,8 @@ protected:
     /// `wheel_marker`: build index 1 is a marker scene instead of the shipped wheel.
     explicit FrontEnd(bool wheel_marker = true) {
         register_front_end_types();
+        engine::install_presentation(world());
+        world().add_subsystem<engine::GraphicsQuality>();
         engine::SceneCatalog catalog;
         catalog.add({"Startup", 0, shipped_scenes() / "Startup.json"});
         catalog.add({"Wheel", 1, wheel_marker ? marker("Wheel.json", kWheelMarker) : shipped_scenes() / "Wheel.json"});

@@ -108,7 +108,7 @@ TEST_F(MainMenu, TheLoadingBarPacesAFastLoadToAHundredPercent) {
     for (const char* button : {"PlayButton", "ForestButton", "Level2Button", "StartButton", "SelectGunButton"})
         tap(button);
     ASSERT_TRUE(visible("LoadingScreen"));
-    EXPECT_TRUE(engine::audio(world()).paused());
+    EXPECT_TRUE(world().service<engine::Audio>().paused());
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 2);
     auto* bar = find("LoadingBar")->get<engine::UiImage>();
     auto* text = find("LoadingText")->get<engine::Text>();
@@ -222,8 +222,8 @@ TEST_F(MainMenu, EveryPanelFitsTheScreenAndItsButtonsTakeTheirOwnTapsOnEveryShap
                               {{"PlayButton", "ForestButton", "Level0Button", "StartButton"}, "GunSelectionPanel"}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height);
-        engine::screen(world()).set_size(shape.width, shape.height);
-        engine::screen(world()).set_safe_insets(shape.notch);
+        world().service<engine::Screen>().set_size(shape.width, shape.height);
+        world().service<engine::Screen>().set_safe_insets(shape.notch);
         const engine::Rect safe{float(shape.notch.left), float(shape.notch.bottom),
                                 float(shape.width - shape.notch.left - shape.notch.right),
                                 float(shape.height - shape.notch.top - shape.notch.bottom)};

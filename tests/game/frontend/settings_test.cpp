@@ -1,5 +1,6 @@
 // The settings panel of the shipped front end and the small components: the quality slider,
 // the sound and music switches, the frame-time overlay, the pop-up and the ad-icon switches.
+#include "engine/input/input.hpp"
 #include "tests/game/frontend/front_end_fixture.hpp"
 
 namespace game::testing {
@@ -25,7 +26,7 @@ TEST_F(Settings, TheQualitySliderSelectsTheLevelTruncatedAndHeldInRange) {
                          Case{-1.0f, 0}}) {
         SCOPED_TRACE(c.value);
         panel().QualityFun(c.value);
-        EXPECT_EQ(engine::graphics_quality(world()).level(), c.level);
+        EXPECT_EQ(world().service<engine::GraphicsQuality>().level(), c.level);
     }
 }
 
@@ -36,7 +37,7 @@ TEST_F(Settings, ATapOnTheSliderAppliesItsLevelAtOnceAndTheLevelsDifferInWhatThe
     engine::ui_tap(world().scene(), {r.x + 1.0f, r.y + r.height / 2});
     EXPECT_EQ(slider->value(), 0.0f);
     const engine::QualityLevel& fast = engine::quality_of(world());
-    EXPECT_EQ(engine::graphics_quality(world()).level(), 0);
+    EXPECT_EQ(world().service<engine::GraphicsQuality>().level(), 0);
     EXPECT_FALSE(fast.fog);
     EXPECT_FALSE(fast.screen_effects);
     engine::ui_tap(world().scene(), {r.x + r.width - 1.0f, r.y + r.height / 2});
@@ -45,21 +46,21 @@ TEST_F(Settings, ATapOnTheSliderAppliesItsLevelAtOnceAndTheLevelsDifferInWhatThe
     EXPECT_GT(full.max_lights, fast.max_lights);
     // The level outlives the scene.
     open("MainMenu");
-    EXPECT_EQ(engine::graphics_quality(world()).level(), 2);
+    EXPECT_EQ(world().service<engine::GraphicsQuality>().level(), 2);
 }
 
 TEST_F(Settings, SoundOffIsLiftedByALevelStartAndTheNextPressOnlyClearsTheSwitch) {
     open_settings();
     tap("SoundButton");
     EXPECT_TRUE(SettingPanel::issound);
-    EXPECT_TRUE(engine::audio(world()).paused());
+    EXPECT_TRUE(world().service<engine::Audio>().paused());
     // The gameplay bootstrap lifts the pause whatever the switch says.
-    engine::audio(world()).set_paused(false);
+    world().service<engine::Audio>().set_paused(false);
     tap("SoundButton");
     EXPECT_FALSE(SettingPanel::issound);
-    EXPECT_FALSE(engine::audio(world()).paused());
+    EXPECT_FALSE(world().service<engine::Audio>().paused());
     tap("SoundButton");
-    EXPECT_TRUE(engine::audio(world()).paused());
+    EXPECT_TRUE(world().service<engine::Audio>().paused());
 }
 
 TEST_F(Settings, TheMusicSwitchFlipsItsFlag) {
@@ -70,15 +71,18 @@ TEST_F(Settings, TheMusicSwitchFlipsItsFlag) {
     EXPECT_FALSE(SettingPanel::ismusic);
 }
 
-class SmallPanels : public GameFixture {};
+class SmallPanels : public GameFixture {
+protected:
+    SmallPanels() { engine::install_presentation(world()); }
+};
 
 TEST_F(SmallPanels, TheOverlaySettlesOnTheFrameTimeInARectangleScaledByTheScreenHeight) {
-    engine::screen(world()).set_size(1920, 1080);
+    world().service<engine::Screen>().set_size(1920, 1080);
     auto& fps = object("Fps").add<fpsDisplay>();
     frames(120);
     EXPECT_NEAR(fps.deltaTime, 1.0 / 60.0, 1e-4);
     EXPECT_EQ(fps.text(), "16.7 ms (60 fps)");
-    const engine::OverlayLabel* label = engine::overlay(world()).find("ms (");
+    const engine::OverlayLabel* label = world().service<engine::Overlay>().find("ms (");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->rect.height, 21.0f);
     EXPECT_EQ(label->rect.width, 1920.0f);
