@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 #include <cstdint>
 
@@ -11,6 +12,9 @@ namespace game {
 /// completed with the front end's own issue.
 class Guns_Selection : public engine::Component {
 public:
+    /// Placed by scenes; it has no designer-set fields.
+    static void declare(engine::Declaration<Guns_Selection>&) {}
+
     /// The rifle shown and chosen; 0 at program start, kept across scene loads.
     static int32_t g_no;
 };

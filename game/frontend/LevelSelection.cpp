@@ -88,4 +88,22 @@ void LevelSelection::Start_Game() {
 
 void LevelSelection::Backtomain() { frontend::click(world()); }
 
+void LevelSelection::declare(engine::Declaration<LevelSelection>& type) {
+    type.field("Levels", &LevelSelection::Levels)
+        .field("UnlockedLevels", &LevelSelection::UnlockedLevels)
+        .field("Start_button", &LevelSelection::Start_button)
+        .field("EnvirponmentPanel", &LevelSelection::EnvirponmentPanel)
+        .field("GunSelectionPanel", &LevelSelection::GunSelectionPanel)
+        .field("GunsModels", &LevelSelection::GunsModels)
+        .field("BackMain", &LevelSelection::BackMain)
+        .op("Start_", &LevelSelection::Start_)
+        .op("Environmen_Sel", &LevelSelection::Environmen_Sel)
+        .op("backtoLevel", &LevelSelection::backtoLevel)
+        .op("SelectLevel", &LevelSelection::SelectLevel)
+        .op("LevelSelected", &LevelSelection::LevelSelected)
+        .op("Select_Env", &LevelSelection::Select_Env)
+        .op("Start_Game", &LevelSelection::Start_Game)
+        .op("Backtomain", &LevelSelection::Backtomain);
+}
+
 }  // namespace game

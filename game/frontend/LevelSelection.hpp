@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace game {
 /// unlocked when the player comes back.
 class LevelSelection : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<LevelSelection>& type);
+
     /// Children of a level button: its lock marker and its selection marker.
     static constexpr std::size_t kLockMarker = 1;
     static constexpr std::size_t kSelectionMarker = 4;

@@ -220,4 +220,43 @@ engine::Routine MainMenuScript::LoadScene() {
     }
 }
 
+void MainMenuScript::declare(engine::Declaration<MainMenuScript>& type) {
+    type.field("loadingText", &MainMenuScript::loadingText)
+        .field("loadingBar", &MainMenuScript::loadingBar)
+        .field("loading", &MainMenuScript::loading)
+        .field("ExitPanel", &MainMenuScript::ExitPanel)
+        .field("MainMenuPanel", &MainMenuScript::MainMenuPanel)
+        .field("LevelSelection", &MainMenuScript::LevelSelection)
+        .field("PrivacySubPanel", &MainMenuScript::PrivacySubPanel)
+        .field("Playbtn", &MainMenuScript::Playbtn)
+        .field("RateBtn", &MainMenuScript::RateBtn)
+        .field("Morebtn", &MainMenuScript::Morebtn)
+        .field("ExitBtn", &MainMenuScript::ExitBtn)
+        .field("PrivacyBtn", &MainMenuScript::PrivacyBtn)
+        .op("OnPlayButtonClicked", &MainMenuScript::OnPlayButtonClicked)
+        .op("OnRateButtonClicked", &MainMenuScript::OnRateButtonClicked)
+        .op("OnMoreButtonClicked", &MainMenuScript::OnMoreButtonClicked)
+        .op("OnExit", &MainMenuScript::OnExit)
+        .op("OnClickYes", &MainMenuScript::OnClickYes)
+        .op("OnClickNo", &MainMenuScript::OnClickNo)
+        .op("OnClickPrivacy", &MainMenuScript::OnClickPrivacy)
+        .op("OnClickCross", &MainMenuScript::OnClickCross)
+        .op("OnBackToMain", &MainMenuScript::OnBackToMain)
+        .op("Back", &MainMenuScript::Back)
+        .op("SelectBtton", &MainMenuScript::SelectBtton)
+        .op("Backtolevels", &MainMenuScript::Backtolevels)
+        .op("OnOkay", &MainMenuScript::OnOkay)
+        .op("ChangePlayer", &MainMenuScript::ChangePlayer)
+        .op("ClickLeft", &MainMenuScript::ClickLeft)
+        .op("ClickRight", &MainMenuScript::ClickRight)
+        .op("OnClickContinue", &MainMenuScript::OnClickContinue)
+        .op("OnClickNewGame", &MainMenuScript::OnClickNewGame)
+        .op("OnReset", &MainMenuScript::OnReset)
+        .op("LoadTheScene", &MainMenuScript::LoadTheScene)
+        .op("startScene", &MainMenuScript::startScene)
+        .op("GamePlay_Scene", &MainMenuScript::GamePlay_Scene)
+        .op("Wheel", &MainMenuScript::Wheel)
+        .op("OnOK", &MainMenuScript::OnOK);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <cstdint>
@@ -16,6 +17,9 @@ namespace game {
 /// while the panels switch: its routines end with its object.
 class MainMenuScript : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<MainMenuScript>& type);
+
     /// Build index of the scene that continue and new game load, and of the reward wheel.
     static constexpr int kGameplayBuildIndex = 5;
     static constexpr int kWheelBuildIndex = 1;

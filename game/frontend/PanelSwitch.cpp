@@ -12,4 +12,9 @@ void PanelSwitch::Hide(engine::SceneObject* panel) {
     else engine::log::warn("PanelSwitch: Hide without a panel");
 }
 
+void PanelSwitch::declare(engine::Declaration<PanelSwitch>& type) {
+    type.op("Show", &PanelSwitch::Show)
+        .op("Hide", &PanelSwitch::Hide);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 
 namespace game {
 
@@ -8,6 +9,9 @@ namespace game {
 /// button.
 class PanelSwitch : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<PanelSwitch>& type);
+
     /// Makes `panel` active; nothing for no object.
     void Show(engine::SceneObject* panel);
     void Hide(engine::SceneObject* panel);

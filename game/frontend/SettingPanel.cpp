@@ -42,4 +42,11 @@ void SettingPanel::Soundfun() {
     issound = false;
 }
 
+void SettingPanel::declare(engine::Declaration<SettingPanel>& type) {
+    type.field("MySLider", &SettingPanel::MySLider)
+        .op("QualityFun", &SettingPanel::QualityFun)
+        .op("Musicfun", &SettingPanel::Musicfun)
+        .op("Soundfun", &SettingPanel::Soundfun);
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace game {
@@ -9,6 +10,9 @@ namespace game {
 /// nothing sets the slider or the switches from the current state when the panel opens.
 class SettingPanel : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<SettingPanel>& type);
+
     /// The graphics quality slider (spelled so).
     engine::Handle<engine::Slider> MySLider;
     /// True while the player has switched sound off; false at program start.

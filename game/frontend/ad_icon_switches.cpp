@@ -15,4 +15,12 @@ void Adicon_disable::on_enable() {
     if (QuillonIconAd* host = scene().find_component<QuillonIconAd>()) host->Deactivate();
 }
 
+void AdIcon_Handler::declare(engine::Declaration<AdIcon_Handler>& type) {
+    type.field("AdIcon", &AdIcon_Handler::AdIcon);
+}
+
+void AdIcon_off::declare(engine::Declaration<AdIcon_off>& type) {
+    type.field("AdIcon", &AdIcon_off::AdIcon);
+}
+
 }  // namespace game

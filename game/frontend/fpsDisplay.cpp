@@ -32,4 +32,8 @@ void fpsDisplay::on_overlay() {
                                    engine::TextAlignment::top_left);
 }
 
+void fpsDisplay::declare(engine::Declaration<fpsDisplay>& type) {
+    type.field("deltaTime", &fpsDisplay::deltaTime);
+}
+
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // Buttons that wire themselves to the ads facade when they start.
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace game {
@@ -9,6 +10,9 @@ namespace game {
 /// facade found at that moment) to its press actions.
 class RateUS : public engine::Component {
 public:
+    /// Placed by scenes; it has no designer-set fields.
+    static void declare(engine::Declaration<RateUS>&) {}
+
     engine::Handle<engine::Button> RateUSButton;
     void on_start() override;
 };
@@ -16,6 +20,9 @@ public:
 /// The same with the facade's `MoreApps`.
 class MoreGames : public engine::Component {
 public:
+    /// Placed by scenes; it has no designer-set fields.
+    static void declare(engine::Declaration<MoreGames>&) {}
+
     engine::Handle<engine::Button> MoreAppsButton;
     void on_start() override;
 };

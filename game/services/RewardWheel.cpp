@@ -126,4 +126,16 @@ void RewardWheel::refresh_labels() {
 
 void RewardWheel::BackToMenu() { engine::load_scene(world(), kFrontEnd); }
 
+void RewardWheel::declare(engine::Declaration<RewardWheel>& type) {
+    type.field("prizeCurrency", &RewardWheel::prizeCurrency)
+        .field("prizeAmount", &RewardWheel::prizeAmount, engine::non_negative())
+        .field("spinCost", &RewardWheel::spinCost, engine::non_negative())
+        .field("WheelDisc", &RewardWheel::WheelDisc)
+        .field("SpinLabel", &RewardWheel::SpinLabel)
+        .field("ResultText", &RewardWheel::ResultText)
+        .field("BalanceText", &RewardWheel::BalanceText)
+        .op("Spin", &RewardWheel::Spin)
+        .op("BackToMenu", &RewardWheel::BackToMenu);
+}
+
 }  // namespace game

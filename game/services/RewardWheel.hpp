@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace game {
 /// own stored keys hold the day of the last free spin.
 class RewardWheel : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<RewardWheel>& type);
+
     /// The currencies of `prizeCurrency`.
     enum Currency : int32_t { coins = 0, diamonds = 1, gems = 2 };
     /// The wheel's own stored key: the calendar day (days since 1970-01-01) of the last free

@@ -40,4 +40,14 @@ void ServicesStartup::answer(int32_t value) {
     engine::log::info(value == kAccepted ? "consent accepted" : "consent declined");
 }
 
+void ServicesStartup::declare(engine::Declaration<ServicesStartup>& type) {
+    type.field("splashSeconds", &ServicesStartup::splashSeconds, engine::non_negative())
+        .field("SplashPanel", &ServicesStartup::SplashPanel)
+        .field("ConsentPanel", &ServicesStartup::ConsentPanel)
+        .field("PrivacyLabel", &ServicesStartup::PrivacyLabel)
+        .field("privacyText", &ServicesStartup::privacyText)
+        .op("AcceptConsent", &ServicesStartup::AcceptConsent)
+        .op("DeclineConsent", &ServicesStartup::DeclineConsent);
+}
+
 }  // namespace game

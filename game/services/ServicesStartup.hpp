@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/core.hpp"
+#include "engine/data/declare.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace game {
 /// key, apart from the game's progress, and the ads facade initialises the ad service with it.
 class ServicesStartup : public engine::Component {
 public:
+    /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
+    static void declare(engine::Declaration<ServicesStartup>& type);
+
     /// The services' own stored key: 0 not asked yet, `kAccepted` or `kDeclined`.
     static constexpr std::string_view kConsentKey = "QuillonSdk.Consent";
     static constexpr int32_t kAccepted = 1;
