@@ -6,25 +6,24 @@
 
 namespace engine {
 
-std::string DuplicateKeys::name_for_child() const {
-    if (levels_.empty()) return {};
-    const Level& parent = levels_.back();
-    if (parent.object) return parent.pending_key;
-    return "[" + std::to_string(parent.entries == 0 ? 0 : parent.entries - 1) + "]";
+void DuplicateKeys::open(bool object) {
+    std::string name;
+    if (!levels_.empty()) {
+        const Level& parent = levels_.back();
+        name = parent.object ? (parent.first_key < keys_.size() ? keys_.back() : std::string())
+                             : "[" + std::to_string(parent.entries == 0 ? 0 : parent.entries - 1) + "]";
+    }
+    levels_.push_back({.object = object, .name = std::move(name), .first_key = keys_.size()});
 }
 
-void DuplicateKeys::open_object() {
-    std::string name = name_for_child();
-    levels_.push_back({.object = true, .name = std::move(name)});
-}
+void DuplicateKeys::open_object() { open(true); }
 
-void DuplicateKeys::open_array() {
-    std::string name = name_for_child();
-    levels_.push_back({.object = false, .name = std::move(name)});
-}
+void DuplicateKeys::open_array() { open(false); }
 
 void DuplicateKeys::close() {
-    if (!levels_.empty()) levels_.pop_back();
+    if (levels_.empty()) return;
+    keys_.resize(levels_.back().first_key);
+    levels_.pop_back();
 }
 
 void DuplicateKeys::value_in_array() {
@@ -34,14 +33,19 @@ void DuplicateKeys::value_in_array() {
 bool DuplicateKeys::key(std::string_view key) {
     if (levels_.empty()) return true;
     Level& level = levels_.back();
-    level.pending_key = std::string(key);
-    if (level.many) return level.many->insert(level.pending_key).second;
-    if (std::find(level.keys.begin(), level.keys.end(), key) != level.keys.end()) return false;
-    level.keys.push_back(level.pending_key);
-    if (level.keys.size() > scan_limit) {
+    if (level.many) {
+        if (!level.many->insert(std::string(key)).second) return false;
+        keys_.back() = key;  // the last key names the path of a value that follows
+        return true;
+    }
+    const auto own = keys_.begin() + std::ptrdiff_t(level.first_key);
+    if (std::find(own, keys_.end(), key) != keys_.end()) return false;
+    keys_.emplace_back(key);
+    if (keys_.size() - level.first_key > scan_limit) {
         level.many = std::make_unique<std::unordered_set<std::string>>(
-            std::make_move_iterator(level.keys.begin()), std::make_move_iterator(level.keys.end()));
-        level.keys.clear();
+            keys_.begin() + std::ptrdiff_t(level.first_key), keys_.end());
+        // Only the last key stays in the buffer, for paths.
+        keys_.erase(keys_.begin() + std::ptrdiff_t(level.first_key), keys_.end() - 1);
     }
     return true;
 }

@@ -46,11 +46,13 @@ private:
         bool object = false;
         std::string name{};           ///< "key" or "[index]" of this container in its parent
         std::size_t entries = 0;      ///< entries seen so far (array index of the next)
-        std::vector<std::string> keys{};
+        std::size_t first_key = 0;    ///< where this object's keys start in `keys_`
         std::unique_ptr<std::unordered_set<std::string>> many{};
-        std::string pending_key{};    ///< the key whose value comes next
     };
-    std::string name_for_child() const;
+    void open(bool object);
+    // The keys of every open object, innermost last: one buffer for all, so an object costs no
+    // allocation of its own.
+    std::vector<std::string> keys_;
     std::vector<Level> levels_;
 };
 
