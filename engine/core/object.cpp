@@ -15,8 +15,6 @@ Vec3 safe_divide(Vec3 v, Vec3 by) {
 }
 }  // namespace
 
-// ---- Transform -----------------------------------------------------------------------------
-
 Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
@@ -81,8 +79,6 @@ void Transform::look_at(Vec3 world_point, Vec3 world_up) {
     Vec3 dir = world_point - position();
     if (length(dir) > 1e-6f) set_rotation(look_rotation(dir, world_up));
 }
-
-// ---- SceneObject ---------------------------------------------------------------------------
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 

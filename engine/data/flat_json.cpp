@@ -142,8 +142,6 @@ bool FlatJson::read(std::string_view text, const LoadLimits& limits, const std::
     return false;
 }
 
-// ---- views ---------------------------------------------------------------------------------
-
 Type JsonView::type() const { return doc_ ? doc_->nodes_[index_].type : Type::absent; }
 
 std::string_view JsonView::kind_name() const {

@@ -135,8 +135,6 @@ void ExpansionCount::count(const FileObject& entry, std::size_t& total,
     }
 }
 
-// ---- building ------------------------------------------------------------------------------
-
 DocumentBuilder::DocumentBuilder(const SceneDocument& document, Scene& scene, Report& report)
     : document_(document), scene_(scene), report_(report) {}
 

@@ -5,6 +5,8 @@
 /// degrees, applied roll (Z) first, then pitch (X), then yaw (Y). A positive yaw turns forward to
 /// the right; a positive pitch turns it down, so a rotation about (-1, 0, 0) pitches up.
 
+#include "engine/math/saturating.hpp"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -97,8 +97,6 @@ std::size_t PhysicsWorld::collider_count() const {
     return n;
 }
 
-// ---- colliders
-
 bool PhysicsWorld::build(Collider& c, Vec3 scale) {
     PhysicsShape fresh;
     if (!c.build_shape(fresh, scale) || !fresh.shape) return false;
@@ -241,8 +239,6 @@ void PhysicsWorld::unwatch(Collider& c) {
     s.moving_index = -1;
 }
 
-// ---- bodies
-
 void PhysicsWorld::add_body(Rigidbody& b) {
     if (b.physics_) return;
     if (!std::isfinite(b.mass_) || b.mass_ <= 0) {
@@ -357,8 +353,6 @@ void PhysicsWorld::write_body_settings(BodyState& s) {
     }
 }
 
-// ---- synchronisation
-
 bool PhysicsWorld::sync_standalone(Collider& c) {
     ColliderState& s = *c.state_;
     const PoseStamp now = read_pose(*s.owner, s.rotates);
@@ -438,8 +432,6 @@ void PhysicsWorld::prepare_query() {
         watch_sync();
 }
 
-// ---- stepping
-
 void PhysicsWorld::register_stragglers() {
     if (scanned_scene_ || !host_) return;
     scanned_scene_ = true;
@@ -500,8 +492,6 @@ void PhysicsWorld::step(double seconds) {
     ++steps_;
 }
 
-// ---- sweeps for the character mover
-
 namespace {
 
 struct SolidSweep final : btCollisionWorld::ClosestConvexResultCallback {
@@ -546,8 +536,6 @@ bool PhysicsWorld::sweep_solid(const btConvexShape& shape, const btVector3& from
     hit.point = cb.m_hitPointWorld;
     return true;
 }
-
-// ---- trigger contacts
 
 namespace {
 

@@ -160,7 +160,7 @@ void GamePlay_UI_Handler::Level_Completed() {
     world().time().set_time_scale(kPanelTimeScale);
     const int32_t unlocked = Prefs::get_int(keys::Unlocked, 0);
     if (GlobalScripts::CurrLevelIndex >= unlocked)
-        Prefs::set_int(keys::Unlocked, saturating_add(unlocked, 1));
+        Prefs::set_int(keys::Unlocked, engine::saturating_add(unlocked, 1));
     show(successPanel, true);
     report("GamePlay_Success");
 }

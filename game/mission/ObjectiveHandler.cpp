@@ -126,13 +126,13 @@ void ObjectiveHandler::EnemyKilled() {
     const Objective* o = objective(Progress);
     if (!o) return;  // the objectives are over (or absent): the kill is not counted
     if (o->type != ObjectiveTypes::Kill && Enemies == 0) return;
-    Enemies = saturating_add(Enemies, -1);
-    KilledEnem = saturating_add(KilledEnem, 1);
+    Enemies = engine::saturating_add(Enemies, -1);
+    KilledEnem = engine::saturating_add(KilledEnem, 1);
     write_counter();
 }
 
 void ObjectiveHandler::Progressed() {
-    Progress = saturating_add(Progress, 1);
+    Progress = engine::saturating_add(Progress, 1);
     scenario_step();
     Level* level = current_level_record();
     if (!level) return;

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/io.hpp"
-#include "game/state/saturating.hpp"
+#include "engine/math/math.hpp"
 #include "game/state/statics.hpp"
 
 #include <memory>
@@ -60,7 +60,7 @@ void Prefs::set_string(std::string_view key, std::string_view value) {
 }
 
 int32_t Prefs::add_int(std::string_view key, int32_t amount) {
-    const int32_t sum = saturating_add(get_int(key, 0), amount);
+    const int32_t sum = engine::saturating_add(get_int(key, 0), amount);
     set_int(key, sum);
     return sum;
 }

@@ -4,7 +4,7 @@
 #include "game/hud/hud.hpp"
 #include "game/state/state.hpp"
 #include "game/targets/ScoreManager.hpp"
-#include "game/targets/int_math.hpp"
+#include "engine/math/math.hpp"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ void DamageManager::on_start() { isDead = false; }
 
 bool DamageManager::take(int32_t damage, float distance) {
     if (hp < 1) return false;
-    hp = targets_detail::saturate_int32(int64_t{hp} - int64_t{damage});
+    hp = engine::saturate_int32(int64_t{hp} - int64_t{damage});
     distancedamage = distance;
     return true;
 }
@@ -59,7 +59,7 @@ void DamageManager::Dead(int32_t suffix) {
 }
 
 void DamageManager::end_level() {
-    KilledAnimal = saturating_add(KilledAnimal, 1);
+    KilledAnimal = engine::saturating_add(KilledAnimal, 1);
     if (GamePlay_UI_Handler* hud = GamePlay_UI_Handler::instance.get()) hud->Complete_level();
     if (engine::SceneObject* kill_cam = scene().find("Cam_Anim")) {
         if (auto* camera = kill_cam->get<engine::Camera>()) camera->set_enabled(true);
@@ -87,7 +87,7 @@ void DamageManager::swap_body(int32_t suffix) {
 
 void DamageManager::AfterDead(int32_t suffix) {
     const int64_t factor = suffix == kVitalVariant ? kVitalPointsFactor : 1;
-    const int32_t points = targets_detail::saturate_int32(int64_t{Score} * factor);
+    const int32_t points = engine::saturate_int32(int64_t{Score} * factor);
     if (ScoreManager* tally = scene().find_component<ScoreManager>()) tally->AddScore(points, distancedamage);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/state/state.hpp"
-#include "game/targets/int_math.hpp"
+#include "engine/math/math.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,15 +43,15 @@ int32_t ScoreManager::band_factor(float distance) {
 
 int32_t ScoreManager::points_for(int32_t score, float distance) {
     // Formed in double precision and truncated toward zero, like the kill's distance.
-    const int64_t steps = int64_t{targets_detail::truncate_int32(double(distance) * 0.1)} + 1;
+    const int64_t steps = int64_t{engine::truncate_int32(double(distance) * 0.1)} + 1;
     // |steps × score| < 2^63; once past the 32-bit range the band cannot bring it back.
-    const int32_t weighted = targets_detail::saturate_int32(steps * int64_t{score});
-    return targets_detail::saturate_int32(int64_t{weighted} * band_factor(distance));
+    const int32_t weighted = engine::saturate_int32(steps * int64_t{score});
+    return engine::saturate_int32(int64_t{weighted} * band_factor(distance));
 }
 
 void ScoreManager::AddScore(int32_t score, float distance) {
     scorePlus = points_for(score, distance);
-    Score = saturating_add(Score, scorePlus);
+    Score = engine::saturating_add(Score, scorePlus);
     lastestDistance = distance;
     if (distance > BestDistance) BestDistance = distance;
     showdistance = true;

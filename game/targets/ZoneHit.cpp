@@ -1,6 +1,6 @@
 #include "game/targets/ZoneHit.hpp"
 
-#include "game/targets/int_math.hpp"
+#include "engine/math/math.hpp"
 
 namespace game {
 
@@ -11,7 +11,7 @@ void ZoneHit::on_start() {
 
 int32_t ZoneHit::damage_for(int32_t bullet_damage) const {
     const float product = DamageMult * static_cast<float>(bullet_damage);
-    return targets_detail::truncate_int32(double(product));
+    return engine::truncate_int32(double(product));
 }
 
 void ZoneHit::OnHit(const engine::RaycastHit& hit, bullettime::Bullet& bullet) {

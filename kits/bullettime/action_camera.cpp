@@ -45,8 +45,6 @@ CameraPreset* ActionCamera::hand_preset() {
     return current_.get();
 }
 
-// ---- looking and placing -----------------------------------------------------------------
-
 void ActionCamera::look_at_object(engine::SceneObject* target) {
     LookAtObject = target;
     if (target) follow_offset_ = base_ - target->transform().position();
@@ -96,8 +94,6 @@ bool ActionCamera::anchor(engine::Vec3& out) const {
     out = LookAtPosition;
     return has_look_position_;
 }
-
-// ---- the action --------------------------------------------------------------------------
 
 void ActionCamera::take_over_view() {
     if (!InAction) {
@@ -176,8 +172,6 @@ engine::Vec3 ActionCamera::avoid_collisions(engine::Vec3 look, engine::Vec3 want
     if (nearest >= length) return wanted;
     return look + engine::normalized(way) * std::max(nearest - kClearance, 0.0f);
 }
-
-// ---- slow motion -------------------------------------------------------------------------
 
 void ActionCamera::request_slow_motion(float time_scale, float duration, bool set_by_preset,
                                        bool apply_now) {

@@ -42,7 +42,7 @@ TEST(SaturatingAdd, HoldsSumsAtTheIntegerLimits) {
     };
     for (const Case& c : {Case{1, 2, 3}, Case{max, 1, max}, Case{max - 1, 1, max},
                           Case{min, -1, min}, Case{min, max, -1}, Case{-5, 3, -2}}) {
-        EXPECT_EQ(saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(engine::saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
     }
 }
 
