@@ -39,14 +39,9 @@ int run_one(sqlite3* db, const PendingWrite& write) {
 }  // namespace
 
 std::unique_ptr<PendingWrites> PendingWrites::start(const std::filesystem::path& file) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    Connection own(raw);
-    if (rc != SQLITE_OK) return nullptr;
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, attempt_busy_ms);  // this thread may wait; the game thread never does
+    Connection own = sqlite::open_worker_connection(file, attempt_busy_ms);
+    if (!own) return nullptr;
+    sqlite3_extended_result_codes(own.get(), 1);
     std::unique_ptr<PendingWrites> pending(new PendingWrites(std::move(own)));
     try {
         pending->thread_ = std::thread([p = pending.get()] { p->run(); });

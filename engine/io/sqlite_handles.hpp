@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,20 @@ struct CloseConnection {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+/// A connection of the store's own worker threads to `file` (read-write, never through a link),
+/// waiting up to `busy_ms` for a lock: those threads may wait, the game thread never does. Null
+/// when the file cannot be opened.
+inline Connection open_worker_connection(const std::filesystem::path& file, int busy_ms) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                                   nullptr);
+    Connection own(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    sqlite3_busy_timeout(raw, busy_ms);
+    return own;
+}
 
 struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

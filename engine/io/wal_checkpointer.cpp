@@ -7,13 +7,8 @@
 namespace engine::sqlite {
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    Connection own(raw);
-    if (rc != SQLITE_OK) return nullptr;
-    sqlite3_busy_timeout(raw, 1000);  // this thread may wait; the game thread never does
+    Connection own = sqlite::open_worker_connection(file, 1000);
+    if (!own) return nullptr;
     std::unique_ptr<WalCheckpointer> checkpointer(new WalCheckpointer(std::move(own)));
     try {
         checkpointer->thread_ = std::thread([c = checkpointer.get()] { c->run(); });
