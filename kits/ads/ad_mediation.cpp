@@ -1,6 +1,7 @@
 #include "kits/ads/ad_mediation.hpp"
 
 #include "engine/io/io.hpp"
+#include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/ads/ad_widget.hpp"
 
@@ -24,7 +25,17 @@ void add_picture(engine::SceneObject& o, const Placement& placement) {
     text.set_text("Ad: " + placement.unit);
 }
 
+/// Density-independent pixels per inch: one of them is a pixel on a 160-dpi screen.
+constexpr float kDpPerInch = 160.0f;
+
 }  // namespace
+
+float smart_banner_height(const engine::Screen& screen) {
+    const float pixels_per_dp = screen.dpi() / kDpPerInch;
+    const float screen_dp = float(screen.height()) / pixels_per_dp;
+    const float band_dp = screen_dp <= 400.0f ? 32.0f : screen_dp <= 720.0f ? 50.0f : 90.0f;
+    return band_dp * pixels_per_dp;
+}
 
 AdMediation::AdMediation(engine::World& world, AdsConfig config)
     : world_(world), config_(std::move(config)) {}
@@ -68,6 +79,7 @@ void AdMediation::show_banner(int scene_index) {
     widget.Kind = AdKind::banner;
     widget.Unit = placement->unit;
     widget.SceneIndex = scene_index;
+    widget.Smart = placement->height <= 0.0f;
 
     engine::SceneObject& strip = world_.create_object("Banner", &root);
     auto& rect = strip.add<engine::UiTransform>();
@@ -76,7 +88,8 @@ void AdMediation::show_banner(int scene_index) {
     rect.anchor_max = {1.0f, edge};
     rect.pivot = {0.5f, edge};
     rect.offset = {0.0f, 0.0f};
-    rect.extra_size = {0.0f, placement->height};
+    // The banner's canvas lays out in pixels.
+    rect.extra_size = {0.0f, widget.Smart ? smart_banner_height(engine::screen_settings(world_)) : placement->height};
     add_picture(strip, *placement);
     banner_ = &root;
 }
@@ -163,10 +176,18 @@ engine::Outcome<void> AdMediation::open(const std::string& link, const char* wha
     return io->links().open(link);
 }
 
+void AdWidget::on_late_frame() {
+    if (Kind != AdKind::banner || !Smart) return;
+    engine::SceneObject* strip = object().find_child("Banner");
+    engine::UiTransform* rect = strip ? strip->get<engine::UiTransform>() : nullptr;
+    if (rect) rect->extra_size.y = smart_banner_height(engine::screen_settings(world()));
+}
+
 void AdWidget::declare(engine::Declaration<AdWidget>& type) {
     type.field("Kind", &AdWidget::Kind)
         .field("Unit", &AdWidget::Unit)
-        .field("SceneIndex", &AdWidget::SceneIndex);
+        .field("SceneIndex", &AdWidget::SceneIndex)
+        .field("Smart", &AdWidget::Smart);
 }
 
 }  // namespace ads

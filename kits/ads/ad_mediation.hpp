@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Screen;
+}
+
 namespace ads {
+
+/// The height of a smart banner on `screen`, in pixels: 32, 50 or 90 density-independent
+/// pixels (160 to the inch) as the screen is up to 400, up to 720 or over 720 of them high.
+float smart_banner_height(const engine::Screen& screen);
 
 /// The kinds of request the game makes of the ad-mediation service.
 enum class AdRequestKind {

@@ -22,6 +22,10 @@ public:
     std::string Unit;
     /// The scene (build index) it was asked for.
     int SceneIndex = 0;
+    /// A smart banner follows the screen's height (a resize, a rotation) every frame.
+    bool Smart = false;
+
+    void on_late_frame() override;
 };
 
 }  // namespace ads

@@ -17,13 +17,16 @@ struct Placement {
     /// The ad unit's id at the mediation: letters, digits, '_', '-' and '.'.
     std::string unit;
     BannerPosition position = BannerPosition::bottom;  ///< banners only
-    float height = 90.0f;                               ///< banners only: canvas units
+    /// Banners only: the strip's height in screen pixels; 0 (no "height" in the file) sizes a
+    /// smart banner by the screen's height (see `smart_banner_height`).
+    float height = 0.0f;
 };
 
 /// The ad-mediation configuration, shipped as assets/streaming/ads.json:
 ///
 ///     { "rate_link": "market://details?id=...", "more_apps_link": "market://search?q=...",
-///       "banners":  [ { "scene": 2, "unit": "menu-banner", "position": "bottom", "height": 90 } ],
+///       "banners":  [ { "scene": 2, "unit": "menu-banner", "position": "bottom" },
+///                     { "scene": 5, "unit": "play-banner", "position": "top", "height": 70 } ],
 ///       "icons":    [ { "scene": 2, "unit": "menu-icon" } ],
 ///       "rewarded": [ { "scene": 3, "unit": "shop-reward" } ] }
 struct AdsConfig {

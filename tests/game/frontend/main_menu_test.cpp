@@ -237,8 +237,9 @@ TEST_F(MainMenu, EveryPanelFitsTheScreenAndItsButtonsTakeTheirOwnTapsOnEveryShap
             for (engine::Button* b : find(way.panel)->get_all_in_children<engine::Button>())
                 if (b->object().active_in_hierarchy()) shown.push_back(&b->object());
             EXPECT_FALSE(shown.empty());
-            // The smart banner takes the bottom of the screen (90 pixels here).
-            const engine::Rect clear{safe.x, safe.y + 90.0f, safe.width, safe.height - 90.0f};
+            // The smart banner takes the bottom of the screen (50 or 90 pixels here).
+            const float banner = ads::smart_banner_height(world().service<engine::Screen>());
+            const engine::Rect clear{safe.x, safe.y + banner, safe.width, safe.height - banner};
             for (engine::SceneObject* o : shown) {
                 const engine::Rect r = o->get<engine::UiTransform>()->screen_rect();
                 EXPECT_TRUE(clear.contains(r.min()) && clear.contains(r.max())) << o->name();

@@ -1,5 +1,6 @@
 #include "ads_fixture.hpp"
 
+#include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 
 #include <gmock/gmock.h>
@@ -134,6 +135,61 @@ TEST_F(MediationTest, LinksOpenThroughTheLinkOpener) {
     ASSERT_TRUE(ads.open_more_apps_link());
     EXPECT_THAT(io.links().opened(), ::testing::ElementsAre("market://details?id=com.example.game",
                                                             "market://search?q=pub:Example"));
+}
+
+TEST(SmartBanner, TakesItsHeightFromTheScreensHeightInDensityIndependentPixels) {
+    struct Case {
+        int width, height;
+        float dpi;
+        float expected;  // pixels
+    };
+    // The phone and tablet shapes the HUD is laid out at, at densities such screens have.
+    const Case cases[] = {
+        {1280, 720, 320.0f, 64.0f},    // 360 dp high: 32 dp
+        {800, 400, 160.0f, 32.0f},     // 400 dp, the top of the smallest band
+        {1560, 720, 160.0f, 50.0f},    // 720 dp, the top of the middle band
+        {2400, 1080, 400.0f, 125.0f},  // 432 dp: 50 dp
+        {3200, 1440, 560.0f, 175.0f},  // 411 dp: 50 dp
+        {1024, 768, 160.0f, 90.0f},    // a tablet, 768 dp: 90 dp
+        {2400, 1080, 160.0f, 90.0f},   // 1080 dp
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " at " << c.dpi << " dpi");
+        engine::World world;
+        world.add_subsystem<engine::Screen>(engine::ScreenSettings{.width = c.width, .height = c.height, .dpi = c.dpi});
+        AdsConfig config;
+        config.banners = {Placement{.scene_index = 2, .unit = "menu-banner"}};
+        AdMediation& ads = world.add_subsystem<AdMediation>(world, config);
+        EXPECT_FLOAT_EQ(smart_banner_height(world.service<engine::Screen>()), c.expected);
+        ads.show_banner(2);
+        ASSERT_NE(ads.banner(), nullptr);
+        world.step(kFrame);
+        const engine::Rect strip = ads.banner()->find_child("Banner")->get<engine::UiTransform>()->screen_rect();
+        EXPECT_FLOAT_EQ(strip.height, c.expected);
+        EXPECT_FLOAT_EQ(strip.width, float(c.width)) << "across the whole screen";
+    }
+}
+
+TEST(SmartBanner, FollowsAResizeWhileAFixedHeightStays) {
+    engine::World world;
+    auto& screen = world.add_subsystem<engine::Screen>(engine::ScreenSettings{.width = 1560, .height = 720});
+    AdsConfig config;
+    config.banners = {Placement{.scene_index = 2, .unit = "smart"},
+                      Placement{.scene_index = 5, .unit = "fixed", .position = BannerPosition::top, .height = 70}};
+    AdMediation& ads = world.add_subsystem<AdMediation>(world, config);
+    auto strip_height = [&] {
+        world.step(kFrame);
+        return ads.banner()->find_child("Banner")->get<engine::UiTransform>()->screen_rect().height;
+    };
+    ads.show_banner(2);
+    EXPECT_FLOAT_EQ(strip_height(), 50.0f);
+    screen.set_size(2400, 1080);
+    EXPECT_FLOAT_EQ(strip_height(), 90.0f);
+
+    ads.show_banner(5);
+    EXPECT_FLOAT_EQ(strip_height(), 70.0f);
+    screen.set_size(800, 400);
+    EXPECT_FLOAT_EQ(strip_height(), 70.0f);
 }
 
 TEST(MediationWithoutSetup, UnconfiguredLinksAndAMissingOpenerFailQuietly) {

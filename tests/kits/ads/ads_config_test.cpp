@@ -1,5 +1,7 @@
 #include "ads_fixture.hpp"
 
+#include "engine/data/data.hpp"
+
 #include <fstream>
 
 namespace ads::testing {
@@ -23,6 +25,7 @@ TEST(AdsConfig, ReadsLinksAndPlacements) {
     EXPECT_EQ(c.banners[0].position, BannerPosition::top);
     EXPECT_FLOAT_EQ(c.banners[0].height, 50.0f);
     EXPECT_EQ(c.banners[1].position, BannerPosition::bottom) << "the default";
+    EXPECT_FLOAT_EQ(c.banners[1].height, 0.0f) << "no height: a smart banner";
     EXPECT_EQ(AdsConfig::find(c.icons, 2)->unit, "menu_icon");
     EXPECT_EQ(AdsConfig::find(c.icons, 3), nullptr);
     EXPECT_EQ(AdsConfig::find(c.rewarded, 3)->unit, "R3");
@@ -94,6 +97,32 @@ TEST(AdsConfig, TheShippedConfigurationIsValid) {
     EXPECT_NE(AdsConfig::find(config.value().icons, 2), nullptr);
     EXPECT_FALSE(config.value().rate_link.empty());
     EXPECT_FALSE(config.value().more_apps_link.empty());
+}
+
+TEST(AdsConfig, EveryShippedPlacementIsForASceneOfTheCatalog) {
+    const engine::FileFolder streaming(shipped_streaming_assets(), engine::FileFolder::Access::read_only);
+    auto config = load_ads_config(streaming);
+    ASSERT_TRUE(config) << config.error();
+    engine::Report report;
+    const auto catalog =
+        engine::SceneCatalog::read(shipped_streaming_assets().parent_path() / "scenes" / "catalog.json", report);
+    ASSERT_TRUE(catalog);
+    const std::pair<const char*, const std::vector<Placement>*> lists[] = {
+        {"banners", &config.value().banners},
+        {"icons", &config.value().icons},
+        {"rewarded", &config.value().rewarded}};
+    for (const auto& [name, list] : lists)
+        for (const Placement& p : *list)
+            EXPECT_NE(catalog->find(p.scene_index), nullptr) << name << ": " << p.unit << " is for scene "
+                                                             << p.scene_index << ", which the catalog lacks";
+
+    // The gameplay scene's banner keeps off the fire and zoom controls along the bottom.
+    const engine::CatalogEntry* gameplay = catalog->find("Game_Play");
+    ASSERT_NE(gameplay, nullptr);
+    const Placement* banner = AdsConfig::find(config.value().banners, gameplay->build_index);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->unit, "gameplay-banner");
+    EXPECT_EQ(banner->position, BannerPosition::top);
 }
 
 TEST(AdsConfig, AMissingFileIsAFailureNotACrash) {
