@@ -11,6 +11,7 @@
 #include "kits/ads/ads.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
+#include <cstdlib>
 #include <string>
 
 namespace app {
@@ -33,6 +34,21 @@ ads::AdsConfig ads_configuration(const engine::Io& io) {
     if (config) return config.value();
     engine::log::warn("ads configuration: " + config.error() + "; no ad placements");
     return {};
+}
+
+/// The services' promotion settings: the documents' key comes from LONGSHOT_PROMO_KEY, as for
+/// `sniper promo`; without a usable one the promotion documents are not read. A desktop keeps
+/// the ten promoted links as they come (it has no store to ask about installed apps).
+ads::PromoSettings promo_settings() {
+    ads::PromoSettings settings;
+    const char* hex = std::getenv("LONGSHOT_PROMO_KEY");
+    if (!hex || !*hex) return settings;
+    auto key = ads::PromoKey::from_hex(hex);
+    if (key)
+        settings.key = key.value();
+    else
+        engine::log::warn("LONGSHOT_PROMO_KEY: " + key.error() + "; promotion documents are not read");
+    return settings;
 }
 
 /// The mouse buttons and keys that stand for the gameplay HUD's controls act only while their
@@ -89,6 +105,7 @@ Made GameWorld::create(GameWorldOptions options) {
     world.add_subsystem<engine::Net>(engine::NetSettings{.reachability = options.network});
     world.add_subsystem<ads::AdMediation>(world, ads_configuration(*made->io_));
     world.add_subsystem<ads::Analytics>(world);
+    world.add_subsystem<ads::PromoService>(promo_settings());
     made->prefs_ = std::make_unique<game::Prefs::Binding>(game::Prefs::bind(made->io_->stored_settings()));
 
     // Sounds and the looks of materials first: scene files and templates name them. Without a

@@ -38,6 +38,12 @@ PRIVACY_TEXT = ("Longshot shows ads and counts which menus and levels are played
                 "You can read the whole policy from the main menu at any time.")
 
 BUTTON_COLOR = [0.22, 0.34, 0.18, 0.95]
+
+
+def services_config():
+    """The services' configuration stages: started by the start-up scene, carried on by the menu."""
+    return comp("ServicesConfig", debugMode=False, packageName="com.longshot.sniper", AppName="Longshot",
+                AppBundleVersion="1.0", screenOrientation=0)
 TITLE_COLOR = (1, 0.85, 0.35, 1)
 assert sorted(sum(ENVIRONMENTS.values(), [])) == list(range(LEVEL_COUNT))
 
@@ -115,7 +121,8 @@ def startup_scene():
     bind(decline, binding(controller, "ServicesStartup", "DeclineConsent"))
     controller["components"] = [comp("ServicesStartup", splashSeconds=1.5, SplashPanel=ref(splash),
                                       ConsentPanel=ref(consent),
-                                      PrivacyLabel=ref(privacy, "Text"), privacyText=PRIVACY_TEXT)]
+                                      PrivacyLabel=ref(privacy, "Text"), privacyText=PRIVACY_TEXT),
+                                 services_config()]
     ui = canvas(ids, "StartupCanvas", [backdrop(ids, "Background", (0.06, 0.09, 0.06, 1)), splash, consent])
     return {"comment": "The start-up scene. Written by tools/make_front_end.py.",
             "objects": [controller, click_sound(ids), ui]}
@@ -353,7 +360,8 @@ def main_menu_scene():
                                     exit_panel, privacy_panel, settings_panel, loading_screen])
     return {"comment": "The front end. Written by tools/make_front_end.py.",
             # The facade first: it hides any banner when it starts, before the menu asks for its own.
-            "objects": [obj(ids, "QuillonAds", components=[comp("QuillonAds", userConsent=False)]), controller,
+            "objects": [obj(ids, "QuillonAds", components=[comp("QuillonAds", userConsent=False), services_config()]),
+                        controller,
                         obj(ids, "Wallet", components=[comp("PlayerPrefManager")]), click_sound(ids), ui]}
 
 

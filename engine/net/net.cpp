@@ -152,7 +152,7 @@ void Net::Transfers::complete(Transfer& transfer, CURLcode code) const {
         if (status >= 400) error = log::str("HTTP ", status);
         request->body_ = std::move(transfer.body);
     } else if (transfer.over_limit || code == CURLE_FILESIZE_EXCEEDED) {
-        error = log::str("the answer is larger than ", settings.max_body_bytes, " bytes");
+        error = log::str("the answer is larger than ", transfer.limit, " bytes");
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
         error = log::str("refused link: only http and https are fetched (", transfer.error_text,
                          ")");
@@ -184,7 +184,7 @@ Net::~Net() {
     transfers_->running.clear();
 }
 
-std::shared_ptr<WebRequest> Net::get(std::string url) {
+std::shared_ptr<WebRequest> Net::get(std::string url, RequestOptions options) {
     auto request = std::make_shared<WebRequest>(std::move(url));
     auto fail = [&](std::string error) {
         log::debug(log::str("net: GET ", loggable(request->url()), " failed: ", error));
@@ -199,6 +199,7 @@ std::shared_ptr<WebRequest> Net::get(std::string url) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
     transfer->limit = transfers_->settings.max_body_bytes;
+    if (options.max_body_bytes > 0) transfer->limit = std::min(transfer->limit, options.max_body_bytes);
     transfer->easy = transfers_->make_easy(request->url(), *transfer);
     if (!transfer->easy) return fail("the transfer could not be set up");
     if (curl_multi_add_handle(transfers_->multi.get(), transfer->easy.get()) != CURLM_OK)

@@ -44,6 +44,13 @@ struct NetSettings {
     int max_parallel = 8;
 };
 
+/// What one request may differ in from the loader's settings.
+struct RequestOptions {
+    /// A body larger than this aborts the transfer with an error; 0 keeps the loader's
+    /// `max_body_bytes`. A smaller limit never raises the loader's.
+    std::size_t max_body_bytes = 0;
+};
+
 /// One GET request. Made by `Net::get`; read its results once `is_done()`.
 class WebRequest final : public AsyncOperation {
 public:
@@ -89,7 +96,7 @@ public:
 
     /// Starts a GET of `url`. The request fails at once (already done) when the network is
     /// unreachable or the link is not http or https.
-    std::shared_ptr<WebRequest> get(std::string url);
+    std::shared_ptr<WebRequest> get(std::string url, RequestOptions options = {});
 
     void poll(World&) override { advance(); }
     /// Moves every transfer on without waiting; finished ones become done.

@@ -1,5 +1,7 @@
 #include "game/services/MorvaneAds.hpp"
 
+#include "game/services/NetworkHandler.hpp"
+#include "game/services/UtilsSdk.hpp"
 #include "game/state/statics.hpp"
 
 #include <pugixml.hpp>
@@ -18,6 +20,9 @@ std::string MorvaneAds::UR, MorvaneAds::AUR;
 std::string MorvaneAds::packageName;
 bool MorvaneAds::HaltEverything = false;
 std::int32_t MorvaneAds::isadIDS_loadcounter = 0;
+XML MorvaneAds::xmlType = XML::Local;
+std::string MorvaneAds::AppName, MorvaneAds::AppBundleVersion;
+int MorvaneAds::screenOrientation = 0;
 
 namespace {
 
@@ -143,6 +148,26 @@ bool MorvaneAds::parseIDs(std::string_view xml, const PromoListSettings& setting
     return true;
 }
 
+void MorvaneAds::setConfig(bool debugMode, std::string_view mpackageName, std::string_view appName,
+                           std::string_view appBundleVersion, NetworkHandler& networkHandObj,
+                           int screen_Orientation) {
+    screenOrientation = screen_Orientation;
+    engine::log::info(kVersionLine);
+    const QuillonNetworkHandlerDelegate* receiver = networkHandObj.networkDelegate.get();
+    HaltEverything = !receiver || !UtilsSdk::isInternetConnected(receiver->world());
+    UtilsSdk::isDebugOn = debugMode;
+    if (HaltEverything) {
+        isadIDS_loadcounter = 1;
+        engine::log::info("Internet not available: no ads are to be expected");
+        return;
+    }
+    networkHandObj.seturl();
+    packageName = std::string(mpackageName);
+    networkHandObj.Package(packageName);
+    AppName = std::string(appName);
+    AppBundleVersion = std::string(appBundleVersion);
+}
+
 std::string MorvaneAds::getaddsurlpackage(engine::Random& random) {
     return arrpackages[static_cast<std::size_t>(random.range(0, kPickedPackages))];
 }
@@ -156,6 +181,10 @@ void MorvaneAds::reset() {
     packageName.clear();
     HaltEverything = false;
     isadIDS_loadcounter = 0;
+    xmlType = XML::Local;
+    AppName.clear();
+    AppBundleVersion.clear();
+    screenOrientation = 0;
 }
 
 }  // namespace game

@@ -11,6 +11,12 @@
 
 namespace game {
 
+class NetworkHandler;
+
+/// The services' configuration stage: the document shipped among the app's own assets, then
+/// the two documents of the promotion server.
+enum class XML { Local = 0, Global = 1, AGlobal = 2 };
+
 /// How the promotion list is built from a document. Phones keep only the apps that are not
 /// installed (`arlist`); other platforms keep the ten links as they came (`arrpackages`).
 struct PromoListSettings {
@@ -51,6 +57,24 @@ public:
     static bool HaltEverything;
     /// 0 at start, 1 after a stage that received nothing, 2 after a stage whose answer was parsed.
     static std::int32_t isadIDS_loadcounter;
+
+    /// The configuration stage being run; `Local` at start.
+    static XML xmlType;
+    /// The app's name and bundle identifier as the last stage gave them, and the screen
+    /// orientation it recorded.
+    static std::string AppName, AppBundleVersion;
+    static int screenOrientation;
+
+    /// The services' version, written to the diagnostic log by each stage.
+    static constexpr std::string_view kVersionLine = "QuillonSdk promotion client 1.0";
+
+    /// Runs one configuration stage through `networkHandObj`: records the orientation, checks
+    /// the network (`HaltEverything`; offline, `isadIDS_loadcounter` = 1 and nothing is sent),
+    /// sets the debug switch, then takes the stage's link, this app's package identifier and
+    /// sends the request; the app's name and bundle identifier are kept.
+    static void setConfig(bool debugMode, std::string_view mpackageName, std::string_view appName,
+                          std::string_view appBundleVersion, NetworkHandler& networkHandObj,
+                          int screen_Orientation);
 
     /// Largest document `parseIDs` reads, in bytes.
     static constexpr std::size_t kMaxDocumentBytes = 256 * 1024;

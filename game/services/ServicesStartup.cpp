@@ -1,6 +1,7 @@
 #include "game/services/ServicesStartup.hpp"
 
 #include "engine/data/data.hpp"
+#include "game/services/ServicesConfig.hpp"
 #include "game/state/state.hpp"
 
 namespace game {
@@ -19,6 +20,7 @@ void ServicesStartup::on_start() {
 }
 
 engine::Routine ServicesStartup::Stages() {
+    const double deadline = time().real_time() + configSeconds;
     if (engine::SceneObject* splash = SplashPanel.get()) splash->set_active(true);
     co_await engine::real_seconds(splashSeconds);
     if (engine::SceneObject* splash = SplashPanel.get()) splash->set_active(false);
@@ -27,7 +29,8 @@ engine::Routine ServicesStartup::Stages() {
         co_await engine::until([] { return answered(); });
         if (engine::SceneObject* consent = ConsentPanel.get()) consent->set_active(false);
     }
-    // The services' configuration stages go here, each awaited in turn.
+    // The stages run beside the splash and the consent; later answers reach the menu's runner.
+    co_await engine::until([this, deadline] { return ServicesConfig::complete() || time().real_time() >= deadline; });
     engine::load_scene(world(), kFrontEndBuildIndex);
 }
 
@@ -42,6 +45,7 @@ void ServicesStartup::answer(int32_t value) {
 
 void ServicesStartup::declare(engine::Declaration<ServicesStartup>& type) {
     type.field("splashSeconds", &ServicesStartup::splashSeconds, engine::non_negative())
+        .field("configSeconds", &ServicesStartup::configSeconds, engine::non_negative())
         .field("SplashPanel", &ServicesStartup::SplashPanel)
         .field("ConsentPanel", &ServicesStartup::ConsentPanel)
         .field("PrivacyLabel", &ServicesStartup::PrivacyLabel)

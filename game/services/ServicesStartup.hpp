@@ -11,7 +11,7 @@ namespace game {
 
 /// The services' start-up scene, in stages: the splash with the game's name, on the first run
 /// the consent screen with the privacy text, the services' configuration stages, then the load
-/// of the front end (build index 2). The player's answer is kept in the services' own stored
+/// of the front end (build index 2) once the stages are done or their deadline has passed. The player's answer is kept in the services' own stored
 /// key, apart from the game's progress, and the ads facade initialises the ad service with it.
 class ServicesStartup : public engine::Component {
 public:
@@ -27,6 +27,9 @@ public:
 
     /// Real seconds the splash shows.
     float splashSeconds = 1.5f;
+    /// Real seconds from the start within which the configuration stages (`ServicesConfig`)
+    /// may still hold the menu back; a slow or absent server never holds it longer.
+    float configSeconds = 4.0f;
     engine::Handle<engine::SceneObject> SplashPanel;
     /// Shown on the first run until the player answers.
     engine::Handle<engine::SceneObject> ConsentPanel;

@@ -7,6 +7,7 @@ void register_services_types() {
     engine::register_type<QuillonIconAd>("QuillonIconAd");
 
     engine::register_type<ServicesStartup>("ServicesStartup");
+    engine::register_type<ServicesConfig>("ServicesConfig");
     engine::register_type<RewardWheel>("RewardWheel");
 }
 

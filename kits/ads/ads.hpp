@@ -12,6 +12,7 @@
 #include "kits/ads/ads_config.hpp"
 #include "kits/ads/analytics.hpp"
 #include "kits/ads/promo_cipher.hpp"
+#include "kits/ads/promo_service.hpp"
 
 namespace ads {
 

@@ -35,6 +35,9 @@ private:
 struct PromoSettings {
     /// The cipher key; documents cannot be read without one.
     std::optional<PromoKey> key;
+    /// Keep only the promoted apps that are not installed, as phones do (`arlist`); otherwise
+    /// the ten links as they came (`arrpackages`), as desktops do.
+    bool phone_branch = false;
 };
 
 /// Largest deciphered document, in bytes; a larger one is refused before it is deciphered.

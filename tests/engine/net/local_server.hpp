@@ -62,6 +62,11 @@ public:
         server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello");
         });
+        // "/hops/N" redirects N times before it reaches "/hello".
+        server_.Get(R"(/hops/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            res.set_redirect(left <= 1 ? std::string("/hello") : "/hops/" + std::to_string(left - 1));
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         EXPECT_GT(port_, 0) << "cannot bind the local server";
         thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -102,6 +102,42 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"redirect_to_a_file", "/to-file", "refused link"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(WebRequest, FollowsAtMostTheSetNumberOfRedirects) {
+    LocalServer server;
+    Net net(test_settings);
+    struct Case {
+        int hops;
+        bool followed;
+    };
+    for (const Case c : {Case{1, true}, Case{5, true}, Case{6, false}}) {
+        SCOPED_TRACE(c.hops);
+        auto request = net.get(server.url("/hops/" + std::to_string(c.hops)));
+        ASSERT_TRUE(finish(net, *request));
+        EXPECT_EQ(request->failed(), !c.followed) << request->error();
+        EXPECT_EQ(request->text(), c.followed ? "hello there" : "");
+    }
+}
+
+TEST(WebRequest, ARequestMayLowerTheBodyLimitButNeverRaiseIt) {
+    LocalServer server;
+    Net net(test_settings);
+    struct Case {
+        std::size_t limit;
+        const char* path;
+        const char* error_fragment;  // empty: the body arrives
+    };
+    for (const Case c : {Case{1024, "/big", "larger than 1024 bytes"},
+                         Case{1024, "/big-unannounced", "larger than 1024 bytes"},
+                         Case{1024, "/hello", ""},
+                         Case{std::size_t{1} << 30, "/big", "larger than 16384 bytes"}}) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        auto request = net.get(server.url(c.path), engine::RequestOptions{.max_body_bytes = c.limit});
+        ASSERT_TRUE(finish(net, *request));
+        EXPECT_NE(request->error().find(c.error_fragment), std::string::npos) << request->error();
+        EXPECT_EQ(request->failed(), *c.error_fragment != '\0');
+    }
+}
+
 TEST(WebRequest, LinksOtherThanHttpAndHttpsFailAtOnce) {
     Net net(test_settings);
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "",
