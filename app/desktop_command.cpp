@@ -5,6 +5,7 @@
 // --window`.
 #include "app/commands.hpp"
 #include "app/play_window.hpp"
+#include "app/safe_area_option.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render.hpp"
@@ -41,6 +42,7 @@ int run_game_window(const WindowSettings& settings) {
     PlayOptions play;
     play.from_launch = true;
     play.level = 0;
+    play.safe_area = settings.safe_area;
     WindowSettings window = settings;
     window.command_name = "sniper";
     play.assets = assets_folder("");
@@ -95,6 +97,7 @@ void add_window_options(CLI::App& command, WindowSettings& w, bool with_offscree
         ->check(CLI::Range(0.0, 86400.0));
     command.add_option("--font", w.font, "TrueType font for every label")->type_name("FILE");
     command.add_flag("--mute", w.mute, "Play no sound");
+    add_safe_area_option(command, w.safe_area);
 }
 
 int run_desktop_demo(const WindowSettings& settings) {

@@ -53,6 +53,7 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     }
     auto game = GameWorld::create(std::move(world_options));
     if (!game) return Made::failure(game.error());
+    game.value()->world().service<engine::Screen>().set_safe_insets(options.safe_area);
     if (!options.record_file.empty()) {
         // Refused now rather than after a whole run: an empty timeline takes the file's place.
         if (std::string error = engine::save_input_timeline({}, options.record_file); !error.empty())

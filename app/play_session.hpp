@@ -8,6 +8,7 @@
 #include "app/menu_bot.hpp"
 #include "app/game_world.hpp"
 #include "app/trace.hpp"
+#include "engine/render/render.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,9 @@ struct PlayOptions {
     std::string data_dir{};
     std::filesystem::path assets = "assets";
     bool trace = false;
+    /// The margins a notch or rounded corners take along the screen's edges (pixels), kept
+    /// for the whole run: the controls lay out inside what they leave.
+    engine::ScreenInsets safe_area{};
     /// Keep the stored settings in memory only (tests that need no data folder).
     bool settings_in_memory = false;
     /// The run ends without a result after this many frames.

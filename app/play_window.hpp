@@ -27,6 +27,8 @@ struct WindowSettings {
     std::string font;
     bool no_vsync = false;
     bool mute = false;
+    /// `--safe-area L,T,R,B`: the margins of a notch or rounded corners, in pixels.
+    engine::ScreenInsets safe_area{};
     /// How messages name the command ("sniper" alone or "sniper play").
     std::string command_name = "sniper play";
 };
