@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -144,6 +145,19 @@ public:
     /// false (with a diagnostic line) when refused.
     bool set_int(std::string_view key, int32_t value);
     bool set_string(std::string_view key, std::string_view value);
+    /// One integer of a group written together by `set_ints`.
+    struct IntWrite {
+        std::string_view key;
+        int32_t value = 0;
+    };
+    /// Writes every integer of `writes` in one committed transaction, so after a crash at any
+    /// moment either all of them changed or none did; while the store is busy they are held
+    /// back and retried together. False (with a diagnostic line) when a key is refused or the
+    /// write fails; nothing of the group is written then.
+    bool set_ints(std::span<const IntWrite> writes);
+    bool set_ints(std::initializer_list<IntWrite> writes) {
+        return set_ints(std::span<const IntWrite>(writes.begin(), writes.size()));
+    }
     bool delete_key(std::string_view key);
     bool delete_all();
 

@@ -66,15 +66,27 @@ bool PendingWrites::empty() const {
     return entries_.empty();
 }
 
+void PendingWrites::queue(PendingWrite write) {
+    if (write.kind == PendingWrite::Kind::remove_all) {
+        entries_.clear();
+    } else {
+        std::erase_if(entries_, [&](const Entry& e) { return e.write.key == write.key; });
+    }
+    entries_.push_back({std::move(write), next_serial_++});
+}
+
 void PendingWrites::add(PendingWrite write) {
     {
         std::lock_guard lock(mutex_);
-        if (write.kind == PendingWrite::Kind::remove_all) {
-            entries_.clear();
-        } else {
-            std::erase_if(entries_, [&](const Entry& e) { return e.write.key == write.key; });
-        }
-        entries_.push_back({std::move(write), next_serial_++});
+        queue(std::move(write));
+    }
+    wake_.notify_one();
+}
+
+void PendingWrites::add_together(std::vector<PendingWrite> writes) {
+    {
+        std::lock_guard lock(mutex_);
+        for (PendingWrite& write : writes) queue(std::move(write));
     }
     wake_.notify_one();
 }

@@ -55,6 +55,9 @@ public:
     /// Queues `write` behind the others; an earlier pending write of the same key is dropped
     /// (the latest value wins), and `remove_all` drops every earlier one.
     void add(PendingWrite write);
+    /// Queues every write of `writes` at once, so the retry thread takes all of them in one
+    /// batch or none (a group the caller wrote together stays together).
+    void add_together(std::vector<PendingWrite> writes);
     /// The latest pending write that decides `key`, if any (a `remove_all` decides every key).
     std::optional<PendingWrite> find(std::string_view key) const;
     /// Waits up to `timeout` for every pending write to be made; returns the keys still pending
@@ -74,6 +77,8 @@ private:
     explicit PendingWrites(Connection own) : own_(std::move(own)) {}
     void run();
     void forget_written(const std::vector<Entry>& written);
+    /// Queues one write; the caller holds `mutex_`.
+    void queue(PendingWrite write);
 
     Connection own_;
     mutable std::mutex mutex_;

@@ -92,6 +92,43 @@ bool apply(StoredSettings::Store& store, PendingWrite write) {
     return false;
 }
 
+/// Writes `batch` at once in one transaction through the game thread's statements; the first
+/// failing SQLite result (the transaction then rolls back whole).
+sqlite::BatchResult write_now_together(StoredSettings::Store& store, const std::vector<PendingWrite>& batch) {
+    sqlite3* db = store.db.get();
+    sqlite::Transaction transaction(db);
+    if (!transaction.begun()) return {sqlite3_extended_errcode(db), sqlite::last_error(db)};
+    for (const PendingWrite& write : batch)
+        if (int rc = write_now(store, write); rc != SQLITE_OK) return {rc, sqlite::last_error(db)};
+    if (int rc = transaction.commit(); rc != SQLITE_OK) return {rc, sqlite::last_error(db)};
+    return {};
+}
+
+/// `apply` for a group that must land whole: written together at once, or kept together for
+/// the retry thread.
+bool apply_together(StoredSettings::Store& store, std::vector<PendingWrite> batch) {
+    if (store.pending && !store.pending->empty()) {
+        store.pending->add_together(std::move(batch));
+        return true;
+    }
+    const sqlite::BatchResult result = write_now_together(store, batch);
+    if (result.rc == SQLITE_OK) {
+        store.reported_busy = false;
+        return true;
+    }
+    if (store.pending && worth_retrying(result.rc)) {
+        if (!std::exchange(store.reported_busy, true))
+            log::warn(log::str("stored settings: writing ", batch.size(), " integers together must wait (",
+                               result.reason,
+                               "); they are kept and retried together until the store takes them"));
+        store.pending->add_together(std::move(batch));
+        return true;
+    }
+    log::error(log::str("stored settings: writing ", batch.size(),
+                        " integers together failed, none was written: ", result.reason));
+    return false;
+}
+
 std::string joined(const std::vector<std::string>& keys) {
     std::string out;
     for (const std::string& key : keys) out += (out.empty() ? "\"" : ", \"") + key + "\"";
@@ -209,6 +246,19 @@ bool StoredSettings::set_string(std::string_view key, std::string_view value) {
     }
     return apply(*store_, {.kind = PendingWrite::Kind::set_text, .key = std::string(key),
                            .text = std::string(value)});
+}
+
+bool StoredSettings::set_ints(std::span<const IntWrite> writes) {
+    if (!store_) return false;
+    std::vector<PendingWrite> batch;
+    batch.reserve(writes.size());
+    for (const IntWrite& write : writes) {
+        if (!key_is_acceptable(write.key)) return false;
+        batch.push_back({.kind = PendingWrite::Kind::set_int, .key = std::string(write.key),
+                         .number = write.value});
+    }
+    if (batch.empty()) return true;
+    return apply_together(*store_, std::move(batch));
 }
 
 bool StoredSettings::delete_key(std::string_view key) {

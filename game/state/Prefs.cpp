@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace game {
 namespace {
@@ -57,6 +58,13 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
 
 void Prefs::set_string(std::string_view key, std::string_view value) {
     store().set_string(key, value);
+}
+
+bool Prefs::set_ints(std::initializer_list<std::pair<std::string_view, int32_t>> writes) {
+    std::vector<engine::StoredSettings::IntWrite> group;
+    group.reserve(writes.size());
+    for (const auto& [key, value] : writes) group.push_back({key, value});
+    return store().set_ints(group);
 }
 
 int32_t Prefs::add_int(std::string_view key, int32_t amount) {

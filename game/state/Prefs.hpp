@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 class StoredSettings;
@@ -41,6 +43,10 @@ public:
     static void set_int(std::string_view key, int32_t value);
     static std::string get_string(std::string_view key, std::string_view fallback = {});
     static void set_string(std::string_view key, std::string_view value);
+    /// Writes every (key, value) of `writes` in one transaction of the store: after a crash at
+    /// any moment either all of them changed or none did. False when the store refused them
+    /// (nothing of the group is written then).
+    static bool set_ints(std::initializer_list<std::pair<std::string_view, int32_t>> writes);
     /// Reads the integer (absent: 0), adds `amount` held at the 32-bit limits, writes the sum
     /// back at once and returns it. A negative amount subtracts.
     static int32_t add_int(std::string_view key, int32_t amount);

@@ -499,3 +499,110 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A purchase as the shop makes it: the coins and the rifle's key in one group. The balance and
+// the key always add up to `purse`, so a group half written shows as a sum that is off.
+constexpr int32_t purse = 1'000'000;
+
+TEST(StoredSettingsGroup, IsWrittenWholeAndSurvivesReopening) {
+    TempFolder folder;
+    {
+        StoredSettings settings(folder.path());
+        ASSERT_TRUE(settings.set_ints({{"Coins", 15000}, {"Gun1", 0}}));
+        ASSERT_TRUE(settings.set_ints({{"Coins", 0}, {"Gun1", 1}}));
+        EXPECT_TRUE(settings.set_ints({})) << "an empty group writes nothing and succeeds";
+    }
+    StoredSettings settings(folder.path());
+    EXPECT_EQ(settings.get_int("Coins", -1), 0);
+    EXPECT_EQ(settings.get_int("Gun1"), 1);
+}
+
+TEST(StoredSettingsGroup, AFailureOnItsSecondWriteLeavesTheFirstUndone) {
+    TempFolder folder;
+    make_store(folder.path(), 15000, 2);
+    StoredSettings settings(folder.path());
+    OutsideConnection outside(folder / "settings.db");
+    // The rifle's key cannot be written; the coins, written first, must not be taken either.
+    ASSERT_EQ(outside.run("CREATE TRIGGER refuse_gun BEFORE INSERT ON settings WHEN NEW.key = 'Gun1' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    engine::log::Capture capture;
+    EXPECT_FALSE(settings.set_ints({{"Coins", 0}, {"Gun1", 1}}));
+    EXPECT_TRUE(capture.contains("none was written"));
+    EXPECT_EQ(settings.get_int("Coins"), 15000);
+    EXPECT_FALSE(settings.has_key("Gun1"));
+    EXPECT_EQ(outside.text("SELECT value FROM settings WHERE key = 'Coins'"), "15000");
+
+    // A refused key refuses the whole group before anything is written.
+    const std::string long_key(StoredSettings::max_key_bytes + 1, 'k');
+    EXPECT_FALSE(settings.set_ints({{"Coins", 1}, {long_key, 1}}));
+    EXPECT_EQ(settings.get_int("Coins"), 15000);
+}
+
+TEST(StoredSettingsGroup, HeldBackByAnotherProcessesLockItIsReadAndWrittenTogether) {
+    TempFolder folder;
+    make_store(folder.path(), 20000, 2);
+    StoredSettings settings(folder.path());
+    OutsideConnection outside(folder / "settings.db");
+    ASSERT_EQ(outside.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    EXPECT_TRUE(settings.set_ints({{"Coins", 0}, {"Gun2", 1}}));
+    EXPECT_EQ(settings.get_int("Coins", -1), 0);
+    EXPECT_EQ(settings.get_int("Gun2"), 1);
+    ASSERT_EQ(outside.run("COMMIT"), SQLITE_OK);
+    EXPECT_TRUE(settings.wait_for_pending_writes(std::chrono::seconds(10)).empty());
+    EXPECT_EQ(outside.text("SELECT value FROM settings WHERE key = 'Coins'"), "0");
+    EXPECT_EQ(outside.text("SELECT value FROM settings WHERE key = 'Gun2'"), "1");
+}
+
+/// The child buys round after round: round r leaves "Coins" at `purse` - r and "Gun" at r in
+/// one group, then reports r through the pipe.
+[[noreturn]] void buy_rounds_until_killed(const std::filesystem::path& folder, int report_fd,
+                                          int first_round) {
+    StoredSettings settings(folder);
+    for (int round = first_round; round < first_round + 10'000'000; ++round) {
+        settings.set_ints({{"Coins", purse - round}, {"Gun", round}});
+        if (::write(report_fd, &round, sizeof round) != sizeof round) break;
+    }
+    ::_exit(0);
+}
+
+TEST(StoredSettingsGroup, AWriterKilledBetweenItsWritesLeavesBothOldOrBothNew) {
+    TempFolder folder;
+    {
+        StoredSettings settings(folder.path());
+        settings.set_ints({{"Coins", purse}, {"Gun", 0}});
+    }
+    int first_round = 1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe_fds[0]);
+            buy_rounds_until_killed(folder.path(), pipe_fds[1], first_round);
+        }
+        ::close(pipe_fds[1]);
+        // Kill it at a moment that differs from attempt to attempt, often inside a group.
+        int reported = last_reported(pipe_fds[0], first_round + 20, 5000);
+        std::this_thread::sleep_for(std::chrono::microseconds(151 * (attempt + 1)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        reported = std::max(reported, last_reported(pipe_fds[0], -1, 100000));
+        ::close(pipe_fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended before it was killed";
+        ASSERT_GE(reported, first_round) << "the buyer reported no round";
+
+        StoredSettings settings(folder.path());
+        const int32_t coins = settings.get_int("Coins", -1);
+        const int32_t gun = settings.get_int("Gun", -1);
+        EXPECT_EQ(int64_t{coins} + gun, purse) << "coins " << coins << ", gun " << gun;
+        EXPECT_GE(gun, reported) << "a committed purchase was lost";
+        first_round = gun + 1;
+    }
+}
+
+}  // namespace
