@@ -7,6 +7,7 @@ void register_frontend_types() {
     engine::register_type<MainMenuScript>("MainMenuScript");
     engine::register_type<LevelSelection>("LevelSelection");
     engine::register_type<Guns_Selection>("Guns_Selection");
+    engine::register_type<CameraLookSc>("CameraLookSc");
     engine::register_type<SettingPanel>("SettingPanel");
     engine::register_type<PopUp>("PopUp");
     engine::register_type<RateUS>("RateUS");
@@ -19,6 +20,8 @@ void register_frontend_types() {
     engine::register_type<PanelSwitch>("PanelSwitch");
 
     declare_level_array("LevelSelection", "Levels", &LevelSelection::Levels);
+    declare_rifle_array("Guns_Selection", "Gun_Model", &Guns_Selection::Gun_Model);
+    declare_rifle_array("Guns_Selection", "Gun_Specification", &Guns_Selection::Gun_Specification);
 }
 
 }  // namespace game

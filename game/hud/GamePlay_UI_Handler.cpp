@@ -53,6 +53,12 @@ void GamePlay_UI_Handler::show_chosen_rifle() {
         show(GunsModel[i], false);
         if (i < GunsBolt.size()) show(GunsBolt[i], false);
     }
+    // A damaged or foreign choice would index outside every per-rifle array: it is rifle 0.
+    if (Guns_Selection::g_no < 0 || Guns_Selection::g_no >= kRifleCount) {
+        engine::log::warn(engine::log::str(kName, ": the chosen rifle ", Guns_Selection::g_no,
+                                           " is not one of rifles 0 to ", kRifleCount - 1, "; rifle 0 is used"));
+        Guns_Selection::g_no = 0;
+    }
     const int rifle = Guns_Selection::g_no;
     show_rifle_entry(GunsModel, rifle, "GunsModel");
     show_rifle_entry(GunsBolt, rifle, "GunsBolt");

@@ -37,6 +37,21 @@ TEST_F(Hud, ARifleWithoutModelsIsLoggedAndNothingIsShown) {
     EXPECT_TRUE(log.contains("GunsModel has no entry for rifle 7"));
 }
 
+TEST_F(Hud, AChosenRifleOutsideTheRiflesIsRifle0WithOneLine) {
+    for (const int32_t chosen : {-1, kRifleCount, 12, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(chosen);
+        engine::log::Capture log;
+        start_level(0, chosen);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(shown(hud().GunsModel[i]), i == 0) << i;
+            EXPECT_EQ(shown(hud().DummyGuns[i]), i == 0) << i;
+        }
+        EXPECT_EQ(Guns_Selection::g_no, 0);
+        EXPECT_EQ(log.count("rifle 0 is used"), 1);
+        EXPECT_FALSE(log.contains("has no entry"));
+    }
+}
+
 TEST_F(Hud, ConfirmingTheObjectiveBeginsPlay) {
     start_level(2);
     GlobalScripts::timeOver = true;
