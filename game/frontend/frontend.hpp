@@ -2,6 +2,7 @@
 /// The front end: main menu and scene loading, level and environment selection, gun shop,
 /// settings and small panels.
 
+#include "game/frontend/CameraLookSc.hpp"
 #include "game/frontend/Guns_Selection.hpp"
 #include "game/frontend/LevelSelection.hpp"
 #include "game/frontend/MainMenuScript.hpp"
