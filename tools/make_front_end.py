@@ -18,8 +18,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_game_play import (Ids, LEVEL_COUNT, binding, comp, dump, image, label, obj, ref,  # noqa: E402
+from make_game_play import (Ids, LEVEL_COUNT, binding, comp, dump, image, label, mesh, obj, ref,  # noqa: E402
                             stretch)
+import rifles  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "assets", "scenes")
@@ -226,12 +227,117 @@ def level_grid(ids, selection):
         groups.append(obj(ids, f"{env}Levels", active=False, components=[centred(0, 20, 720, 320)],
                           children=children))
     start = menu_button(ids, "StartButton", "START", 700, 60, 220, 80, active=False)
-    bind(start, binding(selection, "LevelSelection", "LevelSelected"))
     back = menu_button(ids, "LevelGridBackButton", "BACK", 160, 60, 200, 70)
     grid = panel(ids, "LevelGrid", 900, 560, [
         label(ids, "LevelGridTitle", "CHOOSE A LEVEL", 450, 515, 860, 64, size=44, color=TITLE_COLOR),
         *groups, start, back], active=False)
     return grid, groups, buttons, start, back
+
+
+# The gun shop's display: the turntable stands left of the middle, so the specification panel
+# on the right never covers the rifle; the camera's overview pose is (0, 0, -2), looking along +Z.
+TURNTABLE_POSITION = (-0.45, 0.1, 0.0)
+DISPLAY_BACKDROP = [0.16, 0.17, 0.16, 1]
+INSPECTION_BUTTONS = [("ButtViewButton", "BUTT", "ButtFun"), ("BodyViewButton", "BODY", "bodyFun"),
+                      ("MagazineViewButton", "MAG", "MagFun"), ("ScopeViewButton", "SCOPE", "scopeFun"),
+                      ("MuzzleViewButton", "MUZZLE", "MuzzleFun"), ("OverviewButton", "ALL", "Back")]
+
+
+def gun_display(ids):
+    """The 3D display: its camera (with the inspection view), a light and the turntable carrying
+    the ten rifle models (built by tools/rifles.py, as the gameplay scene's are) and the close
+    views' points. The rifles lie across the turntable, muzzle to the right."""
+    models = [obj(ids, f"GunModel{r}", active=False, children=rifles.parts(mesh, ids, r, f"GunModel{r}"))
+              for r in range(rifles.RIFLE_COUNT)]
+    points = {}
+    for part, (_, position, look) in rifles.close_views().items():
+        points[part] = (obj(ids, f"{part.capitalize()}View", position=position),
+                        obj(ids, f"{part.capitalize()}Look", position=look))
+    frame = obj(ids, "RifleFrame", rotation=(0, 90, 0),
+                children=models + [p for pair in points.values() for p in pair])
+    turntable = obj(ids, "GunsPrefebs", position=TURNTABLE_POSITION, children=[frame])
+    target_pos = obj(ids, "TargetPos", position=(0, 0, -2))
+    target_look = obj(ids, "TargetLook", position=TURNTABLE_POSITION)
+    camera = obj(ids, "DisplayCamera", position=(0, 0, -2), components=[
+        comp("Camera", field_of_view=60, near_clip=0.02, far_clip=50, clear_mode=1, background=DISPLAY_BACKDROP),
+        comp("CameraLookSc", gun=ref(turntable), targetPos=ref(target_pos), targetLook=ref(target_look),
+             backBut=ref(points["butt"][0]), body=ref(points["body"][0]), mag=ref(points["mag"][0]),
+             scope=ref(points["scope"][0]), muzzle=ref(points["muzzle"][0]),
+             backbuLook=ref(points["butt"][1]), bodyLook=ref(points["body"][1]), magLook=ref(points["mag"][1]),
+             scopeLook=ref(points["scope"][1]), muzzleLook=ref(points["muzzle"][1]))])
+    light = obj(ids, "DisplayLight", rotation=(35, -30, 0), components=[
+        comp("Light", type=0, color=[1, 0.97, 0.92, 1], intensity=1.2, shadows=False)])
+    root = obj(ids, "GunsModels", active=False, children=[camera, light, turntable, target_pos, target_look])
+    return root, turntable, camera, models
+
+
+def specification_panel(ids, r):
+    """Rifle `r`'s panel: its name and the values it has in play."""
+    w, h = 300, 360
+    rows = [label(ids, f"Gun{r}SpecName", rifles.RIFLES[r]["name"], w / 2, h - 30, w - 20, 44, size=28,
+                  color=TITLE_COLOR)]
+    for n, (what, value) in enumerate(rifles.specification(r)):
+        y = h - 80 - n * 36
+        rows.append(label(ids, f"Gun{r}Spec{n}Name", what, 80, y, 140, 32, size=18, align=3,
+                          color=(0.75, 0.85, 0.7, 1)))
+        rows.append(label(ids, f"Gun{r}Spec{n}Value", value, 225, y, 150, 32, size=20, align=5))
+    return obj(ids, f"Gun{r}Specification", active=False, components=[
+        centred(330, 70, w, h), comp("UiImage", color=[0.05, 0.07, 0.05, 0.8])], children=rows)
+
+
+def gun_shop(ids, selection, on_menu, show, hide, environment_panel, background):
+    """The gun shop's panel over its display, wired to `Guns_Selection` and `CameraLookSc`."""
+    guns_models, turntable, camera, models = gun_display(ids)
+    specs = [specification_panel(ids, r) for r in range(rifles.RIFLE_COUNT)]
+    cash = label(ids, "CashText", "$ 0", 0, 0, 300, 50, size=32, align=3, color=TITLE_COLOR)
+    cash["components"][0] = centred(-330, 315, 300, 50)
+    price = label(ids, "PriceText", "", 0, 0, 300, 50, size=34)
+    price["components"][0] = centred(-140, 150, 300, 50)
+    lock = obj(ids, "GunLock", active=False, components=[
+        centred(-140, 205, 200, 50), comp("UiImage", color=[0, 0, 0, 0.75])], children=[
+        label(ids, "GunLockText", "LOCKED", 100, 25, 200, 50, size=28, color=(0.95, 0.4, 0.3, 1))])
+    purchased = label(ids, "PurchasedText", "PURCHASED!", 0, 0, 500, 50, size=34, color=(0.6, 1, 0.5, 1),
+                      active=False)
+    purchased["components"][0] = centred(0, 255, 500, 50)
+    low_cash = label(ids, "LowCashText", "NOT ENOUGH COINS", 0, 0, 500, 50, size=34, color=(1, 0.45, 0.35, 1),
+                     active=False)
+    low_cash["components"][0] = centred(0, 255, 500, 50)
+
+    def shop_button(name, caption, x, y, w, h, *bindings, active=True, size=26):
+        b = menu_button(ids, name, caption, 0, 0, w, h, active=active, size=size)
+        b["components"][0] = centred(x, y, w, h)
+        return bind(b, *bindings)
+
+    shop = obj(ids, "GunSelectionPanel", active=False, components=[stretch()])
+
+    def on_shop(op, **arguments):
+        return binding(shop, "Guns_Selection", op, **arguments)
+
+    def on_camera(op):
+        return binding(camera, "CameraLookSc", op)
+
+    buy = shop_button("BuyGunButton", "BUY", -120, -235, 200, 70, on_shop("buy_Guns"), active=False, size=32)
+    select = shop_button("SelectGunButton", "SELECT", -120, -235, 200, 70,
+                         binding(selection, "LevelSelection", "Start_Game"), size=32)
+    back = shop_button("GunShopBackButton", "BACK", 130, -235, 160, 70, on_menu("Backtolevels"), hide(shop),
+                       hide(guns_models), show(environment_panel), show(background))
+    controls = [
+        shop_button("PreviousGunButton", "<", -420, -235, 100, 70, on_shop("PreviousModleBtn"), size=40),
+        shop_button("NextGunButton", ">", -300, -235, 100, 70, on_shop("NextModleBtn"), size=40),
+        buy, select, back]
+    controls += [shop_button(f"Gun{r}Button", str(r + 1), -440 + 75 * r, -170, 60, 46,
+                             on_shop("Select_Gun", int_argument=r), size=22) for r in range(rifles.RIFLE_COUNT)]
+    controls += [shop_button(name, caption, -425 + 108 * n, -110, 100, 50, on_camera(op), size=20)
+                 for n, (name, caption, op) in enumerate(INSPECTION_BUTTONS)]
+    shop["children"] = [label(ids, "GunShopTitle", "GUN SHOP", 0, 0, 500, 70, size=44, color=TITLE_COLOR),
+                        cash, price, lock, purchased, low_cash, *specs, *controls]
+    shop["children"][0]["components"][0] = centred(0, 315, 500, 70)
+    shop["components"].append(comp(
+        "Guns_Selection", GunsPrefebs=ref(turntable), Gun_Model=[ref(m) for m in models],
+        Gun_Specification=[ref(p) for p in specs], GunsBuy=ref(buy), Selectbtn=ref(select),
+        LockImage=ref(lock), PurchasedText=ref(purchased), LowCashText=ref(low_cash),
+        cash=ref(cash, "Text"), CashRequired=ref(price, "Text")))
+    return shop, guns_models
 
 
 def main_menu_scene():
@@ -248,6 +354,9 @@ def main_menu_scene():
 
     def hide(target):
         return binding(switch, "PanelSwitch", "Hide", object_argument=ref(target))
+
+    # Hidden while the gun shop's display shows through.
+    background = backdrop(ids, "Background", (0.06, 0.09, 0.06, 1))
 
     # The main menu panel and its buttons.
     play = bind(menu_button(ids, "PlayButton", "PLAY", 480, 350, 360, 86, size=40), on_menu("OnPlayButtonClicked"))
@@ -321,19 +430,11 @@ def main_menu_scene():
     bind(grid_back, binding(selection, "LevelSelection", "backtoLevel"), hide(grid), show(choice))
     environment_panel = obj(ids, "EnvirponmentPanel", components=[stretch()], children=[choice, grid])
 
-    guns_models = obj(ids, "GunsModels", active=False)
-    select_gun = menu_button(ids, "SelectGunButton", "SELECT", 560, 70, 240, 80)
-    shop_back = menu_button(ids, "GunShopBackButton", "BACK", 200, 70, 200, 70)
-    shop = panel(ids, "GunSelectionPanel", 760, 460, [
-        label(ids, "GunShopTitle", "GUN SHOP", 380, 400, 720, 70, size=44, color=TITLE_COLOR),
-        label(ids, "GunShopRifle", "RIFLE 1", 380, 280, 720, 60, size=36),
-        label(ids, "GunShopOwned", "OWNED", 380, 220, 720, 40, size=24, color=(0.7, 0.9, 0.6, 1)),
-        select_gun, shop_back], active=False)
-    shop["components"].append(comp("Guns_Selection"))
-    bind(select_gun, binding(selection, "LevelSelection", "Start_Game"))
-    bind(shop_back, on_menu("Backtolevels"), hide(shop), hide(guns_models), show(environment_panel))
+    shop, guns_models = gun_shop(ids, selection, on_menu, show, hide, environment_panel, background)
+    bind(start, binding(selection, "LevelSelection", "LevelSelected"),
+         binding(shop, "Guns_Selection", "Guns_Selected"), hide(background))
 
-    selection["children"] = [environment_panel, shop, guns_models]
+    selection["children"] = [environment_panel, shop]
     selection["components"].append(comp(
         "LevelSelection", Levels=[ref(level_buttons[i]) for i in range(LEVEL_COUNT)],
         Start_button=ref(start, "Button"), EnvirponmentPanel=ref(environment_panel),
@@ -356,13 +457,13 @@ def main_menu_scene():
              PrivacySubPanel=ref(privacy_panel), Playbtn=ref(play), RateBtn=ref(rate), Morebtn=ref(more),
              ExitBtn=ref(exit_button), PrivacyBtn=ref(privacy_button)),
         comp("PanelSwitch")]
-    ui = canvas(ids, "MenuCanvas", [backdrop(ids, "Background", (0.06, 0.09, 0.06, 1)), main_panel, selection,
+    ui = canvas(ids, "MenuCanvas", [background, main_panel, selection,
                                     exit_panel, privacy_panel, settings_panel, loading_screen])
     return {"comment": "The front end. Written by tools/make_front_end.py.",
             # The facade first: it hides any banner when it starts, before the menu asks for its own.
             "objects": [obj(ids, "QuillonAds", components=[comp("QuillonAds", userConsent=False), services_config()]),
                         controller,
-                        obj(ids, "Wallet", components=[comp("PlayerPrefManager")]), click_sound(ids), ui]}
+                        obj(ids, "Wallet", components=[comp("PlayerPrefManager")]), click_sound(ids), guns_models, ui]}
 
 
 def main():

@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import figures  # noqa: E402  (the animals' looks, beside this script)
+import rifles  # noqa: E402  (the rifles' looks and values, shared with the gun shop)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENE_FILE = os.path.join(ROOT, "assets", "scenes", "Game_Play.json")
@@ -28,7 +29,7 @@ TEMPLATE_DIR = os.path.join(ROOT, "assets", "templates")
 MATERIAL_FILE = os.path.join(ROOT, "assets", "materials.json")
 
 LEVEL_COUNT = 16
-RIFLE_COUNT = 10
+RIFLE_COUNT = rifles.RIFLE_COUNT
 FIRST_HUNTING_LEVEL = 10
 EYE_HEIGHT = 1.6  # the view above the rig's feet
 ANIMAL_LAYER = 8  # what the infrared overlay camera draws
@@ -181,11 +182,7 @@ THERMAL_MATERIALS = {
     "ThermalOrgan": ("unlit", [1.0, 0.22, 0.12, 1.0]),
 }
 MATERIALS.update(figures.MATERIALS)
-# Each rifle's stock its own wood.
-for _r, _wood in enumerate([[0.4, 0.26, 0.15], [0.3, 0.2, 0.12], [0.5, 0.34, 0.2], [0.22, 0.22, 0.2],
-                            [0.45, 0.3, 0.18], [0.36, 0.24, 0.16], [0.28, 0.3, 0.22], [0.52, 0.38, 0.24],
-                            [0.25, 0.17, 0.11], [0.42, 0.33, 0.25]]):
-    MATERIALS[f"RifleStock{_r}"] = _wood
+MATERIALS.update(rifles.MATERIALS)
 
 ANIMALS = {
     # name: body sizes in metres and the game's values for it
@@ -439,7 +436,13 @@ def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None)
 # ---------------------------------------------------------------------------------------------
 # Templates
 
-def bullet_template():
+def bullet_name(r):
+    """Rifle `r`'s bullet template: the first rifle's is the plain "Bullet"."""
+    return "Bullet" if r == 0 else f"Bullet{r}"
+
+
+def bullet_template(r=0):
+    """Rifle `r`'s bullet, with that rifle's damage and speed."""
     ids = Ids()
     case_part = mesh(ids, "BulletCase", "Cylinder", "Brass", position=(0, 0, -0.03),
                      rotation=(90, 0, 0), scale=(0.012, 0.03, 0.012))
@@ -449,8 +452,9 @@ def bullet_template():
                     scale=(0.008, 0.008, 0.016))
     tip_part["components"].append(comp("Animator", enabled=False, parameters=[
         {"name": "Spin", "kind": 0, "value": 1}]))
-    return obj(ids, "Bullet", layer=PLAYER_LAYER, components=[
-        comp("Bullet", enabled=False, Damage=100, HitForce=100, Speed=450, LifeTime=3,
+    rifle = rifles.RIFLES[r]
+    return obj(ids, bullet_name(r), layer=PLAYER_LAYER, components=[
+        comp("Bullet", enabled=False, Damage=rifle["damage"], HitForce=100, Speed=rifle["speed"], LifeTime=3,
              FirstDetectDistance=2000, TargetDetectDistance=30, MaxReceivers=10),
         comp("bulletRayHit"),
         comp("bulletRayHit1"),
@@ -984,28 +988,39 @@ def build_hud(ids):
     return {"root": root, "ui": ui}
 
 
+def rifle_view_model(ids, r):
+    """Rifle `r`'s model in the scope view, built by tools/rifles.py as the gun shop's is, with its
+    bolt (the HUD's `GunsBolt` entry) beside the receiver."""
+    bolt = mesh(ids, f"RifleBolt{r}", "Cylinder", "GunMetal", position=(0.03, 0.02, -0.05),
+                rotation=(90, 0, 0), scale=(0.015, 0.04, 0.015), active=False, layer=PLAYER_LAYER)
+    model = obj(ids, f"RifleModel{r}", layer=PLAYER_LAYER,
+                children=rifles.parts(mesh, ids, r, f"RifleModel{r}", layer=PLAYER_LAYER) + [bolt])
+    return model, bolt
+
+
+def rifle_values(r):
+    """What sets rifle `r` apart in play, as the fields of its `Gun`."""
+    rifle = rifles.RIFLES[r]
+    return dict(ZoomFOVLists=rifle["zoom"], KickPower=rifle["kick"], CooldownTime=rifle["cooldown"],
+                Clip=rifle["clip"], ClipSize=rifle["clip"], AmmoPack=rifle["reserve"],
+                Bullets=tmpl(bullet_name(r)))
+
+
 def build_rig(ids, hud, time_manager):
     ui = hud["ui"]
-    rifle_models = []
+    # Each rifle is its own object with its own `Gun`; the HUD leaves only the chosen one on, and
+    # the gun holder (whose list is left empty) takes the rifle it finds on when it starts.
+    rifle_objects = []
+    models = []
     bolts = []
     for r in range(RIFLE_COUNT):
-        bolt = mesh(ids, f"RifleBolt{r}", "Cylinder", "GunMetal", position=(0.03, 0.02, -0.05),
-                    rotation=(90, 0, 0), scale=(0.015, 0.04, 0.015), active=False, layer=PLAYER_LAYER)
+        model, bolt = rifle_view_model(ids, r)
+        models.append(model)
         bolts.append(bolt)
-        model = obj(ids, f"RifleModel{r}", active=False, layer=PLAYER_LAYER, children=[
-            mesh(ids, f"RifleModel{r}Stock", "Cube", f"RifleStock{r}", position=(0, -0.02, -0.15),
-                 scale=(0.05, 0.09, 0.35), layer=PLAYER_LAYER),
-            mesh(ids, f"RifleModel{r}Barrel", "Cylinder", "GunMetal", position=(0, 0.01, 0.35),
-                 rotation=(90, 0, 0), scale=(0.025, 0.3 + 0.02 * r, 0.025), layer=PLAYER_LAYER),
-            mesh(ids, f"RifleModel{r}Scope", "Cylinder", "GunMetal", position=(0, 0.07, 0.05),
-                 rotation=(90, 0, 0), scale=(0.045, 0.16, 0.045), layer=PLAYER_LAYER),
-            bolt])
-        rifle_models.append(model)
-    shell_spawn = obj(ids, "ShellSpawn", position=(0.03, 0.03, 0.0), rotation=(0, 90, 0))
-    rifle_models_root = obj(ids, "RifleModels", layer=PLAYER_LAYER, children=rifle_models)
-    rifle = obj(ids, "Rifle", position=(0.12, -0.14, 0.32), layer=PLAYER_LAYER, children=[rifle_models_root,
-                                                                                 shell_spawn])
-    gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=[rifle])
+        shell_spawn = obj(ids, f"ShellSpawn{r}", position=(0.03, 0.03, 0.0), rotation=(0, 90, 0))
+        rifle_objects.append(obj(ids, f"Rifle{r}", position=(0.12, -0.14, 0.32), layer=PLAYER_LAYER,
+                                 children=[model, shell_spawn]))
+    gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=rifle_objects)
     follow_cam = obj(ids, "BulletCamera", position=(-0.545, 0.06999969, -0.982),
                      rotation=(0, 27.055, 0))
     animal_cam = obj(ids, "AnimalCamera")
@@ -1014,8 +1029,9 @@ def build_rig(ids, hud, time_manager):
              play_on_enable=False)])
     follow_end = obj(ids, "FollowEnd", position=(0.8, 0.15, 1.2))
     follow_start = obj(ids, "FollowStart", rotation=(0, -120, 0), position=(0.9, 0.1, 1.6))
-    dummies = [mesh(ids, f"DummyGun{r}", "Cube", f"RifleStock{r}", position=(0, 0, 0.1),
-                    scale=(0.06, 0.1, 0.9 + 0.03 * r), active=False) for r in range(RIFLE_COUNT)]
+    # The close-up of a followed shot shows the same rifle as the scope view.
+    dummies = [obj(ids, f"DummyGun{r}", position=(0, 0, 0.1), active=False,
+                   children=rifles.parts(mesh, ids, r, f"DummyGun{r}")) for r in range(RIFLE_COUNT)]
     first_gun = obj(ids, "FirstGun", active=False, position=(0.25, -0.1, 0.9), children=dummies)
     view = obj(ids, "FPSCamera", children=[gun_view, follow_cam, animal_cam, muzzle_flash,
                                            follow_end, follow_start, first_gun])
@@ -1037,7 +1053,7 @@ def build_rig(ids, hud, time_manager):
         comp("FPSController", FPSCamera=ref(view, "Camera"), FPSmain=ref(look),
              GunView=ref(gun_view, "Camera"), sensitivityX=15, sensitivityY=15,
              minimumY=-60, maximumY=60, delayMouse=3, noiseX=0.1, noiseY=0.1),
-        comp("GunHanddle", FPScamera=ref(view, "Camera"), Guns=[ref(rifle, "Gun")],
+        comp("GunHanddle", FPScamera=ref(view, "Camera"), Guns=[],
              mainSlider=ref(ui["ZoomSlider"], "Slider")),
         comp("FPSInputController"),
     ]
@@ -1068,30 +1084,31 @@ def build_rig(ids, hud, time_manager):
         comp("BlurFocus", enabled=False, FocusDistance=1.6, FocusRange=1.0, Falloff=2.0,
              MaxBlur=0.8),
     ]
-    rifle["components"] = [
-        comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=[
-            {"name": "Idle", "length": 1.0, "wrap": 1},
-            {"name": "Shoot", "length": 0.3, "wrap": 0},
-            {"name": "Bolt", "length": 1.0, "wrap": 0},
-            {"name": "Reload", "length": 2.0, "wrap": 0}]),
-        comp("AudioSource", volume=1.0),
-        comp("Gun", time=ref(time_manager, "TimeManager"), NormalCamera=ref(view, "Camera"),
-             gunCam=ref(gun_view, "Camera"), ZoomFOVLists=[20.0, 10.0, 5.0, 2.5],
-             HideGunWhileZooming=True, MouseSensitive=1.0, MouseSensitiveZoom=0.5,
-             mainSlider=ref(ui["ZoomSlider"], "Slider"),
-             crossHairOwnUse=ref(ui["ScopeReticle"], "UiImage"),
-             simpleAim=ref(ui["AimMark"], "UiImage"), FireRate=0.2, KickPower=10.0,
-             CooldownTime=0.8, BoltTime=0.35, SemiAuto=False, BulletNum=1, Spread=0, AmmoIn=1,
-             Clip=5, ClipSize=5, AmmoPack=50, InfinityAmmo=True,
-             SoundGunFire="shot", SoundBoltStart="bolt_start", SoundBoltEnd="bolt_end",
-             SoundReloadStart="reload_start", SoundReloadEnd="reload_end",
-             Shell=tmpl("RifleCase"), ShellSpawn=ref(shell_spawn), Bullets=tmpl("Bullet"),
-             followCam=ref(follow_cam, "Camera"), followInitialPosition=ref(follow_start),
-             followCamEndPosition=ref(follow_end), firstGun=ref(first_gun),
-             gunHideParts=[ref(rifle_models_root)],
-             fireGlow=ref(muzzle_flash, "ParticleSystem")),
-    ]
-    return {"root": root, "rifle": rifle, "models": rifle_models, "bolts": bolts,
+    for r, rifle in enumerate(rifle_objects):
+        clips = rifles.RIFLES[r]
+        rifle["components"] = [
+            comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=[
+                {"name": "Idle", "length": 1.0, "wrap": 1},
+                {"name": "Shoot", "length": 0.3, "wrap": 0},
+                {"name": "Bolt", "length": clips["bolt"], "wrap": 0},
+                {"name": "Reload", "length": clips["reload"], "wrap": 0}]),
+            comp("AudioSource", volume=1.0),
+            comp("Gun", time=ref(time_manager, "TimeManager"), NormalCamera=ref(view, "Camera"),
+                 gunCam=ref(gun_view, "Camera"),
+                 HideGunWhileZooming=True, MouseSensitive=1.0, MouseSensitiveZoom=0.5,
+                 mainSlider=ref(ui["ZoomSlider"], "Slider"),
+                 crossHairOwnUse=ref(ui["ScopeReticle"], "UiImage"),
+                 simpleAim=ref(ui["AimMark"], "UiImage"), FireRate=0.2,
+                 BoltTime=0.35, SemiAuto=False, BulletNum=1, Spread=0, AmmoIn=1, InfinityAmmo=True,
+                 SoundGunFire="shot", SoundBoltStart="bolt_start", SoundBoltEnd="bolt_end",
+                 SoundReloadStart="reload_start", SoundReloadEnd="reload_end",
+                 Shell=tmpl("RifleCase"), ShellSpawn=ref(rifle["children"][1]),
+                 followCam=ref(follow_cam, "Camera"), followInitialPosition=ref(follow_start),
+                 followCamEndPosition=ref(follow_end), firstGun=ref(first_gun),
+                 gunHideParts=[ref(models[r])],
+                 fireGlow=ref(muzzle_flash, "ParticleSystem"), **rifle_values(r)),
+        ]
+    return {"root": root, "rifles": rifle_objects, "models": rifle_objects, "bolts": bolts,
             "dummies": dummies}
 
 
@@ -1137,7 +1154,7 @@ def wire_hud(hud, rig, start_camera, missions, starts):
             c["fields"]["released"] = [binding(player, "GunHanddle", "HoldBreath", int_argument=1)]
     for c in ui["ZoomSlider"]["components"]:
         if c["type"] == "Slider":
-            c["fields"]["value_changed"] = [binding(rig["rifle"], "Gun", "sliderValue")]
+            c["fields"]["value_changed"] = [binding(rifle, "Gun", "sliderValue") for rifle in rig["rifles"]]
 
     root["components"] = [comp(
         "GamePlay_UI_Handler",
@@ -1310,7 +1327,8 @@ def main():
             print("error:", p, file=sys.stderr)
         return 1
     os.makedirs(TEMPLATE_DIR, exist_ok=True)
-    templates = [bullet_template(), rifle_case_template(), blood_hit_template(),
+    templates = [bullet_template(r) for r in range(RIFLE_COUNT)]
+    templates += [rifle_case_template(), blood_hit_template(),
                  dust_hit_template(), splinter_hit_template()]
     for name, a in ANIMALS.items():
         templates.append(animal_template(name, a))

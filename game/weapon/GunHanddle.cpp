@@ -8,8 +8,10 @@
 namespace game {
 
 void GunHanddle::on_start() {
+    // An empty list takes the rifles on in the hierarchy: the gameplay HUD has left only the
+    // one chosen in the gun shop on by now.
     if (Guns.empty())
-        for (Gun* gun : object().get_all_in_children<Gun>(true)) Guns.emplace_back(gun);
+        for (Gun* gun : object().get_all_in_children<Gun>()) Guns.emplace_back(gun);
     for (const engine::Handle<Gun>& handle : Guns) {
         Gun* gun = handle.get();
         if (!gun || !FPScamera) continue;

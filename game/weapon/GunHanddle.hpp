@@ -21,7 +21,8 @@ public:
 
     /// The view camera; handed to every rifle at start.
     engine::Handle<engine::Camera> FPScamera;
-    /// The rifles; when empty at start, every `Gun` under this object.
+    /// The rifles; when empty at start, every `Gun` on under this object (inactive ones are
+    /// left out, so the rifle the HUD showed is the one taken).
     std::vector<engine::Handle<Gun>> Guns;
     /// Index of the selected rifle.
     int32_t GunIndex = 0;

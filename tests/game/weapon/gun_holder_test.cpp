@@ -48,6 +48,20 @@ TEST_F(HolderTest, StartSelectsTheFirstRifleAndHandsEveryRifleTheViewCamera) {
     EXPECT_EQ(rig.holder->GunIndex, 0) << "after the last rifle comes the first";
 }
 
+TEST_F(HolderTest, AnEmptyListLeavesOutTheRiflesThatAreOffWhenItStarts) {
+    // The gameplay HUD leaves only the rifle chosen in the shop on; the holder must take it.
+    Gun* chosen = nullptr;
+    Rig rig = make_rig({.before_start = [&](Rig& r) {
+        r.gun->object().set_active(false);
+        chosen = &add_rifle(r, "ChosenRifle", {30, 15});
+    }});
+    ASSERT_EQ(rig.holder->Guns.size(), 1u);
+    EXPECT_EQ(rig.holder->CurrentGun.get(), chosen);
+    EXPECT_TRUE(chosen->object().active_self());
+    EXPECT_FALSE(rig.gun->object().active_self());
+    EXPECT_EQ(Gun::instance.get(), chosen);
+}
+
 TEST_F(HolderTest, OutOfRangeIndexPutsEveryRifleAwayAndKeepsTheSelection) {
     Rig rig = make_rig();
     for (int32_t index : {-1, 1, 7}) {
