@@ -65,7 +65,7 @@ void MenuBot::in_front_end(engine::World& world) {
     }
     if (visible(world, "LoadingScreen")) return;
     if (visible(world, "ExitPanel")) return press(world, "ExitNoButton");
-    if (visible(world, "GunSelectionPanel")) return press(world, "SelectGunButton");
+    if (visible(world, "GunSelectionPanel")) return in_gun_shop(world);
     if (visible(world, "LevelGrid")) {
         const engine::SceneObject* button = world.scene().find(level_button(level_));
         if (!button) {
@@ -92,6 +92,28 @@ void MenuBot::in_front_end(engine::World& world) {
         return press(world, environment + "Button");
     }
     if (visible(world, "MainMenuPanel")) return press(world, "PlayButton");
+}
+
+int MenuBot::best_rifle() {
+    const int32_t coins = game::Prefs::get_int(game::keys::Coins, 0);
+    for (int gun = 5; gun >= 1; --gun) {
+        const int32_t price = game::Guns_Selection::price_of(gun);
+        if (game::Guns_Selection::owns(gun) || (price > 0 && coins >= price)) return gun;
+    }
+    return 0;
+}
+
+void MenuBot::in_gun_shop(engine::World& world) {
+    if (!career_) return press(world, "SelectGunButton");
+    const int best = best_rifle();
+    if (game::Guns_Selection::g_no != best) return press(world, "Gun" + std::to_string(best) + "Button");
+    if (visible(world, "BuyGunButton")) {
+        if (note_)
+            note_(engine::log::str("menu: buy rifle ", best, " for ", game::Guns_Selection::price_of(best),
+                                   " of ", game::Prefs::get_int(game::keys::Coins), " coins"));
+        return press(world, "BuyGunButton");
+    }
+    press(world, "SelectGunButton");
 }
 
 void MenuBot::in_level(engine::World& world) {

@@ -42,6 +42,12 @@ public:
 private:
     void in_front_end(engine::World& world);
     void in_level(engine::World& world);
+    /// A career buys the best rifle the coins cover and takes the best it owns; a single level
+    /// takes the rifle the shop shows.
+    void in_gun_shop(engine::World& world);
+    /// The best rifle for sale (guns 1 to 5, dearer is better) that is owned or affordable;
+    /// 0 when none is.
+    static int best_rifle();
     /// Presses the button on the object `name` when the last press is long enough ago.
     void press(engine::World& world, const std::string& name);
     void level_ended(bool won);

@@ -3,7 +3,10 @@
 #include "app/commands.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/frontend/frontend.hpp"
+#include "game/hud/hud.hpp"
 #include "game/services/services.hpp"
+#include "game/weapon/weapon.hpp"
+#include "kits/bullettime/bullettime.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
 
 namespace app::testing {
@@ -95,6 +98,56 @@ TEST_F(FromLaunch, ACareerPlaysEachLevelInTurnUntilEveryOneIsWon) {
     stop();
     // Past the last level, as the success panel stores it; the grid pulls it back when it opens.
     EXPECT_EQ(stored(keys::Unlocked), 16);
+}
+
+TEST_F(FromLaunch, ACareerBuysRifle1WithCoinsEarnedInPlayAndTakesItIntoTheNextLevel) {
+    // Just short of rifle 1: what the first hunt pays makes up the rest.
+    const int32_t short_of_rifle = game::Guns_Selection::price_of(1) - 50;
+    store(keys::Unlocked, 14);
+    store(keys::Coins, short_of_rifle);
+    store(game::ServicesStartup::kConsentKey, game::ServicesStartup::kAccepted);
+    PlayOptions o = launch(14, 2);
+    o.career = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+
+    // The first visit to the shop cannot afford rifle 1 and takes rifle 0.
+    ASSERT_TRUE(frames_until([&] { return game::Gun::instance.get() != nullptr; }, 20000)) << trace_text();
+    EXPECT_EQ(game::Gun::instance->object().name(), "Rifle0");
+    EXPECT_FALSE(traced("menu: buy rifle"));
+
+    // After the hunt is won, the career is back in the shop with the coins to buy rifle 1.
+    ASSERT_TRUE(frames_until([&] { return traced("menu: buy rifle 1"); }, 200000)) << trace_text();
+    EXPECT_TRUE(traced("level 14 won"));
+    ASSERT_TRUE(frames_until([&] {
+        const game::Gun* gun = game::Gun::instance.get();
+        return gun && gun->object().name() == "Rifle1" && gun->object().active_in_hierarchy();
+    }, 20000)) << trace_text();
+    EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, 15);
+    EXPECT_EQ(game::Guns_Selection::g_no, 1);
+    EXPECT_GE(game::Prefs::get_int(keys::Coins), 0);
+    EXPECT_EQ(game::Prefs::get_int(keys::Gun(1)), 1);
+
+    // Rifle 1's model is the one shown, and it has rifle 1's own values, not rifle 0's.
+    const game::Gun& gun = *game::Gun::instance;
+    game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
+    ASSERT_NE(hud, nullptr);
+    for (std::size_t r = 0; r < hud->GunsModel.size(); ++r)
+        EXPECT_EQ(hud->GunsModel[r] && hud->GunsModel[r]->active_self(), r == 1) << r;
+    engine::SceneObject* rifle0 = session().world().scene().find("Rifle0", true);
+    ASSERT_NE(rifle0, nullptr);
+    const game::Gun& first = *rifle0->get<game::Gun>();
+    EXPECT_NE(gun.AmmoPack, first.AmmoPack);
+    EXPECT_NE(gun.CooldownTime, first.CooldownTime);
+    ASSERT_TRUE(gun.Bullets && first.Bullets);
+    const auto* bullet = gun.Bullets.get()->get<bullettime::Bullet>();
+    const auto* first_bullet = first.Bullets.get()->get<bullettime::Bullet>();
+    ASSERT_TRUE(bullet && first_bullet);
+    EXPECT_GT(bullet->Damage, first_bullet->Damage);
+    EXPECT_GT(bullet->Speed, first_bullet->Speed);
+
+    const PlayEnd end = run_headless(*s);
+    EXPECT_EQ(end.result, PlayResult::won) << end.reason << "\n" << trace_text();
 }
 
 TEST_F(FromLaunch, QuittingFromTheMenuEndsTheRunAsASuccess) {
