@@ -234,9 +234,10 @@ def level_grid(ids, selection):
     return grid, groups, buttons, start, back
 
 
-# The gun shop's display: the turntable stands left of the middle, so the specification panel
-# on the right never covers the rifle; the camera's overview pose is (0, 0, -2), looking along +Z.
-TURNTABLE_POSITION = (-0.45, 0.1, 0.0)
+# The gun shop's display: the turntable stands 1.5 m before the camera's overview pose (0, 0, -2,
+# looking along +Z) and left of the middle, so the specification panel on the right never covers
+# the longest rifle.
+TURNTABLE_POSITION = (-0.34, 0.12, -0.5)
 DISPLAY_BACKDROP = [0.16, 0.17, 0.16, 1]
 INSPECTION_BUTTONS = [("ButtViewButton", "BUTT", "ButtFun"), ("BodyViewButton", "BODY", "bodyFun"),
                       ("MagazineViewButton", "MAG", "MagFun"), ("ScopeViewButton", "SCOPE", "scopeFun"),
@@ -250,7 +251,7 @@ def gun_display(ids):
     models = [obj(ids, f"GunModel{r}", active=False, children=rifles.parts(mesh, ids, r, f"GunModel{r}"))
               for r in range(rifles.RIFLE_COUNT)]
     points = {}
-    for part, (_, position, look) in rifles.close_views().items():
+    for part, (position, look) in rifles.close_views().items():
         points[part] = (obj(ids, f"{part.capitalize()}View", position=position),
                         obj(ids, f"{part.capitalize()}Look", position=look))
     frame = obj(ids, "RifleFrame", rotation=(0, 90, 0),

@@ -220,12 +220,14 @@ def close_views():
     butt = mean([butt_z(r) for r in range(RIFLE_COUNT)])
     muzzle = mean([muzzle_z(r) for r in range(RIFLE_COUNT)])
     mag = mean([magazine_z(r) for r in range(RIFLE_COUNT)])
+    # On the rifle's right (+X), the side that faces the overview camera before the table turns,
+    # and about level with the part, so the look turns mostly sideways.
     return {
-        "butt": ((0.0, 0.12, butt - 0.15), (-0.45, 0.1, butt + 0.12), (0.0, -0.03, butt + 0.12)),
-        "body": ((0.0, 0.05, 0.0), (-0.5, 0.15, 0.0), (0.0, 0.0, 0.0)),
-        "mag": ((0.0, -0.08, mag), (-0.4, -0.2, mag + 0.05), (0.0, -0.08, mag + 0.05)),
-        "scope": ((0.0, 0.1, 0.0), (-0.38, 0.22, -0.05), (0.0, 0.09, 0.0)),
-        "muzzle": ((0.0, 0.015, muzzle), (-0.4, 0.1, muzzle - 0.1), (0.0, 0.015, muzzle - 0.08)),
+        "butt": ((0.45, 0.0, butt + 0.12), (0.0, -0.03, butt + 0.12)),
+        "body": ((0.5, 0.03, 0.0), (0.0, 0.0, 0.0)),
+        "mag": ((0.4, -0.06, mag + 0.05), (0.0, -0.08, mag + 0.05)),
+        "scope": ((0.38, 0.12, 0.0), (0.0, 0.09, 0.0)),
+        "muzzle": ((0.4, 0.03, muzzle - 0.1), (0.0, 0.015, muzzle - 0.08)),
     }
 
 
@@ -242,6 +244,6 @@ def specification(r):
         ("MAGAZINE", f"{rifle['clip']} + {rifle['reserve']}"),
         ("RELOAD", f"{rifle['reload']:.2f} s"),
         ("BOLT", f"{rifle['cooldown'] + rifle['bolt']:.2f} s"),
-        ("ZOOM", f"{len(zoom)} steps, up to {power:.0f}x"),
+        ("ZOOM", f"{len(zoom)} steps, {power:.0f}x"),
         ("RECOIL", f"{rifle['kick']:.1f}"),
     ]

@@ -173,5 +173,41 @@ TEST_F(FrontEndWindow, TheMenuTheLevelGridAndTheLoadingScreenShowTheirTextsButto
         EXPECT_GT(world().scene().find(name)->get<engine::UiTransform>()->screen_rect().y, banner_top) << name;
 }
 
+/// Share of the pixels whose brightness differs by more than 24 between two pictures.
+double changed_share(const Image& a, const Image& b) {
+    int changed = 0, count = 0;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2, ++count)
+            changed += std::abs(brightness(pixel_at(a, x, y)) - brightness(pixel_at(b, x, y))) > 24;
+    return count ? double(changed) / count : 0;
+}
+
+TEST_F(FrontEndWindow, TheGunShopShowsEachRifleWithItsPriceAndTheCashAndACloseView) {
+    for (int i = 0; i < 600 && !visible("ConsentAcceptButton"); ++i) frames(1);
+    press("ConsentAcceptButton");
+    for (int i = 0; i < 60 && !visible("MainMenuPanel"); ++i) frames(1);
+    game::Prefs::set_int(game::keys::Coins, 12345);
+    press("PlayButton");
+    press("ForestButton");
+    press("Level0Button");
+    press("StartButton");
+    ASSERT_TRUE(visible("GunSelectionPanel"));
+
+    const Image first = picture("gun_shop_rifle0.png");
+    EXPECT_GT(light_share(first, "CashText"), 0.005) << "the cash is not drawn";
+    EXPECT_GT(light_share(first, "Gun0SpecName"), 0.005) << "the specification panel is not drawn";
+    press("NextGunButton");
+    const Image second = picture("gun_shop_rifle1.png");
+    EXPECT_GT(light_share(second, "PriceText"), 0.005) << "the price is not drawn";
+    EXPECT_GT(light_share(second, "CashText"), 0.005);
+    EXPECT_GT(changed_share(first, second), 0.01) << "the two rifles look alike";
+
+    press("ScopeViewButton");
+    frames(180);
+    const Image close = picture("gun_shop_scope_view.png");
+    EXPECT_GT(changed_share(second, close), 0.05) << "the close view looks like the overview";
+    EXPECT_GT(light_share(close, "PriceText"), 0.005);
+}
+
 }  // namespace
 }  // namespace app
