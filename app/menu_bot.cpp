@@ -104,7 +104,11 @@ int MenuBot::best_rifle() {
 }
 
 void MenuBot::in_gun_shop(engine::World& world) {
-    if (!career_) return press(world, "SelectGunButton");
+    if (!career_) {
+        // A gun not owned shows no select button: rifle 0 always can be taken.
+        if (visible(world, "SelectGunButton")) return press(world, "SelectGunButton");
+        return press(world, "Gun0Button");
+    }
     const int best = best_rifle();
     if (game::Guns_Selection::g_no != best) return press(world, "Gun" + std::to_string(best) + "Button");
     if (visible(world, "BuyGunButton")) {

@@ -43,7 +43,7 @@ private:
     void in_front_end(engine::World& world);
     void in_level(engine::World& world);
     /// A career buys the best rifle the coins cover and takes the best it owns; a single level
-    /// takes the rifle the shop shows.
+    /// takes the rifle the shop shows, or rifle 0 when that one is not owned.
     void in_gun_shop(engine::World& world);
     /// The best rifle for sale (guns 1 to 5, dearer is better) that is owned or affordable;
     /// 0 when none is.

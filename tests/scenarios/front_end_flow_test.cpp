@@ -150,6 +150,19 @@ TEST_F(FromLaunch, ACareerBuysRifle1WithCoinsEarnedInPlayAndTakesItIntoTheNextLe
     EXPECT_EQ(end.result, PlayResult::won) << end.reason << "\n" << trace_text();
 }
 
+TEST_F(FromLaunch, ASingleLevelShownALockedRifleInTheShopTakesRifle0) {
+    store(keys::Unlocked, 10);
+    store(game::ServicesStartup::kConsentKey, game::ServicesStartup::kAccepted);
+    PlaySession* s = start(launch(10));
+    ASSERT_NE(s, nullptr);
+    // The shop reopens on the gun last shown, here one the store does not own.
+    game::Guns_Selection::g_no = 2;
+    ASSERT_TRUE(frames_until([&] { return game::Gun::instance.get() != nullptr; }, 20000)) << trace_text();
+    EXPECT_EQ(game::Gun::instance->object().name(), "Rifle0");
+    EXPECT_TRUE(traced("menu: press Gun0Button")) << trace_text();
+    EXPECT_EQ(game::Prefs::get_int(keys::Gun(2)), 0);
+}
+
 TEST_F(FromLaunch, QuittingFromTheMenuEndsTheRunAsASuccess) {
     store(game::ServicesStartup::kConsentKey, game::ServicesStartup::kAccepted);
     PlayOptions o = launch(0);
