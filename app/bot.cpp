@@ -1,13 +1,17 @@
 #include "app/bot.hpp"
 
+#include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/behaviour/behaviour.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/state/state.hpp"
 #include "game/targets/targets.hpp"
 #include "game/weapon/weapon.hpp"
+#include "kits/bullettime/bullettime.hpp"
+#include "kits/paths/paths.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -50,21 +54,28 @@ double angle_between(Vec3 a, Vec3 b) {
     return std::atan2(glm::length(glm::cross(u, v)), glm::dot(u, v)) * kDegrees;
 }
 
+/// Half the zone's smallest side, in metres.
+float zone_half_size(const engine::BoxCollider& box);
+
 /// The zone the bot shoots for: the head, where one bullet kills the smaller animals and two
-/// the larger; the body's first zone when it has no head.
-const engine::BoxCollider* aim_zone(const engine::SceneObject& body) {
+/// the larger; the body's first zone when it has no head. For a target that keeps moving, the
+/// roomiest body zone instead: a lead is never as true as an aim at a standing target.
+const engine::BoxCollider* aim_zone(const engine::SceneObject& body, bool roomiest = false) {
     const engine::BoxCollider* fallback = nullptr;
+    const engine::BoxCollider* widest = nullptr;
     std::vector<const engine::SceneObject*> stack{&body};
     while (!stack.empty()) {
         const engine::SceneObject* o = stack.back();
         stack.pop_back();
         if (const auto* box = o->get<engine::BoxCollider>(); box && o->get<bullettime::HitReceiver>()) {
-            if (o->get<game::Hit_Head>()) return box;
+            if (!roomiest && o->get<game::Hit_Head>()) return box;
             if (!fallback && o->compare_tag("Body")) fallback = box;
+            if (o->compare_tag("Body") && (!widest || zone_half_size(*box) > zone_half_size(*widest)))
+                widest = box;
         }
         for (const engine::SceneObject* c : o->children()) stack.push_back(c);
     }
-    return fallback;
+    return roomiest && widest ? widest : fallback;
 }
 
 Vec3 zone_centre(const engine::BoxCollider& box) { return box.transform().transform_point(box.centre()); }
@@ -79,6 +90,28 @@ bool alive(const engine::SceneObject* o) {
     if (!o || o->is_destroyed() || !o->active_in_hierarchy()) return false;
     const auto* damage = o->get<game::DamageManager>();
     return damage && damage->hp > 0 && !damage->death_handled();
+}
+
+/// A target running for its way out: it will not stand still again before it is gone.
+bool fleeing(const engine::SceneObject& o) {
+    const auto* agent = o.get<engine::NavAgent>();
+    return o.get<game::Charactor_Run_AI>() && agent && agent->enabled();
+}
+
+/// A target that will not stand for the bot to settle on: one that flees, or one carried along
+/// a route (on foot, or sitting in what moves it).
+bool keeps_moving(const engine::SceneObject& o) {
+    if (fleeing(o)) return true;
+    for (const engine::SceneObject* at = &o; at; at = at->parent())
+        if (const auto* walker = at->get<paths::PathMover>(); walker && walker->moving()) return true;
+    return false;
+}
+
+/// Metres per game second the rifle's bullets fly.
+float bullet_speed(const game::Gun& gun) {
+    const engine::SceneObject* shot = gun.Bullets.get();
+    const auto* bullet = shot ? shot->get<bullettime::Bullet>() : nullptr;
+    return bullet && bullet->Speed > 1.0f ? bullet->Speed : 400.0f;
 }
 
 }  // namespace
@@ -182,17 +215,20 @@ engine::SceneObject* Bot::pick_target(const engine::World& world, Vec3 eye) cons
         for (const auto& animal : levels->Animals) candidates.push_back(animal.get());
     for (game::DamageManager* d : world.scene().find_components<game::DamageManager>())
         candidates.push_back(&d->object());
+    // One that is getting away comes first: the others will still be there after the shot.
     engine::SceneObject* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
+    bool best_flees = false;
     for (engine::SceneObject* c : candidates) {
         if (!alive(c) || !aim_zone(*c)) continue;
         const float d = engine::distance(eye, c->transform().position());
-        if (d < best) best = d, nearest = c;
+        const bool flees = fleeing(*c);
+        if ((flees && !best_flees) || (flees == best_flees && d < best)) best = d, nearest = c, best_flees = flees;
     }
     return nearest;
 }
 
-void Bot::turn_toward(Vec3 eye, Vec3 forward, Vec3 point) {
+void Bot::turn_toward(Vec3 eye, Vec3 forward, Vec3 point, double yaw_rate, double pitch_rate) {
     const game::FPSController* look = game::FPSController::instance.get();
     if (!look) return;
     const Vec3 to = glm::normalize(point - eye);
@@ -201,14 +237,15 @@ void Bot::turn_toward(Vec3 eye, Vec3 forward, Vec3 point) {
     // The look controller turns by the input times its sensitivity, which the sight scales.
     const double per_unit_x = double(look->sensitivityX) * double(look->sensitivityXMult);
     const double per_unit_y = double(look->sensitivityY) * double(look->sensitivityYMult);
-    const auto input = [](double error, double per_unit) {
+    // A moving aim point adds its own turn per frame, so the view keeps up instead of trailing.
+    const auto input = [](double error, double rate, double per_unit) {
         if (!(std::abs(per_unit) > 1e-9)) return 0.0f;
-        const double turn = std::clamp(double(kAimGain) * error, -double(kMaxTurn), double(kMaxTurn));
+        const double turn = std::clamp(double(kAimGain) * error + rate, -double(kMaxTurn), double(kMaxTurn));
         return float(std::clamp(turn / per_unit, -double(engine::ProgrammaticInput::kMaxAxis),
                                 double(engine::ProgrammaticInput::kMaxAxis)));
     };
-    controls_.set_axis("Mouse X", input(yaw_error, per_unit_x));
-    controls_.set_axis("Mouse Y", input(pitch_error, per_unit_y));
+    controls_.set_axis("Mouse X", input(yaw_error, yaw_rate, per_unit_x));
+    controls_.set_axis("Mouse Y", input(pitch_error, pitch_rate, per_unit_y));
 }
 
 bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
@@ -258,8 +295,20 @@ bool Bot::in_sight(engine::World& world, Vec3 eye, const engine::BoxCollider& zo
     const std::optional<engine::RaycastHit> hit = physics->raycast(
         eye, point - eye,
         {.layers = static_cast<uint32_t>(game::camRAy::ignoreWalkThru),
+         .triggers = engine::QueryTriggers::ignore,  // a bullet flies through bare volumes
          .max_distance = engine::distance(eye, point) + 1.0f});
     return hit && hit->collider == &zone;
+}
+
+bool Bot::clear_ahead(engine::World& world, Vec3 eye, Vec3 point, float short_of) const {
+    auto* physics = world.find_service<engine::Physics>();
+    if (!physics) return true;
+    const float reach = engine::distance(eye, point) - short_of;
+    if (reach <= 0.0f) return true;
+    return !physics->raycast(eye, point - eye,
+                             {.layers = static_cast<uint32_t>(game::camRAy::ignoreWalkThru),
+                              .triggers = engine::QueryTriggers::ignore,
+                              .max_distance = reach});
 }
 
 void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
@@ -270,12 +319,15 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     if (!alive(target_.get())) {
         target_ = pick_target(world, eye);
         last_aim_time_ = -1.0;
+        target_velocity_ = Vec3{0, 0, 0};
+        lead_seen_ = false;
         standing_since_ = -1.0;
         steady_since_ = -1.0;
         hesitation_ = random_.range(0.0f, 0.4f);
     }
     engine::SceneObject* target = target_.get();
-    const engine::BoxCollider* zone = target ? aim_zone(*target) : nullptr;
+    const bool moving = target && keeps_moving(*target);
+    const engine::BoxCollider* zone = target ? aim_zone(*target, moving) : nullptr;
     if (!zone) {
         release_all();
         return;
@@ -285,31 +337,60 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
 
     // How fast the aim point moves, from what the bot saw last frame.
     const double now_game = world.time().time();
-    if (last_aim_time_ >= 0.0 && now_game > last_aim_time_)
-        target_speed_ = engine::distance(point, last_aim_point_) / float(now_game - last_aim_time_);
+    if (last_aim_time_ >= 0.0 && now_game > last_aim_time_) {
+        const Vec3 velocity = (point - last_aim_point_) / float(now_game - last_aim_time_);
+        target_speed_ = glm::length(velocity);
+        target_velocity_ = 0.5f * (target_velocity_ + velocity);
+    }
     last_aim_point_ = point;
     last_aim_time_ = now_game;
     if (target_speed_ >= kStandingSpeed) standing_since_ = -1.0;
     else if (standing_since_ < 0.0) standing_since_ = now_game;
 
-    turn_toward(eye, forward, point);
-    const double error = angle_between(forward, point - eye);
+    // A target that will not stand is met where it will be when the bullet gets there; the view
+    // turns with that point as it moves.
+    Vec3 aim = point;
+    double yaw_rate = 0.0, pitch_rate = 0.0;
+    if (moving) {
+        aim = point + target_velocity_ * float(kShotDelay + distance / bullet_speed(gun));
+        const Vec3 to = glm::normalize(aim - eye);
+        if (lead_seen_) {
+            yaw_rate = wrapped(yaw_of(to) - last_lead_yaw_);
+            pitch_rate = pitch_of(to) - last_lead_pitch_;
+        }
+        last_lead_yaw_ = yaw_of(to);
+        last_lead_pitch_ = pitch_of(to);
+        lead_seen_ = true;
+    } else {
+        lead_seen_ = false;
+    }
+
+    turn_toward(eye, forward, aim, yaw_rate, pitch_rate);
+    const double error = angle_between(forward, aim - eye);
     if (!gun.Zooming && error > kRaiseSightWithin) return;
     if (!scope_ready(world, gun, distance)) return;
 
     const double tolerance = std::atan(double(kAimTolerance * zone_half_size(*zone)) / double(distance)) * kDegrees;
-    const engine::UiImage* mark = gun.simpleAim.get();
-    const bool green = mark && mark->color == kGreen;
-    const bool standing = standing_since_ >= 0.0 && now_game - standing_since_ >= kSettleSeconds;
     const bool chambered = gun.gunState == game::Gun::Ready && gun.AmmoIn > 0;
     const double now = world.time().real_time();
-    if (!(error <= tolerance && green && standing && chambered && in_sight(world, eye, *zone))) {
+    bool ready = error <= tolerance && chambered && in_sight(world, eye, *zone);
+    if (moving) {
+        // Nothing may stand between the rifle and where the target is going.
+        ready = ready && clear_ahead(world, eye, aim, kLeadClearance);
+    } else {
+        const engine::UiImage* mark = gun.simpleAim.get();
+        const bool green = mark && mark->color == kGreen;
+        const bool standing = standing_since_ >= 0.0 && now_game - standing_since_ >= kSettleSeconds;
+        ready = ready && green && standing;
+    }
+    if (!ready) {
         steady_since_ = -1.0;
         controls_.release("Fire1");
         return;
     }
     if (steady_since_ < 0.0) steady_since_ = now;
-    if (now - steady_since_ < hesitation_) return;
+    // No hesitation over one that is getting away.
+    if (!moving && now - steady_since_ < hesitation_) return;
     controls_.press("Fire1");
     steady_since_ = -1.0;
     hesitation_ = random_.range(0.0f, 0.4f);

@@ -42,6 +42,11 @@ public:
     /// Game seconds a target must stand before the bot fires: a hunter waits for the animal to
     /// settle rather than shoot at one that may step on.
     static constexpr double kSettleSeconds = 1.0;
+    /// Game seconds from the press of "Fire1" to the bullet's flight, for the lead on a moving
+    /// target (a frame to read the press, then the shot's own start).
+    static constexpr double kShotDelay = 0.06;
+    /// Metres short of a moving target's lead point that the aim ray must be clear.
+    static constexpr float kLeadClearance = 1.5f;
 
 private:
     void release_all();
@@ -56,9 +61,14 @@ private:
     engine::SceneObject* pick_target(const engine::World& world, engine::Vec3 eye) const;
     /// Raises the sight, sets its step with the slider; true once the scope is ready.
     bool scope_ready(engine::World& world, game::Gun& gun, float distance);
-    void turn_toward(engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 point);
+    /// Turns the view toward `point`; `yaw_rate` and `pitch_rate` (degrees a frame) are how fast
+    /// the point itself moves.
+    void turn_toward(engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 point, double yaw_rate = 0.0,
+                     double pitch_rate = 0.0);
     /// The zone is the first thing the aim ray would meet.
     bool in_sight(engine::World& world, engine::Vec3 eye, const engine::BoxCollider& zone) const;
+    /// Nothing solid on the line to `point` short of its last `short_of` metres.
+    bool clear_ahead(engine::World& world, engine::Vec3 eye, engine::Vec3 point, float short_of) const;
 
     engine::ProgrammaticInput& controls_;
     engine::Random random_;
@@ -76,6 +86,11 @@ private:
     engine::Vec3 last_aim_point_{0, 0, 0};
     double last_aim_time_ = -1.0;
     float target_speed_ = 0.0f;
+    engine::Vec3 target_velocity_{0, 0, 0};
+    // Where the lead point lay last frame, seen from the rifle (degrees).
+    bool lead_seen_ = false;
+    double last_lead_yaw_ = 0.0;
+    double last_lead_pitch_ = 0.0;
     double standing_since_ = -1.0;
     double last_zoom_press_ = -1.0;
     double last_slider_tap_ = -1.0;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/behaviour/behaviour.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/state/state.hpp"
@@ -92,6 +93,7 @@ void Trace::observe(engine::World& world) {
     watch_coins(world);
     watch_infrared(world);
     watch_objectives(world);
+    watch_runs(world);
     watch_time_scale(world);
 }
 
@@ -171,6 +173,7 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     playing_ = false;
     began_ = false;
     bodies_.clear();
+    runners_.clear();
     bullet_ = {};
     shots_ = 0;
     shot_hit_ = false;
@@ -227,7 +230,20 @@ bool Trace::announce_level(engine::World& world, game::GamePlay_UI_Handler& hud)
         details += engine::log::str(details.empty() ? "" : ", ", "kills required ", kills[std::size_t(level)]);
     write(world, "targets: " + (hunt.empty() ? std::string("none") : hunt) +
                      (details.empty() ? "" : "; " + details));
+    // The people of the level who may break into a run (they are placed before it starts).
+    runners_.clear();
+    for (game::Nav_Move* move : world.scene().find_components<game::Nav_Move>())
+        runners_.push_back({.move = move, .running = move->enabled()});
     return true;
+}
+
+void Trace::watch_runs(engine::World& world) {
+    for (Runner& r : runners_) {
+        const game::Nav_Move* move = r.move.get();
+        const bool running = move && move->enabled() && move->object().active_in_hierarchy();
+        if (running && !r.running) write(world, move->object().name() + " runs");
+        r.running = r.running || running;
+    }
 }
 
 void Trace::watch_panels(engine::World& world) {

@@ -15,6 +15,7 @@
 namespace game {
 class DamageManager;
 class GamePlay_UI_Handler;
+class Nav_Move;
 class ScoreManager;
 }  // namespace game
 
@@ -46,6 +47,11 @@ private:
         int32_t hp = 0;
         bool dead = false;
     };
+    /// A person's run to a goal and whether it has been told.
+    struct Runner {
+        engine::Handle<game::Nav_Move> move;
+        bool running = false;
+    };
     /// A panel of the HUD and whether it was last seen shown.
     struct Panel {
         engine::Handle<engine::SceneObject> object;
@@ -68,6 +74,9 @@ private:
     /// The objective tracker: objectives begun, the kill counter, checkpoint messages, moves
     /// of the player, and the failure panel's text.
     void watch_objectives(engine::World& world);
+    /// "<name> runs" when a person of the level breaks into a run (a civilian, a companion or a
+    /// fleeing target).
+    void watch_runs(engine::World& world);
     /// Zone tags of this frame's strikes on `body`, from the hit sounds at the strike points.
     std::string zones_struck(const Body& body) const;
     void collect_strike_points(engine::World& world);
@@ -88,6 +97,7 @@ private:
     bool infrared_locked_ = false;
     std::vector<Panel> panels_;
     std::vector<Body> bodies_;
+    std::vector<Runner> runners_;
 
     engine::Handle<engine::SceneObject> bullet_;
     int shots_ = 0;
