@@ -9,12 +9,13 @@ only its start object fires). The first objective of every mission is a kill obj
 targets set the level clock.
 """
 
+import importlib
 import math
+import os
 
 import make_game_play as g
 
 FIRST_DESIGNED, LAST_DESIGNED = 0, 9
-BUILT_LEVELS = (0, 9)  # the missions with their content; the others keep a placeholder
 PEOPLE_LAYER = g.ANIMAL_LAYER  # warm bodies: the infrared overlay draws them too
 
 MATERIALS = {
@@ -156,7 +157,15 @@ def templates():
            civilian_template("Woman", "Woman")]
     for kind in ("Dealer", "Sniper"):
         out += [dead_person_template(kind, v) for v in range(3)]
+    for module in LEVEL_MODULES.values():
+        if hasattr(module, "templates"):
+            out += module.templates()
     return out
+
+
+def target_templates(name, kind, **fields):
+    """A target's live template and its three dead bodies."""
+    return [target_template(name, kind, **fields)] + [dead_person_template(kind, v) for v in range(3)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -189,6 +198,85 @@ def civilian(ids, name, kind, at, face, goal):
     return person, goal_marker
 
 
+def runner(ids, name, goal, speed=4.5):
+    """What makes a placed person able to run to `goal` (x, z): the animator, clips, agent and
+    run step, all placed idle; the goal's marker comes back with them."""
+    gx, gz = goal
+    goal_marker = g.obj(ids, name + "Goal", position=(gx, ground(gx, gz), gz))
+    return [
+        g.comp("Animator", parameters=[{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}]),
+        person_clips(),
+        g.comp("NavAgent", enabled=False, speed=speed, angular_speed=360.0, acceleration=8.0,
+               stopping_distance=0.5, auto_braking=True, update_rotation=True),
+        g.comp("Nav_Move", enabled=False, goal=g.ref(goal_marker)),
+    ], goal_marker
+
+
+def placed(ids, name, template, at, face, lift=0.0, active=True):
+    x, z = at
+    return g.obj(ids, name, template=template, position=(x, round(ground(x, z) + lift, 2), z),
+                 rotation=(0, facing(at, face), 0), active=active)
+
+
+def companion(ids, name, kind, at, face, goal, leader, speed=4.5):
+    """A bystander who keeps with `leader`: runs 0.2 s after `leader` starts to (Women_run). It has
+    no trigger of its own; the target's death alone does not move it."""
+    person = placed(ids, name, kind, at, face)
+    parts, goal_marker = runner(ids, name, goal, speed)
+    person["components"] = parts + [g.comp("Women_run", Enemy=g.ref(leader))]
+    return person, goal_marker
+
+
+def fleeing_target(ids, name, kind, at, face, goal, speed, active=True):
+    """A target who runs for `goal` when his run starts (Charactor_Run_AI): his body trigger and
+    kinematic body let him meet the "Fail" volume he stands in; leaving it ends the level."""
+    person = placed(ids, name, kind, at, face, active=active)
+    parts, goal_marker = runner(ids, name, goal, speed)
+    person["components"] = [
+        g.comp("CapsuleCollider", is_trigger=True, radius=0.4, height=1.8, direction=1, centre=[0, 0.9, 0]),
+        g.comp("Rigidbody", is_kinematic=True, use_gravity=False),
+    ] + parts + [g.comp("Charactor_Run_AI")]
+    return person, goal_marker
+
+
+def fail_volume(ids, name, centre, size, height=8.0):
+    """The "Fail" volume a fleeing target must not leave: `size` (x, z) metres around `centre`."""
+    x, z = centre
+    return g.obj(ids, name, tag="Fail", position=(x, round(ground(x, z) + height / 2 - 1.0, 2), z),
+                 components=[g.comp("BoxCollider", is_trigger=True, size=[size[0], height, size[1]])])
+
+
+def building(ids, name, at, size, material, yaw=0.0):
+    """A block of a town: a box on the ground whose walls stop bullets."""
+    x, z = at
+    sx, sy, sz = size
+    return g.obj(ids, name, position=(x, round(ground(x, z) + sy / 2 - 0.5, 2), z), rotation=(0, yaw, 0),
+                 components=[g.comp("BoxCollider", size=[sx, sy, sz]), g.surface_hit("DustHit")],
+                 children=[g.mesh(ids, name + "Mesh", "Cube", material, scale=(sx, sy, sz))])
+
+
+def car(ids, name, at, yaw, paint, open_top=False):
+    """A car on the ground at `at` (x, z): body, cabin (none for an open top) and four wheels. Its
+    collider covers the body only, so a head above an open top's doors stays in sight."""
+    x, z = at
+    parts = [g.mesh(ids, name + "Body", "Cube", paint, position=(0, 0.75, 0), scale=(1.8, 0.8, 4.2))]
+    if not open_top:
+        parts.append(g.mesh(ids, name + "Cabin", "Cube", paint, position=(0, 1.4, -0.3), scale=(1.6, 0.6, 2.2)))
+    parts += [g.mesh(ids, f"{name}Wheel{n}", "Cylinder", "Tyre", position=(sx * 0.9, 0.35, sz * 1.3),
+                     rotation=(0, 0, 90), scale=(0.7, 0.12, 0.7))
+              for n, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))]
+    body_top = 1.15 if open_top else 1.7
+    return g.obj(ids, name, position=(x, ground(x, z), z), rotation=(0, yaw, 0), children=parts, components=[
+        g.comp("BoxCollider", size=[1.8, body_top - 0.35, 4.2], centre=[0, (body_top + 0.35) / 2, 0]),
+        g.surface_hit("DustHit")])
+
+
+def require_in_sight(level, what, point):
+    """Stops the build when the valley floor hides `point` from the level's vantage."""
+    if not g.segment_clear(g.eye(level), point, margin=0.2):
+        raise SystemExit(f"error: level {level}: the ground hides {what} at {point}")
+
+
 class Mission:
     """One designed level as it is built: its content, objectives, vantage and briefing."""
 
@@ -198,8 +286,12 @@ class Mission:
         self.vantage = vantage  # (feet position, heading)
         self.children = []
         self.objectives = []
-        # What the confirmed briefing calls on the objective tracker.
+        # What the confirmed briefing calls on the objective tracker, and on the level's own
+        # objects after it: (object, component, operation).
         self.start_operation = "InitObjeiveMech"
+        self.start_calls = []
+        # What the interface shows when play begins on level 5.
+        self.helicopter = None
 
     def add(self, *objects):
         self.children.extend(objects)
@@ -266,8 +358,24 @@ BUILDERS = {0: level0, 9: level9}
 
 
 def missions(ids):
-    """The built missions by level index."""
-    return {level: BUILDERS[level](ids) for level in BUILT_LEVELS}
+    """The built missions by level index; the levels without one keep a placeholder."""
+    return {level: BUILDERS[level](ids) for level in sorted(BUILDERS)}
+
+
+def level_modules():
+    """The levels built in modules of their own, tools/levels/level<N>.py, by level index. Each has
+    `build(ids)` returning its Mission, and may have `MATERIALS`, `OUTFITS` and `templates()`."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels")
+    return {level: importlib.import_module(f"levels.level{level}")
+            for level in range(FIRST_DESIGNED, LAST_DESIGNED + 1)
+            if os.path.isfile(os.path.join(folder, f"level{level}.py"))}
+
+
+LEVEL_MODULES = level_modules()
+for _level, _module in LEVEL_MODULES.items():
+    MATERIALS.update(getattr(_module, "MATERIALS", {}))
+    OUTFITS.update(getattr(_module, "OUTFITS", {}))
+    BUILDERS[_level] = _module.build
 
 
 def start_object(ids, level):
@@ -278,4 +386,5 @@ def start_object(ids, level):
 
 
 def bind_start(start, tracker, mission):
-    start["components"][0]["fields"]["activated"] = [g.binding(tracker, "ObjectiveHandler", mission.start_operation)]
+    start["components"][0]["fields"]["activated"] = [g.binding(tracker, "ObjectiveHandler", mission.start_operation)] + \
+        [g.binding(target, component, operation) for target, component, operation in mission.start_calls]

@@ -1156,6 +1156,7 @@ def wire_hud(hud, rig, start_camera, missions, starts):
         if c["type"] == "Slider":
             c["fields"]["value_changed"] = [binding(rifle, "Gun", "sliderValue") for rifle in rig["rifles"]]
 
+    helicopter = {"HeliCopter": ref(missions[5].helicopter)} if 5 in missions and missions[5].helicopter else {}
     root["components"] = [comp(
         "GamePlay_UI_Handler",
         ObjectivePanel=ref(ui["ObjectivePanel"]),
@@ -1182,7 +1183,7 @@ def wire_hud(hud, rig, start_camera, missions, starts):
         hitText=ref(ui["HitText"]),
         ScoreText=ref(ui["ScoreText"]),
         ZoomText=ref(ui["ZoomText"], "Text"),
-        BloodImage=ref(ui["BloodImage"]))]
+        BloodImage=ref(ui["BloodImage"]), **helicopter)]
 
 
 # ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/render/render.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/behaviour/behaviour.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
@@ -498,10 +499,10 @@ TEST_F(GamePlayLevel, AShotIntoTheGroundARockOrATreeShowsAndSoundsWhereItLands) 
     }
 }
 
-// Designed missions come later; their levels already load, with placeholder content and no
-// animals, and the sniper level keeps its 30-second clock.
+// Designed missions place their own people; their levels load without errors, spawn no animals,
+// and the sniper level keeps its 30-second clock.
 TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothing) {
-    for (const int level : {0, 9}) {
+    for (const int level : {0, 5, 6, 7, 8, 9}) {
         engine::log::Capture log;
         load(level);
         for (const std::string& line : log.lines())
@@ -512,6 +513,59 @@ TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothi
         EXPECT_TRUE(LevelsContoller::instance->Animals.empty());
         EXPECT_FLOAT_EQ(Timer::timemanager->time, level == 9 ? 30.0f : 150.0f);
     }
+}
+
+// What the designed levels' own objects do before a shot: on level 5 the helicopter comes when
+// play begins, and with it the don's wife runs and he follows; on level 7 the player's arrival at
+// the vantage point lights the tower's fires; on level 8 it collects the coin lying there. None of
+// it happens on the other levels.
+TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
+    struct Case {
+        int level;
+        const char* before_play_shown;  // shown once the player stands at the vantage point
+        const char* before_play_gone;   // gone by then
+        const char* after_play_shown;   // shown once play begins
+        const char* runner;             // running once play begins
+    };
+    const Case cases[] = {
+        {5, nullptr, nullptr, "HeliCopter", "MafiaDon"},
+        {7, "TowerFire0", nullptr, nullptr, nullptr},
+        {8, "CoinSparkle", "Vantage8Coin_default", nullptr, nullptr},
+    };
+    const auto running = [this](const char* name) {
+        const auto* move = named(name).get<Nav_Move>();
+        return move && move->enabled();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        load(c.level);
+        frames(3);
+        if (c.before_play_shown) {
+            EXPECT_TRUE(named(c.before_play_shown).active_self());
+        }
+        if (c.before_play_gone) {
+            EXPECT_FALSE(named(c.before_play_gone).active_self());
+        }
+        if (c.after_play_shown) {
+            EXPECT_FALSE(named(c.after_play_shown).active_self());
+        }
+        if (c.runner) {
+            EXPECT_FALSE(running(c.runner));
+        }
+        ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+        frames(30);  // half a second of play: the companion follows 0.2 s after the lead
+        if (c.after_play_shown) {
+            EXPECT_TRUE(named(c.after_play_shown).active_in_hierarchy());
+        }
+        if (c.runner) {
+            EXPECT_TRUE(running(c.runner));
+        }
+    }
+    // The fires and the helicopter belong to their own levels.
+    load(6);
+    frames(3);
+    EXPECT_FALSE(named("TowerFire0").active_in_hierarchy());
+    EXPECT_FALSE(named("HeliCopter").active_in_hierarchy());
 }
 
 TEST_F(GamePlayLevel, TheGroundIsDrawnFromItsCollidersGridAndEveryMaterialHasALook) {

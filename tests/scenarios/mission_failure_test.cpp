@@ -1,11 +1,14 @@
 // The ways a designed level is lost, played on the shipped gameplay scene through scripted input:
-// left alone after the briefing, the clock that the mission sets runs out. Nothing else has
-// ended the level first, and the mission's target is still alive.
+// left alone after the briefing, the clock that the mission sets runs out, or the fleeing target
+// gets off his grounds first. Nothing else has ended the level first, and the mission's target is
+// still alive.
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
 #include "game/weapon/weapon.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
+
+#include <string>
 
 namespace app::testing {
 namespace {
@@ -16,14 +19,24 @@ struct Loss {
     const char* what;
     int level;
     const char* timeline;  // the input timeline file
+    /// Game seconds within which the level must be lost: [least, most].
     double least_game_seconds;
+    double most_game_seconds;
+    /// The failure panel's reason; empty for the clock running out, which gives none.
+    const char* failure_text;
 };
 
 TEST_F(MissionFailure, EachWayOfLosingADesignedLevelShowsTheFailurePanel) {
     const Loss losses[] = {
-        {"idle until the clock runs out", 0, "tests/scenarios/fixtures/confirm_then_idle.json", 80.0},
+        // The clock came from the mission (80 s for level 0's one target), not the level's time
+        // table (150 s); the tower level keeps its 30 s.
+        {"idle until the clock runs out", 0, "tests/scenarios/fixtures/confirm_then_idle.json", 80.0, 85.0, ""},
         {"idle on the tower level, whose clock is 30 s", 9, "tests/scenarios/fixtures/confirm_then_idle.json",
-         30.0},
+         30.0, 35.0, ""},
+        // The don runs some 30 m at a heavy man's pace to the edge of his grounds, long before his
+        // 80 s are up.
+        {"the mafia don left to run off his grounds", 5, "tests/scenarios/fixtures/confirm_then_idle.json", 5.0,
+         30.0, "Target Got away\u2026"},
     };
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.what);
@@ -35,11 +48,16 @@ TEST_F(MissionFailure, EachWayOfLosingADesignedLevelShowsTheFailurePanel) {
         const PlayEnd end = run_headless(*s);
         ASSERT_EQ(end.result, PlayResult::lost) << end.reason << "\n" << trace_text();
         EXPECT_GE(s->world().time().time(), loss.least_game_seconds) << trace_text();
+        EXPECT_LT(s->world().time().time(), loss.most_game_seconds) << trace_text();
         ASSERT_TRUE(game::Timer::timemanager);
-        EXPECT_LE(game::Timer::timemanager->time, 0.0f);
-        // The clock came from the mission (80 s for level 0's one target), not the level's time
-        // table (150 s); the tower level keeps its 30 s.
-        EXPECT_LT(s->world().time().time(), loss.least_game_seconds + 5.0) << trace_text();
+        const std::string reason = loss.failure_text;
+        if (reason.empty()) {
+            EXPECT_LE(game::Timer::timemanager->time, 0.0f);
+            EXPECT_FALSE(traced("failure text")) << trace_text();
+        } else {
+            EXPECT_GT(game::Timer::timemanager->time, 0.0f) << "the clock had not run out";
+            EXPECT_TRUE(traced("failure text \"" + reason + "\"")) << trace_text();
+        }
         EXPECT_FALSE(traced("kill: ")) << trace_text();
         EXPECT_FALSE(traced("success panel shown")) << trace_text();
         stop();

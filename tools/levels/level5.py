@@ -1,0 +1,70 @@
+"""Level 5, the escape: the mafia don leaves his villa for the helicopter waiting beyond his
+grounds. When play begins his wife sees the danger and runs for their car; he hurries after
+her lead toward the helicopter, and once he is off his grounds (the "Fail" volume) he is gone.
+The player must stop a running man without touching his wife."""
+
+import designed_levels as d
+import make_game_play as g
+
+MATERIALS = {
+    "DonSuit": [0.9, 0.9, 0.88],
+    "VillaPlaster": [0.86, 0.8, 0.66],
+    "RoofTiles": [0.6, 0.28, 0.18],
+    "HeliPaint": [0.16, 0.22, 0.18],
+    "RotorGrey": [0.3, 0.3, 0.3],
+    "Limousine": [0.05, 0.05, 0.06],
+}
+
+OUTFITS = {
+    "Don": ("DonSuit", "DonSuit", "Skin"),
+}
+
+VILLA = (-45.0, 256.0)
+DOOR = (-45.0, 246.0)
+HELIPAD = (18.0, 244.0)
+GROUNDS = ((-35.0, 245.0), (60.0, 34.0))  # centre and size of the don's grounds
+DON_SPEED = 3.2  # a heavy man in a hurry, metres a second
+
+
+def templates():
+    return d.target_templates("Don", "Don", hp=100, score=40)
+
+
+def helicopter(ids):
+    """Shown by the interface when play begins on this level, at the helipad."""
+    x, z = HELIPAD[0] + 6.0, HELIPAD[1] + 2.0
+    m = g.mesh
+    return g.obj(ids, "HeliCopter", active=False, position=(x, d.ground(x, z), z), rotation=(0, -90, 0),
+                 components=[g.comp("BoxCollider", size=[2.4, 2.6, 9.0], centre=[0, 1.7, -1.0]),
+                             g.surface_hit("DustHit")],
+                 children=[
+                     m(ids, "HeliCabin", "Capsule", "HeliPaint", position=(0, 1.7, 0), rotation=(90, 0, 0),
+                       scale=(2.2, 2.0, 2.4)),
+                     m(ids, "HeliTail", "Cylinder", "HeliPaint", position=(0, 2.1, -4.0), rotation=(90, 0, 0),
+                       scale=(0.4, 2.4, 0.4)),
+                     m(ids, "HeliRotor", "Cube", "RotorGrey", position=(0, 3.1, 0), scale=(10.0, 0.06, 0.3)),
+                     m(ids, "HeliSkidL", "Cube", "RotorGrey", position=(-1.0, 0.15, 0), scale=(0.12, 0.12, 3.4)),
+                     m(ids, "HeliSkidR", "Cube", "RotorGrey", position=(1.0, 0.15, 0), scale=(0.12, 0.12, 3.4))])
+
+
+def build(ids):
+    m = d.Mission(5, "Kill the mafia don before he leaves his grounds for the helicopter. Mind his "
+                     "wife.", None)
+    villa = d.building(ids, "Villa", VILLA, (16.0, 7.0, 10.0), "VillaPlaster")
+    roof = g.mesh(ids, "VillaRoof", "Cube", "RoofTiles", position=(VILLA[0], d.ground(*VILLA) + 6.8, VILLA[1]),
+                  scale=(17.0, 0.6, 11.0))
+    wife, wife_goal = d.civilian(ids, "DonWife", "Woman", (DOOR[0] - 1.2, DOOR[1] + 0.4), HELIPAD, (-80.0, 238.0))
+    don, don_goal = d.fleeing_target(ids, "MafiaDon", "Don", DOOR, HELIPAD, HELIPAD, DON_SPEED)
+    # He moves when she does: her run is the alarm.
+    don["components"].append(g.comp("Women_run", Enemy=g.ref(wife)))
+    grounds = d.fail_volume(ids, "DonGrounds", *GROUNDS)
+    limousine = d.car(ids, "Limousine", (-84.0, 236.0), 10.0, "Limousine")
+    heli = helicopter(ids)
+    m.add(villa, roof, grounds, wife, wife_goal, don, don_goal, limousine, heli)
+    m.helicopter = heli
+    m.objectives = [d.kill_objective([don])]
+    # The level's start begins the objectives and raises the alarm.
+    m.start_calls = [(wife, "Civilian_run_AI", "Running")]
+    for what, (x, z) in (("the villa door", DOOR), ("the edge of the grounds", (GROUNDS[0][0] + GROUNDS[1][0] / 2, DOOR[1]))):
+        d.require_in_sight(5, what, (x, d.ground(x, z) + 1.2, z))
+    return m
