@@ -1,7 +1,8 @@
 #pragma once
 /// Animation: named-clip animation players (play, stop, cross-fade, queue, clip speed,
 /// normalised time, events at normalised times) and animators (boolean, trigger, float and
-/// integer parameters). There is no skinning: playback is state that drawing and gameplay read.
+/// integer parameters). Clips with bone tracks move the bones below their player's object (the
+/// figures' parts hang on those bones); an animator's rules pick the clip its player plays.
 ///
 ///     world.add_subsystem<engine::AnimationSystem>();
 ///     auto& anim = rifle.add<engine::AnimationPlayer>();
@@ -13,6 +14,7 @@
 #include "engine/anim/animation_player.hpp"
 #include "engine/anim/animation_system.hpp"
 #include "engine/anim/animator.hpp"
+#include "engine/anim/bone_track.hpp"
 
 namespace engine {
 /// Declares the animation components and their records for scene files.

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/bone_track.hpp"
 #include "engine/data/declare.hpp"
 #include <functional>
 #include <string>
@@ -24,8 +25,8 @@ struct AnimationEvent {
     std::function<void()> action{};  ///< may be empty (a declared event with nothing bound)
 };
 
-/// A named clip: how long it runs, how fast, how it wraps, and its events. There is no pose
-/// data: what plays is state that drawing and gameplay read.
+/// A named clip: how long it runs, how fast, how it wraps, its events, and the keyed motion of
+/// the bones it moves (none for a clip that only times something, like a rifle's bolt cycle).
 struct AnimationClip {
     /// Its designer-set fields (see engine/data/declare.hpp).
     static void declare(RecordDeclaration<AnimationClip>& record);
@@ -35,6 +36,7 @@ struct AnimationClip {
     float speed = 1.0f;   ///< playback rate; negative plays backwards
     WrapMode wrap = WrapMode::once;
     std::vector<AnimationEvent> events{};
+    std::vector<BoneTrack> tracks{};
 };
 
 }  // namespace engine

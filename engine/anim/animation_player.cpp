@@ -25,6 +25,7 @@ AnimationState::AnimationState(AnimationClip clip) : clip_(std::move(clip)) {
     std::vector<AnimationEvent> events = std::move(clip_.events);
     clip_.events.clear();
     for (AnimationEvent& e : events) insert_event(std::move(e));
+    for (BoneTrack& track : clip_.tracks) sort_keys(track);
 }
 
 void AnimationState::insert_event(AnimationEvent event) {
@@ -61,6 +62,7 @@ void AnimationState::start() {
 
 void AnimationState::stop() {
     playing_ = false;
+    ended_weight_ = 0.0f;
     weight_ = target_weight_ = fade_rate_ = 0.0f;
     time_ = 0.0;
     include_start_ = true;
@@ -81,6 +83,7 @@ void AnimationState::advance_weight(double dt) {
 }
 
 void AnimationState::advance(double dt, std::vector<std::function<void()>>& fired) {
+    ended_weight_ = 0.0f;
     if (!playing_ || dt <= 0.0) return;
     const double len = length();
     const double from = time_;
@@ -101,6 +104,7 @@ void AnimationState::advance(double dt, std::vector<std::function<void()>>& fire
     const bool at_end = clip_.speed >= 0.0f ? to >= len : to <= 0.0;
     if (at_end && clip_.wrap == WrapMode::once) {
         // An ended clip rests at its end, so code that waits for a late normalised time sees it.
+        ended_weight_ = weight_;
         playing_ = false;
         weight_ = target_weight_ = fade_rate_ = 0.0f;
     }
@@ -136,6 +140,7 @@ void AnimationPlayer::add_clip(AnimationClip clip) {
     if (auto it = std::find_if(clips_.begin(), clips_.end(), same); it != clips_.end()) *it = clip;
     else clips_.push_back(clip);
     AnimationState fresh(bound(std::move(clip)));
+    bones_bound_ = false;
     if (AnimationState* existing = find(fresh.name())) {
         *existing = std::move(fresh);
         return;
@@ -160,7 +165,10 @@ void AnimationPlayer::sync_states() {
     for (const AnimationClip& c : clips_) {
         const bool has_state = std::any_of(states_.begin(), states_.end(),
                                            [&](const AnimationState& s) { return s.name() == c.name; });
-        if (!has_state) states_.emplace_back(bound(c));
+        if (!has_state) {
+            states_.emplace_back(bound(c));
+            bones_bound_ = false;
+        }
     }
 }
 
@@ -268,9 +276,99 @@ bool AnimationPlayer::set_speed(std::string_view name, float speed) {
 }
 
 void AnimationPlayer::advance(double dt, std::vector<std::function<void()>>& fired) {
+    drive_from_animator();
     for (AnimationState& s : states_) s.advance(dt, fired);
     for (AnimationState& s : states_) s.advance_weight(dt);
     start_queued();
+    apply_pose();
+}
+
+void AnimationPlayer::drive_from_animator() {
+    if (!animator_found_) {
+        // Looked up once: an animator is part of the character's make-up, not added in play.
+        animator_found_ = true;
+        if (Animator* a = object().get<Animator>()) animator_ = Handle<Animator>(*a);
+    }
+    if (Animator* a = animator_.get()) a->drive(*this);
+}
+
+void AnimationPlayer::bind_bones() {
+    bones_bound_ = true;
+    if (states_.size() < clips_.size()) sync_states();
+    bones_.clear();
+    has_tracks_ = false;
+    for (AnimationState& s : states_) {
+        s.bone_slots_.clear();
+        for (const BoneTrack& track : s.clip().tracks) {
+            has_tracks_ = true;
+            const auto same = [&](const Bone& b) { return b.path == track.path; };
+            auto it = std::find_if(bones_.begin(), bones_.end(), same);
+            if (it == bones_.end()) {
+                SceneObject* bone = track.path.empty() ? nullptr : object().find_child(track.path);
+                if (!bone)
+                    log::warn(log::str("AnimationPlayer on '", object().name(), "': clip '", s.name(),
+                                       "' moves bone '", track.path, "', which is not below it"));
+                bones_.push_back(Bone{track.path, bone ? Handle<SceneObject>(*bone) : Handle<SceneObject>()});
+                it = bones_.end() - 1;
+            }
+            s.bone_slots_.push_back(it->object ? static_cast<int>(it - bones_.begin()) : -1);
+        }
+    }
+    sums_.assign(bones_.size(), PoseSum{});
+}
+
+std::vector<std::string> AnimationPlayer::missing_bones() const {
+    std::vector<std::string> missing;
+    for (const AnimationClip& c : clips_)
+        for (const BoneTrack& track : c.tracks) {
+            if (std::find(missing.begin(), missing.end(), track.path) != missing.end()) continue;
+            if (track.path.empty() || !object().find_child(track.path)) missing.push_back(track.path);
+        }
+    return missing;
+}
+
+void AnimationPlayer::apply_pose() {
+    if (!bones_bound_) bind_bones();
+    if (!has_tracks_) return;
+    std::fill(sums_.begin(), sums_.end(), PoseSum{});
+    for (const AnimationState& s : states_) {
+        const float w = s.pose_weight();
+        if (w <= 0.0f) continue;
+        const std::vector<BoneTrack>& tracks = s.clip().tracks;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const int slot = s.bone_slots_[i];
+            if (slot < 0) continue;
+            const BonePose pose = sample(tracks[i], s.time(), s.length(), s.wrap_mode());
+            PoseSum& sum = sums_[static_cast<std::size_t>(slot)];
+            if (pose.rotation) {
+                // Quaternions q and -q are one rotation: sum them on the same side.
+                const Quat q = glm::dot(sum.rotation, *pose.rotation) < 0.0f ? -*pose.rotation : *pose.rotation;
+                sum.rotation += q * w;
+                sum.rotation_weight += w;
+            }
+            if (pose.position) {
+                sum.position += *pose.position * w;
+                sum.position_weight += w;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        const PoseSum& sum = sums_[i];
+        if (sum.rotation_weight <= 0.0f && sum.position_weight <= 0.0f) continue;
+        SceneObject* bone = bones_[i].object.get();
+        if (!bone) continue;
+        Transform& t = bone->transform();
+        if (sum.rotation_weight > 0.0f) {
+            const Quat target = glm::normalize(sum.rotation);
+            t.set_local_rotation(sum.rotation_weight >= 1.0f ? target
+                                                            : slerp(t.local_rotation(), target, sum.rotation_weight));
+        }
+        if (sum.position_weight > 0.0f) {
+            const Vec3 target = sum.position / sum.position_weight;
+            t.set_local_position(sum.position_weight >= 1.0f ? target
+                                                            : lerp(t.local_position(), target, sum.position_weight));
+        }
+    }
 }
 
 void AnimationPlayer::start_queued() {
@@ -301,7 +399,8 @@ void AnimationClip::declare(RecordDeclaration<AnimationClip>& record) {
         .field("length", &AnimationClip::length)
         .field("speed", &AnimationClip::speed)
         .field("wrap", &AnimationClip::wrap)  // 0 once, 1 loop, 2 clamp forever
-        .field("events", &AnimationClip::events);
+        .field("events", &AnimationClip::events)
+        .field("tracks", &AnimationClip::tracks);
 }
 
 void AnimationPlayer::declare(Declaration<AnimationPlayer>& type) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/anim/animation_clip.hpp"
+#include "engine/anim/animator.hpp"
 #include "engine/core/core.hpp"
 #include "engine/data/declare.hpp"
 
@@ -32,6 +33,9 @@ public:
     void set_wrap_mode(WrapMode wrap) { clip_.wrap = wrap; }
     /// Blend weight 0..1; a cross-fade moves it over the fade time.
     float weight() const { return weight_; }
+    /// The weight its bone tracks have on the pose of this frame: its weight while it plays, and
+    /// in the frame a clip that plays once ends, the weight it ended with (so its last pose shows).
+    float pose_weight() const { return playing_ ? weight_ : ended_weight_; }
     bool is_playing() const { return playing_; }
 
 private:
@@ -51,7 +55,10 @@ private:
     float weight_ = 0.0f;
     float target_weight_ = 0.0f;
     float fade_rate_ = 0.0f;  // weight per game second
+    float ended_weight_ = 0.0f;
     bool playing_ = false;
+    // The player's bone slot of each of the clip's tracks (-1: no such bone).
+    std::vector<int> bone_slots_;
     // Set when time is placed by hand or by a (re)start, so an event at exactly that time fires.
     bool include_start_ = true;
 };
@@ -122,9 +129,18 @@ public:
     bool animate_off_screen() const { return animate_off_screen_; }
     void set_animate_off_screen(bool on) { animate_off_screen_ = on; }
 
-    /// One frame of playback: time, events, fades, then the queue. Events crossed are appended
-    /// to `fired` so that they run after every player has advanced.
+    /// One frame of playback: the animator's choice of clip, time, events, fades, the queue, then
+    /// the pose of the bones. Events crossed are appended to `fired` so that they run after every
+    /// player has advanced.
     void advance(double dt, std::vector<std::function<void()>>& fired);
+    /// Sets the bones its playing clips move to their blended pose: clips weighted by their
+    /// weights; where the weights of the clips moving a bone sum to less than one (a clip fading
+    /// in from none), the rest of the weight keeps the bone's pose of the last frame, so a fade
+    /// never pops. Bones no playing clip moves keep their pose.
+    void apply_pose();
+    /// The paths of its clips' bone tracks that name no object below this player's object, each
+    /// once, in the order first named.
+    std::vector<std::string> missing_bones() const;
 
     void on_create() override;
     void on_enable() override;
@@ -146,8 +162,30 @@ private:
     void play_named(const std::string& name) { play(name); }
     void stop_all() { stop(); }
 
+    /// Finds the bones of every clip's tracks below this object, once per set of clips.
+    void bind_bones();
+    void drive_from_animator();
+
+    struct Bone {
+        std::string path;
+        Handle<SceneObject> object;
+    };
+    /// A bone's pose of this frame as it is summed over the playing clips.
+    struct PoseSum {
+        Quat rotation{0, 0, 0, 0};
+        Vec3 position{0, 0, 0};
+        float rotation_weight = 0.0f;
+        float position_weight = 0.0f;
+    };
+
     std::vector<AnimationClip> clips_;
     std::vector<AnimationState> states_;
+    std::vector<Bone> bones_;
+    std::vector<PoseSum> sums_;
+    bool bones_bound_ = false;
+    bool has_tracks_ = false;
+    Handle<Animator> animator_;
+    bool animator_found_ = false;
     std::deque<std::string> queue_;
     std::string clip_;
     bool play_automatically_ = true;

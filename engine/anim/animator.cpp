@@ -1,5 +1,7 @@
 #include "engine/anim/animator.hpp"
 
+#include "engine/anim/animation_player.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +124,53 @@ bool Animator::consume_trigger(std::string_view name) {
     return true;
 }
 
+void Animator::set_rules(std::vector<AnimatorRule> rules) {
+    rules_ = std::move(rules);
+    current_rule_ = -1;
+}
+
+bool Animator::holds(const AnimatorRule& rule) const {
+    if (rule.parameter.empty()) return true;
+    const AnimatorParameter* p = find(rule.parameter);
+    if (!p) return false;
+    if (p->kind == AnimatorParameterKind::boolean || p->kind == AnimatorParameterKind::trigger)
+        return p->value != 0.0;
+    return p->value > rule.above;
+}
+
+void Animator::drive(AnimationPlayer& player) {
+    if (rules_.empty() || !is_active_and_enabled()) return;
+    if (!held_clip_.empty()) {
+        if (player.is_playing(held_clip_)) return;
+        held_clip_.clear();
+        current_rule_ = -1;
+    }
+    for (std::size_t i = 0; i < rules_.size(); ++i) {
+        const AnimatorRule& rule = rules_[i];
+        if (!holds(rule)) continue;
+        const AnimatorParameter* p = rule.parameter.empty() ? nullptr : find(rule.parameter);
+        if (p && p->kind == AnimatorParameterKind::trigger) {
+            consume_trigger(rule.parameter);
+            player.stop(rule.clip);
+            if (player.cross_fade(rule.clip, rule.fade)) held_clip_ = rule.clip;
+            current_rule_ = static_cast<int>(i);
+            return;
+        }
+        // Asked for on a change of rule only, so code may still play a clip of its own between.
+        if (current_rule_ != static_cast<int>(i)) player.cross_fade(rule.clip, rule.fade);
+        current_rule_ = static_cast<int>(i);
+        return;
+    }
+    current_rule_ = -1;
+}
+
+void AnimatorRule::declare(RecordDeclaration<AnimatorRule>& record) {
+    record.field("clip", &AnimatorRule::clip, not_empty())
+        .field("parameter", &AnimatorRule::parameter)
+        .field("above", &AnimatorRule::above)
+        .field("fade", &AnimatorRule::fade, non_negative());
+}
+
 void AnimatorParameter::declare(RecordDeclaration<AnimatorParameter>& record) {
     record.field("name", &AnimatorParameter::name)
         .field("kind", &AnimatorParameter::kind)  // 0 bool, 1 trigger, 2 float, 3 integer
@@ -130,6 +179,7 @@ void AnimatorParameter::declare(RecordDeclaration<AnimatorParameter>& record) {
 
 void Animator::declare(Declaration<Animator>& type) {
     type.field("parameters", &Animator::parameters_)
+        .field("rules", &Animator::rules_)
         .op("set_trigger", &Animator::set_trigger_named)
         .op("reset_trigger", &Animator::reset_trigger_named);
 }

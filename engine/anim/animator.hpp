@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class AnimationPlayer;
+
 enum class AnimatorParameterKind { boolean, trigger, floating, integer };
 
 /// One named parameter of an animator. A trigger is a boolean that clears itself when read.
@@ -18,6 +20,18 @@ struct AnimatorParameter {
     std::string name{};
     AnimatorParameterKind kind = AnimatorParameterKind::boolean;
     double value = 0.0;  ///< booleans and triggers hold 0 or 1; integers hold whole numbers
+};
+
+/// A clip the animator plays while a parameter holds: a boolean or trigger that is set, a float
+/// or integer above `above`. A rule with no parameter always holds (the fallback, listed last).
+struct AnimatorRule {
+    /// Its designer-set fields (see engine/data/declare.hpp).
+    static void declare(RecordDeclaration<AnimatorRule>& record);
+
+    std::string clip{};
+    std::string parameter{};
+    double above = 0.5;
+    double fade = 0.2;  ///< seconds of cross-fade into the clip
 };
 
 /// The parameters that drive a character's animation (booleans, triggers, floats, integers by
@@ -50,6 +64,15 @@ public:
     /// True once per raise: reading clears it.
     bool consume_trigger(std::string_view name);
 
+    /// The rules that choose its player's clip, in order: the first that holds wins.
+    const std::vector<AnimatorRule>& rules() const { return rules_; }
+    void set_rules(std::vector<AnimatorRule> rules);
+    /// Called by the player on its object every frame before it advances: cross-fades to the
+    /// clip of the first rule that holds when that rule changes. A trigger's rule consumes the
+    /// trigger, starts its clip over and keeps it until the clip ends. Nothing while disabled or
+    /// without rules (code then plays the clips itself).
+    void drive(AnimationPlayer& player);
+
     void on_create() override;
 
 private:
@@ -64,7 +87,12 @@ private:
     AnimatorParameter* writable(std::string_view name, AnimatorParameterKind kind);
     double read(std::string_view name, AnimatorParameterKind kind) const;
 
+    bool holds(const AnimatorRule& rule) const;
+
     std::vector<AnimatorParameter> parameters_;
+    std::vector<AnimatorRule> rules_;
+    int current_rule_ = -1;
+    std::string held_clip_;  // a triggered clip that plays out before the rules are read again
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/anim/anim.hpp"
 #include "engine/data/data.hpp"
+#include "engine/data/scene_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,47 @@ TEST_F(AnimTypesTest, ScenesCanCallTriggersAndPlaybackByName) {
     EXPECT_TRUE(player.is_playing("Drop"));
     EXPECT_TRUE(call_operation(player, "stop"));
     EXPECT_FALSE(player.is_playing());
+}
+
+TEST_F(AnimTypesTest, ScenesCarryBoneTracksAndRulesThatMoveTheFigure) {
+    // A leg swung by a walk that the animator's "Walk" parameter picks over the idle clip.
+    const Report report = load_scene_text(world, R"({"objects": [{"name": "Man", "components": [
+        {"type": "Animator", "fields": {"parameters": [{"name": "Walk", "kind": 0, "value": 1}],
+            "rules": [{"clip": "Walk", "parameter": "Walk", "fade": 0}, {"clip": "Idle"}]}},
+        {"type": "AnimationPlayer", "fields": {"clip": "Idle", "clips": [
+            {"name": "Idle", "length": 1, "wrap": 1},
+            {"name": "Walk", "length": 1, "wrap": 1, "tracks": [{"path": "Hip/LegL",
+                "rotations": [{"time": 0, "rotation": [40, 0, 0]}, {"time": 1, "rotation": [40, 0, 0]}],
+                "positions": [{"time": 0, "position": [0.1, 0.9, 0]}]}]}]}}],
+        "children": [{"name": "Hip", "children": [{"name": "LegL"}]}]}]})", "walker.json");
+    ASSERT_TRUE(report.ok()) << report.lines().front();
+    for (int i = 0; i < 3; ++i) world.step(kFrame);
+    const SceneObject* leg = world.scene().find("Man")->find_child("Hip/LegL");
+    ASSERT_NE(leg, nullptr);
+    EXPECT_NEAR(euler_angles(leg->transform().local_rotation()).x, 40.0f, 0.05f);
+    EXPECT_FLOAT_EQ(leg->transform().local_position().y, 0.9f);
+}
+
+TEST_F(AnimTypesTest, TheValidatorNamesEachMissingBoneOnceAndRulesWithoutTheirClip) {
+    // "Hip/Tail" is moved by two clips and by two tracks of one; "Jump" is no clip of the player.
+    const Report report = load_scene_text(world, R"({"objects": [{"name": "Dog", "components": [
+        {"type": "Animator", "fields": {"rules": [{"clip": "Jump", "parameter": "Up"}, {"clip": "Walk"}]}},
+        {"type": "AnimationPlayer", "fields": {"clips": [
+            {"name": "Walk", "tracks": [{"path": "Hip/Tail"}, {"path": "Hip"}, {"path": "Hip/Tail"}]},
+            {"name": "Run", "tracks": [{"path": "Hip/Tail"}, {"path": "Head"}]}]}}],
+        "children": [{"name": "Hip"}]}]})", "dog.json");
+    std::vector<std::string> lines;
+    for (const Problem& p : report.problems()) lines.push_back(p.text());
+    const auto count = [&](std::string_view fragment) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+    };
+    EXPECT_EQ(count("dog.json: warning: Dog: AnimationPlayer.clips: a clip moves bone 'Hip/Tail', "
+                    "which is not below this object"), 1);
+    EXPECT_EQ(count("bone 'Head'"), 1);
+    EXPECT_EQ(count("bone 'Hip'"), 0);
+    EXPECT_EQ(count("Dog: Animator.rules: rule plays clip 'Jump', which no AnimationPlayer of this object has"), 1);
+    EXPECT_EQ(count("clip 'Walk'"), 0);
 }
 
 }  // namespace
