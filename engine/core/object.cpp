@@ -20,30 +20,44 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
+void Transform::recompute() const {
     const Transform* p = parent();
-    if (!p) return local_position_;
-    return p->position() + p->rotation() * (p->lossy_scale() * local_position_);
+    if (!p) {
+        world_position_ = local_position_;
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    } else {
+        p->refresh();
+        world_position_ = p->world_position_ + p->world_rotation_ * (p->world_scale_ * local_position_);
+        world_rotation_ = glm::normalize(p->world_rotation_ * local_rotation_);
+        world_scale_ = p->world_scale_ * local_scale_;
+    }
+    stale_ = false;
 }
 
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+void Transform::changed() {
+    if (stale_) return;
+    stale_ = true;
+    ++change_count_;
+    owner_.world().note_pose_change();
+    for (SceneObject* child : owner_.children()) child->transform().changed();
 }
 
-Vec3 Transform::lossy_scale() const {
-    const Transform* p = parent();
-    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+void Transform::layer_changed() {
+    ++change_count_;
+    owner_.world().note_pose_change();
 }
 
 void Transform::set_position(Vec3 world_position) {
     const Transform* p = parent();
     local_position_ = p ? p->inverse_transform_point(world_position) : world_position;
+    changed();
 }
 
 void Transform::set_rotation(Quat world_rotation) {
     const Transform* p = parent();
     local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+    changed();
 }
 
 void Transform::set_pose(Vec3 world_position, Quat world_rotation) {
@@ -65,13 +79,13 @@ void Transform::translate(Vec3 offset, Space space) {
 
 void Transform::rotate(Vec3 euler_degrees, Space space) {
     Quat delta = euler(euler_degrees);
-    if (space == Space::self) local_rotation_ = glm::normalize(local_rotation_ * delta);
+    if (space == Space::self) set_local_rotation(local_rotation_ * delta);
     else set_rotation(delta * rotation());
 }
 
 void Transform::rotate(Vec3 axis_dir, float degrees, Space space) {
     Quat delta = angle_axis(degrees, axis_dir);
-    if (space == Space::self) local_rotation_ = glm::normalize(local_rotation_ * delta);
+    if (space == Space::self) set_local_rotation(local_rotation_ * delta);
     else set_rotation(delta * rotation());
 }
 
@@ -93,7 +107,9 @@ void SceneObject::set_layer(int layer) {
         log::warn(log::str("layer ", layer, " for \"", name_, "\" is outside 0..31; kept ", layer_));
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.layer_changed();
 }
 
 void SceneObject::set_active(bool active) {
@@ -143,7 +159,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
     if (keep_world_pose) {
         transform_.set_position(position);
         transform_.set_rotation(rotation);
-        transform_.local_scale_ = parent ? safe_divide(scale, parent->transform_.lossy_scale()) : scale;
+        transform_.set_local_scale(parent ? safe_divide(scale, parent->transform_.lossy_scale()) : scale);
     }
     refresh_active(parent ? parent->active_in_hierarchy_ : true);
 }

@@ -2,6 +2,7 @@
 #include "engine/core/component.hpp"
 #include "engine/math/math.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,34 +17,60 @@ class World;
 /// Which frame a rotation or translation is expressed in.
 enum class Space { self, world };
 
-/// Local pose of a scene object, and its world pose through its parents. World values are
-/// derived on demand from the parent chain, so they are never stale.
+/// Local pose of a scene object, and its world pose through its parents. The world pose is
+/// cached: it is recomputed on the first read after this transform or an ancestor changed, so a
+/// clean read costs a load.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     SceneObject& object() const { return owner_; }
     /// The parent's transform, or null at the root.
     Transform* parent() const;
 
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        changed();
+    }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = glm::normalize(q);
+        changed();
+    }
     Vec3 local_euler_angles() const { return engine::euler_angles(local_rotation_); }
-    void set_local_euler_angles(Vec3 degrees) { local_rotation_ = euler(degrees); }
+    void set_local_euler_angles(Vec3 degrees) { set_local_rotation(euler(degrees)); }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        changed();
+    }
 
-    Vec3 position() const;
+    Vec3 position() const {
+        refresh();
+        return world_position_;
+    }
     void set_position(Vec3 world_position);
-    Quat rotation() const;
+    Quat rotation() const {
+        refresh();
+        return world_rotation_;
+    }
     void set_rotation(Quat world_rotation);
     Vec3 euler_angles() const { return engine::euler_angles(rotation()); }
     void set_euler_angles(Vec3 degrees) { set_rotation(euler(degrees)); }
     /// Scale in the world, ignoring any shear from rotated parents.
-    Vec3 lossy_scale() const;
+    Vec3 lossy_scale() const {
+        refresh();
+        return world_scale_;
+    }
     void set_pose(Vec3 world_position, Quat world_rotation);
+
+    /// Grows each time the world pose may have changed since it was last read (this transform
+    /// or an ancestor moved, or the object changed parent or layer, which colliders follow).
+    /// Compare two readings for equality only: it wraps.
+    std::uint32_t change_count() const { return change_count_; }
 
     Vec3 forward() const { return forward_of(rotation()); }
     Vec3 right() const { return right_of(rotation()); }
@@ -65,10 +92,26 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Scene;
+    void refresh() const {
+        if (stale_) recompute();
+    }
+    void recompute() const;
+    /// Marks this world pose and those below it stale. A stale transform's descendants are all
+    /// stale already (a pose is only made fresh after its parent's), so the walk stops there.
+    void changed();
+    /// Colliders are filtered by layer, so a new layer counts as a change to them.
+    void layer_changed();
+
     SceneObject& owner_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
+    mutable Vec3 world_position_{0, 0, 0};
+    mutable Quat world_rotation_{1, 0, 0, 0};
+    mutable Vec3 world_scale_{1, 1, 1};
+    std::uint32_t change_count_ = 0;
+    mutable bool stale_ = true;
 };
 
 /// A node of a scene: name, tag, layer, active flag, parent and ordered children, a transform and

@@ -26,6 +26,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
 void Scene::attach(SceneObject& object, SceneObject* parent) {
     object.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&object);
+    object.transform_.changed();
 }
 
 void Scene::detach(SceneObject& object) {

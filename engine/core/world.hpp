@@ -133,9 +133,16 @@ public:
     /// Scheduled calls pending in this world.
     std::size_t scheduled_count() const { return routines_.call_count(); }
 
+    /// Grows each time a transform of this world changes (see `Transform::change_count`), so a
+    /// copy of poses can tell at a glance that nothing moved. Compare readings for equality only.
+    uint64_t pose_changes() const { return pose_changes_; }
+
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Transform;
+
+    void note_pose_change() { ++pose_changes_; }
 
     struct PendingScene {
         std::string name;
@@ -205,6 +212,7 @@ private:
     std::vector<Handle<SceneObject>> lost_components_;
     bool freed_anything_ = false;
     std::unique_ptr<PendingScene> pending_scene_;
+    uint64_t pose_changes_ = 0;
 };
 
 }  // namespace engine
