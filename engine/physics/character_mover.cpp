@@ -126,7 +126,7 @@ CollisionFlags CharacterMover::move(Vec3 displacement) {
         return flags_ = collided_none;
     }
     detail::PhysicsWorld& world = *physics_->impl_;
-    world.prepare_query();
+    world.sync_moved();
     const auto& capsule = static_cast<const btCapsuleShape&>(*state_->built.shape);
     const btScalar skin = std::isfinite(skin_width_) ? std::max(0.0f, skin_width_) : 0;
     const Sweeper sweeper{world, capsule, state_->object.get(), skin};

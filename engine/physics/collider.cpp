@@ -57,7 +57,7 @@ Bounds Collider::bounds() const {
         const Vec3 p = object().transform().position();
         return {p, p};
     }
-    physics_->impl_->prepare_query();
+    physics_->impl_->sync_moved();
     btTransform t;
     if (state_->object) {
         t = state_->object->getWorldTransform();

@@ -154,7 +154,7 @@ void Physics::set_gravity(Vec3 g) {
 std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, const RayQuery& query) {
     RaySpan ray;
     if (!make_ray(origin, direction, query.max_distance, ray)) return std::nullopt;
-    impl_->prepare_query();
+    impl_->sync_moved();
     FirstRayHit cb(query.layers, query.triggers == QueryTriggers::ignore);
     detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
     if (!cb.hasHit()) return std::nullopt;
@@ -179,7 +179,7 @@ void Physics::raycast_all_into(std::vector<RaycastHit>& out, Vec3 origin, Vec3 d
     out.clear();
     RaySpan ray;
     if (!make_ray(origin, direction, query.max_distance, ray)) return;
-    impl_->prepare_query();
+    impl_->sync_moved();
     AllRayHits cb(ray, query.layers, query.triggers == QueryTriggers::ignore, out);
     detail::ray_test(impl_->bt(), ray.from, ray.to, cb);
     // Bullet's broadphase order shifts as colliders move between its trees; distance, with
@@ -196,7 +196,7 @@ std::optional<RaycastHit> Physics::sphere_cast(Vec3 origin, float radius, Vec3 d
     if (!make_ray(origin, direction, query.max_distance, ray) || !std::isfinite(radius) || radius <= 0)
         return std::nullopt;
     if ((ray.to - ray.from).length2() < btScalar(1e-12)) return std::nullopt;
-    impl_->prepare_query();
+    impl_->sync_moved();
     const btSphereShape sphere(radius);
     FirstSweepHit cb(ray.from, ray.to, query.layers, query.triggers == QueryTriggers::ignore);
     const btTransform from(btQuaternion::getIdentity(), ray.from);
@@ -217,7 +217,7 @@ std::optional<RaycastHit> Physics::sphere_cast(Vec3 origin, float radius, Vec3 d
 std::vector<Collider*> Physics::overlap_sphere(Vec3 centre, float radius, const OverlapQuery& query) {
     std::vector<Collider*> out;
     if (!finite(centre) || !std::isfinite(radius) || radius < 0) return out;
-    impl_->prepare_query();
+    impl_->sync_moved();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -227,7 +227,9 @@ std::vector<Collider*> Physics::overlap_sphere(Vec3 centre, float radius, const 
     return out;
 }
 
-void Physics::sync_transforms() { impl_->full_sync(); }
+void Physics::sync_transforms() { impl_->sync_moved(); }
+
+const PhysicsStats& Physics::stats() const { return impl_->stats(); }
 
 std::size_t Physics::collider_count() const { return impl_->collider_count(); }
 

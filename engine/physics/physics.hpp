@@ -81,6 +81,12 @@ struct RaycastHit {
     Rigidbody* rigidbody() const { return collider->attached_rigidbody(); }
 };
 
+/// What the pose synchronisation has done so far, for tests and benchmarks.
+struct PhysicsStats {
+    uint64_t sync_passes = 0;  ///< passes that looked at the colliders' transforms
+    uint64_t poses_read = 0;   ///< colliders and bodies whose pose was read again
+};
+
 /// The physics world of one game world (Bullet behind it).
 class Physics : public Subsystem {
 public:
@@ -122,8 +128,10 @@ public:
     /// coarse hulls. Navigation builds its mesh from these.
     std::vector<Vec3> static_triangles(uint32_t layer_mask);
 
-    /// Reads every collider's and body's pose from its object now.
+    /// Brings every collider and body to where its object is now. Queries and steps do this
+    /// themselves; only those whose transform changed since are read again.
     void sync_transforms();
+    const PhysicsStats& stats() const;
 
     /// Colliders in the physics world (each collider once, bodies' colliders included).
     std::size_t collider_count() const;

@@ -55,19 +55,15 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PoseStamp PhysicsWorld::read_pose(const SceneObject& object, bool with_rotation) {
+    // Reading through the cached world pose also makes it fresh, so the next change to the
+    // transform or an ancestor counts again.
     const Transform& t = object.transform();
     PoseStamp p;
     p.layer = object.layer();
-    if (!object.parent()) {
-        // Most level geometry sits at the root: its local pose is its world pose.
-        p.position = t.local_position();
-        if (with_rotation) p.rotation = t.local_rotation();
-        p.scale = t.local_scale();
-        return p;
-    }
     p.position = t.position();
     if (with_rotation) p.rotation = t.rotation();
     p.scale = t.lossy_scale();
+    p.changes = t.change_count();
     return p;
 }
 
@@ -205,7 +201,6 @@ void PhysicsWorld::detach_standalone(Collider& c) {
     ColliderState& s = *c.state_;
     world_.removeCollisionObject(s.object.get());
     s.object.reset();
-    unwatch(c);
     const auto i = static_cast<std::size_t>(s.standalone_index);
     standalone_[i] = standalone_.back();
     standalone_[i].collider->state_->standalone_index = s.standalone_index;
@@ -219,24 +214,6 @@ void PhysicsWorld::reattach_object(SceneObject& object) {
         detach(*c);
         attach(*c);
     }
-}
-
-void PhysicsWorld::watch(Collider& c) {
-    ColliderState& s = *c.state_;
-    s.still_passes = 0;
-    if (s.moving_index >= 0) return;
-    s.moving_index = static_cast<int>(moving_.size());
-    moving_.push_back(&c);
-}
-
-void PhysicsWorld::unwatch(Collider& c) {
-    ColliderState& s = *c.state_;
-    if (s.moving_index < 0) return;
-    const auto i = static_cast<std::size_t>(s.moving_index);
-    moving_[i] = moving_.back();
-    moving_[i]->state_->moving_index = s.moving_index;
-    moving_.pop_back();
-    s.moving_index = -1;
 }
 
 void PhysicsWorld::add_body(Rigidbody& b) {
@@ -356,7 +333,12 @@ void PhysicsWorld::write_body_settings(BodyState& s) {
 bool PhysicsWorld::sync_standalone(Collider& c) {
     ColliderState& s = *c.state_;
     const PoseStamp now = read_pose(*s.owner, s.rotates);
-    if (now.same(s.pose)) return false;
+    ++stats_.poses_read;
+    Standalone& entry = standalone_[static_cast<std::size_t>(s.standalone_index)];
+    if (now.same(s.pose)) {
+        s.pose.changes = entry.pose.changes = now.changes;
+        return false;
+    }
     btCollisionObject& o = *s.object;
     if (now.scale != s.pose.scale) {
         world_.removeCollisionObject(&o);
@@ -365,15 +347,13 @@ bool PhysicsWorld::sync_standalone(Collider& c) {
             s.built = std::move(fresh);
             o.setCollisionShape(s.built.shape.get());
         }
-        s.pose = now;
-        standalone_[static_cast<std::size_t>(s.standalone_index)].pose = now;
+        s.pose = entry.pose = now;
         o.setWorldTransform(collider_transform(c, now));
         world_.addCollisionObject(&o, group_of(now.layer), -1);
         return true;
     }
     if (now.layer != s.pose.layer) o.getBroadphaseHandle()->m_collisionFilterGroup = group_of(now.layer);
-    s.pose = now;
-    standalone_[static_cast<std::size_t>(s.standalone_index)].pose = now;
+    s.pose = entry.pose = now;
     o.setWorldTransform(collider_transform(c, now));
     world_.updateSingleAabb(&o);
     return true;
@@ -381,7 +361,11 @@ bool PhysicsWorld::sync_standalone(Collider& c) {
 
 void PhysicsWorld::sync_body(BodyState& s) {
     const PoseStamp now = read_pose(s.owner->object(), true);
-    if (now.same(s.pose)) return;
+    ++stats_.poses_read;
+    if (now.same(s.pose)) {
+        s.pose.changes = now.changes;
+        return;
+    }
     const PoseStamp before = s.pose;
     s.pose = now;
     if (now.scale != before.scale) {
@@ -401,35 +385,23 @@ void PhysicsWorld::sync_body(BodyState& s) {
     world_.updateSingleAabb(s.body.get());
 }
 
-void PhysicsWorld::full_sync() {
+void PhysicsWorld::sync_moved() {
+    // Between two changes anywhere in the world, every query and step after the first finds
+    // nothing to do without looking at a single collider.
+    const uint64_t changes = host_ ? host_->pose_changes() : 0;
+    if (host_ && synced_once_ && changes == synced_changes_) return;
+    ++stats_.sync_passes;
     // Indexes, not iterators: a rebuilt shape never changes the list, but stay safe if it did.
     for (std::size_t i = 0; i < standalone_.size(); ++i) {
         const Standalone& e = standalone_[i];
-        Collider& c = *e.collider;
-        if (!read_pose(*e.object, e.rotates).same(e.pose)) {
-            sync_standalone(c);
-            watch(c);
-        } else if (c.state_->moving_index >= 0 && ++c.state_->still_passes > kWatchPasses) {
-            unwatch(c);
-        }
+        if (e.object->transform().change_count() != e.pose.changes) sync_standalone(*e.collider);
     }
-    for (Rigidbody* b : bodies_) sync_body(*b->state_);
-    synced_frame_ = host_ ? host_->time().frame_count() : 0;
-    synced_steps_ = steps_;
-}
-
-void PhysicsWorld::watch_sync() {
-    for (Collider* c : moving_)
-        if (sync_standalone(*c)) c->state_->still_passes = 0;
-    for (Rigidbody* b : bodies_) sync_body(*b->state_);
-}
-
-void PhysicsWorld::prepare_query() {
-    const uint64_t frame = host_ ? host_->time().frame_count() : 0;
-    if (frame != synced_frame_ || steps_ != synced_steps_)
-        full_sync();
-    else if (!moving_.empty() || !bodies_.empty())
-        watch_sync();
+    for (Rigidbody* b : bodies_) {
+        BodyState& s = *b->state_;
+        if (b->object().transform().change_count() != s.pose.changes) sync_body(s);
+    }
+    synced_changes_ = changes;
+    synced_once_ = true;
 }
 
 void PhysicsWorld::register_stragglers() {
@@ -475,7 +447,7 @@ void PhysicsWorld::write_back_bodies() {
 
 void PhysicsWorld::step(double seconds) {
     register_stragglers();
-    full_sync();
+    sync_moved();
     apply_drag(seconds);
     // Bullet re-balances the tree of resting colliders a little on every step, which reshuffles
     // the broadphase's order while nothing moves: all-hits ray casts sort their hits, but overlap
@@ -489,7 +461,6 @@ void PhysicsWorld::step(double seconds) {
         world_.performDiscreteCollisionDetection();
     }
     write_back_bodies();
-    ++steps_;
 }
 
 namespace {

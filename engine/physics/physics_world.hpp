@@ -49,6 +49,8 @@ struct PoseStamp {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};
     int layer = -1;
+    /// The transform's change count when this was read: while it reads the same, nothing moved.
+    uint32_t changes = 0;
 
     bool same(const PoseStamp& o) const {
         return position == o.position && rotation == o.rotation && scale == o.scale &&
@@ -69,9 +71,6 @@ struct ColliderState {
     /// Set while the collider is part of a body's compound shape.
     BodyState* body = nullptr;
     int standalone_index = -1;
-    int moving_index = -1;
-    /// Full synchronisations in a row that found the collider where it was.
-    int still_passes = 0;
     PoseStamp pose;
 };
 
@@ -94,8 +93,8 @@ struct BodyState {
     PoseStamp pose;
 };
 
-/// A collider standing alone in the world, with what the per-step pose check reads kept
-/// together: an unchanged collider costs this entry and a look at its object's transform.
+/// A collider standing alone in the world, with what the pose check reads kept together: an
+/// unchanged collider costs this entry and a look at its transform's change count.
 struct Standalone {
     Collider* collider = nullptr;
     const SceneObject* object = nullptr;
@@ -153,10 +152,10 @@ public:
     /// Mass, gravity, kinematic or rotation settings changed.
     void rebuild_body(BodyState& s);
 
-    /// Brings poses up to date before a query: everything once per step and frame, otherwise
-    /// only what has been moving.
-    void prepare_query();
-    void full_sync();
+    /// Brings poses up to date before a query or a step: the colliders and bodies whose
+    /// transform changed since they were last read, and nothing at all while no transform of the
+    /// world changed.
+    void sync_moved();
     /// Places a standalone collider where its object is now (after a character move).
     void sync_collider_now(Collider& c) { sync_standalone(c); }
 
@@ -178,6 +177,7 @@ public:
     std::size_t collider_count() const;
     const std::vector<Standalone>& standalone() const { return standalone_; }
     const std::vector<Rigidbody*>& bodies() const { return bodies_; }
+    const PhysicsStats& stats() const { return stats_; }
 
 private:
     void attach(Collider& c);
@@ -193,9 +193,6 @@ private:
     /// True when the collider's object had moved.
     bool sync_standalone(Collider& c);
     void sync_body(BodyState& s);
-    void watch(Collider& c);
-    void unwatch(Collider& c);
-    void watch_sync();
     void write_back_bodies();
     void apply_drag(double seconds);
     void register_stragglers();
@@ -215,14 +212,14 @@ private:
     PairFilter pair_filter_;
 
     std::vector<Standalone> standalone_;
-    std::vector<Collider*> moving_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Contact> contacts_;
 
-    uint64_t steps_ = 0;
-    uint64_t synced_frame_ = ~uint64_t{0};
-    uint64_t synced_steps_ = ~uint64_t{0};
+    // The host's count of transform changes at the last synchronisation.
+    uint64_t synced_changes_ = 0;
+    bool synced_once_ = false;
     bool scanned_scene_ = false;
+    PhysicsStats stats_;
 };
 
 /// Bullet's world ray test from `from` to `to`, except that boxes, spheres and capsules (alone or
@@ -230,8 +227,5 @@ private:
 /// in front of it hits it; one starting inside passes out without a hit.
 void ray_test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
               btCollisionWorld::RayResultCallback& cb);
-
-/// How many full synchronisations a moved collider stays on the per-query watch list.
-inline constexpr int kWatchPasses = 30;
 
 }  // namespace engine::detail

@@ -94,7 +94,7 @@ void append_shape(std::vector<Vec3>& out, const btCollisionShape& shape, const b
 }  // namespace
 
 std::vector<Vec3> Physics::static_triangles(uint32_t layer_mask) {
-    impl_->full_sync();
+    impl_->sync_moved();
     std::vector<Vec3> out;
     for (const detail::Standalone& e : impl_->standalone()) {
         Collider* c = e.collider;

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <string>
+
 namespace engine::testing {
 namespace {
 
@@ -67,6 +70,44 @@ TEST_F(Colliders, FollowTheirParentsAndANewParent) {
     truck.transform().set_local_euler_angles({0, 90, 0});
     frames(1);
     EXPECT_EQ(first_hit({40, 0, 0}, axis::forward), "crate");
+}
+
+TEST_F(Colliders, OnlyWhatMovedIsReadAgainAndNothingMovedCostsNoSync) {
+    for (int i = 0; i < 20; ++i) box("rock" + std::to_string(i), {3.0f * i, 0, 40});
+    SceneObject& cart = object_at("cart", {0, 0, 10});
+    box("front", {0, 0, 10}).set_parent(&cart);
+    box("back", {0, 0, 12}).set_parent(&cart);
+    SceneObject& lamp = object_at("lamp", {0, 5, 0});  // no collider on it or below it
+    frames(2);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        uint64_t passes;
+        uint64_t poses;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0, 0},
+        {"a frame in which nothing moved", [&] { frames(1); }, 0, 0},
+        {"reading poses", [&] { cart.transform().position(); }, 0, 0},
+        {"one rock moved", [&] { world.scene().find("rock3")->transform().translate({0, 1, 0}); }, 1, 1},
+        {"the cart moved, carrying two", [&] { cart.transform().translate({1, 0, 0}); }, 1, 2},
+        {"a rock changed layer", [&] { world.scene().find("rock5")->set_layer(4); }, 1, 1},
+        {"an object without colliders moved", [&] { lamp.transform().translate({1, 0, 0}); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        first_hit({0, 0, 0}, axis::forward);  // settles what came before
+        const PhysicsStats before = physics.stats();
+        c.act();
+        first_hit({0, 0, 0}, axis::forward);
+        first_hit({0, 1, 0}, axis::forward);  // a second query finds nothing new
+        EXPECT_EQ(physics.stats().sync_passes - before.sync_passes, c.passes) << c.what;
+        EXPECT_EQ(physics.stats().poses_read - before.poses_read, c.poses) << c.what;
+    }
+    EXPECT_EQ(first_hit({1, 0, 0}, axis::forward), "front") << "the cart's colliders went with it";
+    EXPECT_EQ(first_hit({9, 0, 0}, axis::forward), "") << "rock3 rose above the ray";
+    EXPECT_EQ(first_hit({15, 0, 0}, axis::forward, 100.0f, layer_bit(0)), "");
+    EXPECT_EQ(first_hit({15, 0, 0}, axis::forward, 100.0f, layer_bit(4)), "rock5");
 }
 
 TEST_F(Colliders, ScaleOfTheObjectAndItsParentsApplies) {
