@@ -1,4 +1,5 @@
 #include "engine/data/data.hpp"
+#include "engine/io/io.hpp"
 #include "engine/nav/navigation_settings.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/physics/physics.hpp"
@@ -44,7 +45,10 @@ bool NavigationSystem::build_from_physics(World& world) {
         mesh_.clear();
         return false;
     }
-    return build_with(std::move(triangles), settings);
+    // The data folder keeps what was built, for the next process that loads this scene.
+    Io* io = world.find_service<Io>();
+    FileFolder* store = io && io->data_folder().writable() ? &io->data_folder() : nullptr;
+    return build_with(std::move(triangles), settings, store);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ std::vector<NavSettingsProblem> settings_problems(const NavMeshSettings& setting
 /// take; a finer grid is refused rather than allocated and ground through.
 inline constexpr double kMaxNavGridCells = 64.0 * 1024.0 * 1024.0;
 
+/// Names what a mesh is built from: the same triangles (in the same order) and settings give the
+/// same key, and a change to any of them another, as far as a 64-bit hash tells.
+uint64_t nav_mesh_key(const std::vector<Vec3>& triangles, const NavMeshSettings& settings);
+
 /// A path along the mesh as corner points, from the start to the end point.
 struct NavPath {
     std::vector<Vec3> corners;
@@ -91,6 +96,16 @@ public:
     std::optional<Vec3> nearest_point(Vec3 point, float max_distance = 64.0f) const;
     /// The path from near `from` to near `to`; without a start on the mesh the path is empty.
     NavPath find_path(Vec3 from, Vec3 to) const;
+
+    /// The built mesh as bytes for `load`, stamped with `key` (see `nav_mesh_key`): the tiles in
+    /// the library's own layout, so only a machine of the same byte order reads them. Empty when
+    /// nothing is built.
+    std::vector<uint8_t> save(uint64_t key) const;
+    /// Replaces the mesh with one saved under `key`; it answers queries exactly as the mesh that
+    /// was saved. False, with the mesh empty and `why` saying what was wrong, for bytes that are
+    /// truncated, damaged, saved under another key or by another version.
+    bool load(std::span<const uint8_t> bytes, uint64_t key, const NavMeshSettings& settings,
+              std::string& why);
 
     struct Impl;
     /// The library objects behind the mesh, for the module's own agents.

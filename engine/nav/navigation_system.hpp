@@ -2,10 +2,13 @@
 #include "engine/core/core.hpp"
 #include "engine/nav/nav_mesh.hpp"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
 
+class FileFolder;
 class NavAgent;
 
 /// The world's navigation mesh and its agents. The mesh is built from the walkable static
@@ -14,7 +17,11 @@ class NavAgent;
 /// `world.add_subsystem<NavigationSystem>()`.
 ///
 /// A build with the same triangles and settings as the mesh in place keeps that mesh: reloading
-/// or restarting a level does not build it again.
+/// or restarting a level does not build it again. A build from physics in a world with an `Io`
+/// first looks for the mesh stored in its data folder under the key of those triangles and
+/// settings (see `nav_mesh_key`), and stores what it builds there: a later process reads the mesh
+/// in a few milliseconds instead of building it. A stored mesh that is stale or damaged is never
+/// used: it is built again, with a line saying why.
 class NavigationSystem : public Subsystem {
 public:
     explicit NavigationSystem(NavMeshSettings settings = {}) : settings_(settings) {}
@@ -49,7 +56,10 @@ public:
 private:
     void adopt_existing(World& world);
     void drop_dead();
-    bool build_with(std::vector<Vec3> triangles, const NavMeshSettings& settings);
+    bool build_with(std::vector<Vec3> triangles, const NavMeshSettings& settings, FileFolder* store);
+    /// Reads the mesh stored under `key`; false with `why` when there is none or it is not fit.
+    bool read_stored(const FileFolder& store, uint64_t key, const NavMeshSettings& settings, std::string& why);
+    void remember(std::vector<Vec3> triangles, const NavMeshSettings& settings);
 
     NavMeshSettings settings_;
     NavMesh mesh_;
