@@ -64,12 +64,48 @@ void BM_Level12Bot(benchmark::State& state) {
 }
 BENCHMARK(BM_Level12Bot)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The frame that loads the gameplay scene for level 12, on a data folder that already holds what
+// an earlier start stored there (as a player's does from the second start on).
+void BM_GamePlayLoad(benchmark::State& state) {
+    engine::log::set_console_level(engine::log::Level::error);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("longshot-bench-load-" + std::to_string(::getpid()));
+    app::PlayOptions options;
+    options.level = kLevel;
+    options.bot = true;
+    options.assets = app::assets_folder("");
+    options.data_dir = data.string();
+    options.settings_in_memory = true;
+    auto load_once = [&](benchmark::State* timed) {
+        auto made = app::PlaySession::create(options);
+        if (!made) return false;
+        std::unique_ptr<app::PlaySession> owned = std::move(made).value();
+        if (timed) timed->ResumeTiming();
+        owned->world().step(app::kHeadlessFrameSeconds);
+        if (timed) timed->PauseTiming();
+        owned.reset();
+        return true;
+    };
+    if (!load_once(nullptr)) state.SkipWithError("the session could not be made");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load_once(&state)) {
+            state.SkipWithError("the session could not be made");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GamePlayLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 BENCH_FIGURES([](const bench::Results& r) {
     const double seconds = r.ns_per_iteration("BM_Level12Bot/iterations:4") * 1e-9;
     const double frames = r.counter("BM_Level12Bot/iterations:4", "frames");
     const double simulated = r.counter("BM_Level12Bot/iterations:4", "simulated_s");
     bench::figure("level12_frames_per_s", frames / seconds, "frames/s");
-    bench::figure("level12_x_realtime", simulated / seconds, "x", ">= 50");
+    bench::figure("level12_x_realtime", simulated / seconds, "x", ">= 1000");
+    bench::figure("game_play_load_ms", r.ns_per_iteration("BM_GamePlayLoad/iterations:10") / 1e6, "ms", "<= 20");
 });
 
 }  // namespace
