@@ -164,8 +164,8 @@ void BM_RayAllRaw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
-// One frame with one physics step over resting colliders: the pose synchronisation reads every
-// collider's object each step, so this grows with the level.
+// One frame with one physics step over resting colliders: neither the pose synchronisation nor
+// the physics step may walk them, so this stays flat however large the level.
 void BM_StepResting(benchmark::State& state) {
     FacadeScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.world.step(0.02);
@@ -264,7 +264,7 @@ BENCH_FIGURES([](const bench::Results& r) {
     bench::figure("ray_facade_vs_raw_50k", r.counter("BM_RayPair/50000", "speed"), "x", ">= 0.8");
     bench::figure("ray_all_facade_vs_raw_50k", r.counter("BM_RayAllPair/50000", "speed"), "x",
                   ">= 0.8");
-    bench::figure("step_resting_colliders_50k", r.ns_per_iteration("BM_StepResting/50000") / 1e6, "ms");
+    bench::figure("step_resting_colliders_50k", r.ns_per_iteration("BM_StepResting/50000") / 1e6, "ms", "<= 0.3");
 });
 
 }  // namespace

@@ -48,7 +48,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->physics_ = nullptr;
     }
     for (const Standalone& e : standalone_) {
-        world_.removeCollisionObject(e.collider->state_->object.get());
+        take_out(*e.collider->state_->object);
         e.collider->state_.reset();
         e.collider->physics_ = nullptr;
     }
@@ -192,14 +192,41 @@ void PhysicsWorld::attach_standalone(Collider& c, Rigidbody* body_on_object) {
     // Resting static objects are skipped by the per-step bounds update; movers never rest.
     o.forceActivationState((bits & mobility_mask) == mobility_static ? ISLAND_SLEEPING
                                                                      : DISABLE_DEACTIVATION);
-    world_.addCollisionObject(&o, group_of(s.pose.layer), -1);
+    put_in(o, group_of(s.pose.layer));
     s.standalone_index = static_cast<int>(standalone_.size());
     standalone_.push_back({&c, s.owner, s.rotates, s.pose});
 }
 
+void PhysicsWorld::put_in(btCollisionObject& o, int group) {
+    if (o.getUserIndex() != mobility_static) {
+        world_.addCollisionObject(&o, group, -1);
+        return;
+    }
+    // Plain static geometry lives in the broadphase alone: the step walks the world's list of
+    // objects several times (activation, islands, bounds), and a resting collider needs none of
+    // it; queries and the pairs of things that move find it through the broadphase. The bounds
+    // are those the world would give it.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase_.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, group, -1,
+                                                  &dispatcher_));
+}
+
+void PhysicsWorld::take_out(btCollisionObject& o) {
+    if (o.getWorldArrayIndex() >= 0) {
+        world_.removeCollisionObject(&o);
+        return;
+    }
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
+        broadphase_.destroyProxy(proxy, &dispatcher_);
+        o.setBroadphaseHandle(nullptr);
+    }
+}
+
 void PhysicsWorld::detach_standalone(Collider& c) {
     ColliderState& s = *c.state_;
-    world_.removeCollisionObject(s.object.get());
+    take_out(*s.object);
     s.object.reset();
     const auto i = static_cast<std::size_t>(s.standalone_index);
     standalone_[i] = standalone_.back();
@@ -341,7 +368,7 @@ bool PhysicsWorld::sync_standalone(Collider& c) {
     }
     btCollisionObject& o = *s.object;
     if (now.scale != s.pose.scale) {
-        world_.removeCollisionObject(&o);
+        take_out(o);
         PhysicsShape fresh;
         if (c.build_shape(fresh, now.scale) && fresh.shape) {
             s.built = std::move(fresh);
@@ -349,7 +376,7 @@ bool PhysicsWorld::sync_standalone(Collider& c) {
         }
         s.pose = entry.pose = now;
         o.setWorldTransform(collider_transform(c, now));
-        world_.addCollisionObject(&o, group_of(now.layer), -1);
+        put_in(o, group_of(now.layer));
         return true;
     }
     if (now.layer != s.pose.layer) o.getBroadphaseHandle()->m_collisionFilterGroup = group_of(now.layer);

@@ -183,6 +183,9 @@ private:
     void attach(Collider& c);
     void detach(Collider& c);
     void attach_standalone(Collider& c, Rigidbody* body_on_object);
+    /// Adds a standalone collider's object to the world (plain statics to the broadphase only).
+    void put_in(btCollisionObject& o, int group);
+    void take_out(btCollisionObject& o);
     void detach_standalone(Collider& c);
     /// Re-homes the colliders on an object after its body came or went.
     void reattach_object(SceneObject& object);
