@@ -1085,13 +1085,12 @@ def build_rig(ids, hud, time_manager):
              MaxBlur=0.8),
     ]
     for r, rifle in enumerate(rifle_objects):
-        clips = rifles.RIFLES[r]
         rifle["components"] = [
             comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=[
                 {"name": "Idle", "length": 1.0, "wrap": 1},
                 {"name": "Shoot", "length": 0.3, "wrap": 0},
-                {"name": "Bolt", "length": clips["bolt"], "wrap": 0},
-                {"name": "Reload", "length": clips["reload"], "wrap": 0}]),
+                {"name": "Bolt", "length": rifles.bolt_clip(r), "wrap": 0},
+                {"name": "Reload", "length": rifles.reload_clip(r), "wrap": 0}]),
             comp("AudioSource", volume=1.0),
             comp("Gun", time=ref(time_manager, "TimeManager"), NormalCamera=ref(view, "Camera"),
                  gunCam=ref(gun_view, "Camera"),

@@ -26,53 +26,69 @@ MATERIALS = {
 # diameter. mag: "internal" (no box below), or a box's depth in metres. bipod: folded legs.
 #
 # In play (each a field the rifle or its bullet already has): zoom steps as fields of view in
-# degrees (Gun.ZoomFOVLists), magazine (ClipSize) and reserve (AmmoPack), reload and bolt times
-# in seconds (the Reload and Bolt clips' lengths; CooldownTime before the bolt), kick in degrees
-# (KickPower), and the bullet's damage and speed in metres per second (Bullet.Damage, .Speed).
+# degrees (Gun.ZoomFOVLists), magazine (ClipSize) and reserve (AmmoPack), the seconds a reload
+# and a bolt cycle take (after the shot's cooldown, CooldownTime; the Reload and Bolt clips are
+# longer, see `reload_clip`), kick in degrees (KickPower), and the bullet's damage and speed in
+# metres per second (Bullet.Damage, .Speed). No zoom step gives a magnification that ends in
+# exactly .5, so the panel's rounding never hangs on a float's last bit.
 RIFLES = [
     dict(name="SCOUT .243", stock="sporter", wood=[0.4, 0.26, 0.15], length=1.02,
          barrel=(0.020, "plain"), scope=(0.26, 0.040), mag="internal", bipod=False,
-         zoom=[20.0, 10.0, 5.0, 2.5], clip=5, reserve=50, reload=2.0, bolt=1.0, cooldown=0.8,
+         zoom=[20.0, 10.0, 5.0, 2.5], clip=5, reserve=50, reload=1.60, bolt=0.90, cooldown=0.8,
          kick=10.0, damage=100, speed=450),
     dict(name="WOODSMAN .270", stock="monte", wood=[0.55, 0.33, 0.17], length=1.08,
          barrel=(0.021, "plain"), scope=(0.30, 0.044), mag="internal", bipod=False,
-         zoom=[20.0, 10.0, 5.0, 2.5], clip=5, reserve=60, reload=1.9, bolt=0.95, cooldown=0.75,
+         zoom=[20.0, 10.0, 5.0, 2.5], clip=5, reserve=60, reload=1.52, bolt=0.85, cooldown=0.75,
          kick=9.5, damage=115, speed=480),
     dict(name="STALKER .308", stock="thumbhole", wood=[0.3, 0.19, 0.11], length=1.12,
          barrel=(0.023, "fluted"), scope=(0.32, 0.048), mag=0.06, bipod=False,
-         zoom=[20.0, 10.0, 5.0, 2.5, 1.8], clip=6, reserve=60, reload=1.8, bolt=0.9, cooldown=0.7,
+         zoom=[20.0, 10.0, 5.0, 2.5, 1.8], clip=6, reserve=60, reload=1.44, bolt=0.81, cooldown=0.7,
          kick=9.0, damage=130, speed=510),
     dict(name="MARKSMAN 7MM", stock="sporter", wood=[0.2, 0.24, 0.16], length=1.16,
          barrel=(0.024, "brake"), scope=(0.34, 0.050), mag=0.07, bipod=False,
-         zoom=[18.0, 9.0, 4.5, 2.2, 1.6], clip=7, reserve=70, reload=1.7, bolt=0.85, cooldown=0.65,
+         zoom=[18.0, 9.0, 4.5, 2.2, 1.7], clip=7, reserve=70, reload=1.36, bolt=0.77, cooldown=0.65,
          kick=8.5, damage=145, speed=540),
     dict(name="LONGBOW .300", stock="monte", wood=[0.7, 0.62, 0.5], length=1.22,
          barrel=(0.026, "heavy"), scope=(0.36, 0.054), mag=0.07, bipod=True,
-         zoom=[18.0, 9.0, 4.5, 2.2, 1.5], clip=8, reserve=80, reload=1.6, bolt=0.8, cooldown=0.6,
+         zoom=[18.0, 9.0, 4.5, 2.2, 1.5], clip=8, reserve=80, reload=1.28, bolt=0.72, cooldown=0.6,
          kick=8.0, damage=160, speed=570),
     dict(name="TEMPEST .338", stock="chassis", wood=[0.32, 0.35, 0.22], length=1.26,
          barrel=(0.027, "brake"), scope=(0.40, 0.058), mag=0.09, bipod=True,
-         zoom=[16.0, 8.0, 4.0, 2.0, 1.4, 1.0], clip=10, reserve=90, reload=1.5, bolt=0.7,
+         zoom=[16.0, 8.0, 4.0, 2.0, 1.4, 1.0], clip=10, reserve=90, reload=1.20, bolt=0.63,
          cooldown=0.55, kick=7.5, damage=185, speed=600),
     dict(name="ARCTIC .338", stock="chassis", wood=[0.86, 0.87, 0.84], length=1.28,
          barrel=(0.027, "fluted"), scope=(0.40, 0.058), mag=0.09, bipod=True,
-         zoom=[16.0, 8.0, 4.0, 2.0, 1.4, 1.0], clip=10, reserve=90, reload=1.45, bolt=0.7,
+         zoom=[16.0, 8.0, 4.0, 2.0, 1.4, 1.0], clip=10, reserve=90, reload=1.16, bolt=0.63,
          cooldown=0.55, kick=7.5, damage=190, speed=610),
     dict(name="WHISPER .300", stock="bullpup", wood=[0.23, 0.2, 0.18], length=0.98,
          barrel=(0.024, "suppressor"), scope=(0.30, 0.050), mag=0.08, bipod=False,
-         zoom=[16.0, 8.0, 4.0, 2.0, 1.4], clip=10, reserve=100, reload=1.4, bolt=0.6,
+         zoom=[16.0, 8.0, 4.0, 2.0, 1.4], clip=10, reserve=100, reload=1.12, bolt=0.54,
          cooldown=0.5, kick=6.0, damage=175, speed=560),
     dict(name="TITAN .50", stock="chassis", wood=[0.45, 0.4, 0.28], length=1.42,
          barrel=(0.034, "brake"), scope=(0.44, 0.064), mag=0.11, bipod=True,
-         zoom=[14.0, 7.0, 3.5, 1.8, 1.2, 0.8], clip=5, reserve=50, reload=1.9, bolt=0.9,
+         zoom=[14.0, 7.0, 3.5, 1.8, 1.2, 0.8], clip=5, reserve=50, reload=1.52, bolt=0.81,
          cooldown=0.7, kick=12.0, damage=300, speed=650),
     dict(name="PHANTOM .408", stock="thumbhole", wood=[0.12, 0.12, 0.13], length=1.34,
          barrel=(0.029, "heavy"), scope=(0.46, 0.062), mag=0.1, bipod=True,
-         zoom=[14.0, 7.0, 3.5, 1.8, 1.2, 0.8], clip=7, reserve=70, reload=1.3, bolt=0.6,
+         zoom=[14.0, 7.0, 3.5, 1.8, 1.2, 0.8], clip=7, reserve=70, reload=1.04, bolt=0.54,
          cooldown=0.45, kick=7.0, damage=250, speed=680),
 ]
 
 RIFLE_COUNT = len(RIFLES)
+
+# Shares of the Bolt and Reload clips after which the rifle is ready again (Gun::kBoltDone,
+# Gun::kReloadDone).
+BOLT_DONE = 0.9
+RELOAD_DONE = 0.8
+
+
+def reload_clip(r):
+    """The length of rifle `r`'s Reload clip, so the magazine is in after its reload time."""
+    return round(RIFLES[r]["reload"] / RELOAD_DONE, 4)
+
+
+def bolt_clip(r):
+    return round(RIFLES[r]["bolt"] / BOLT_DONE, 4)
 
 for _r, _rifle in enumerate(RIFLES):
     MATERIALS[f"RifleStock{_r}"] = _rifle["wood"]

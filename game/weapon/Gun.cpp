@@ -23,8 +23,6 @@ namespace {
 });
 
 constexpr double kClipFade = 0.5;    // game seconds of the cross-fades into bolt and reload
-constexpr double kBoltDone = 0.9;    // normalised time at which the bolt has chambered
-constexpr double kReloadDone = 0.8;  // normalised time at which the magazine is in
 constexpr float kFovEase = 10.0f;    // a tenth of the gap per rendered frame
 constexpr float kMinAudioPitch = 0.5f;
 constexpr float kZoomSensitivity = 0.16f / 10.0f;  // per degree of the zoom step's field of view

@@ -38,6 +38,10 @@ public:
     static constexpr int32_t Bolting = 2;
     static constexpr int32_t ReloadRequested = 3;
     static constexpr int32_t Reloading = 4;
+    /// Normalised times of the bolt and reload clips at which the bolt has chambered and the
+    /// magazine is in: what a player waits is that share of each clip's length.
+    static constexpr double kBoltDone = 0.9;
+    static constexpr double kReloadDone = 0.8;
 
     /// The bullet camera's pose under the view camera between shots.
     static constexpr engine::Vec3 kFollowCamRestPosition{-0.545f, 0.06999969f, -0.982f};

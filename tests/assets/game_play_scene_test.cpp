@@ -13,6 +13,7 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/behaviour/behaviour.hpp"
+#include "game/frontend/frontend.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
@@ -905,6 +906,68 @@ INSTANTIATE_TEST_SUITE_P(HuntingLevels, GamePlayLevel, ::testing::ValuesIn(kHunt
                          [](const ::testing::TestParamInfo<Hunt>& hunt) {
                              return "Level" + std::to_string(hunt.param.level) + hunt.param.animal;
                          });
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+/// What sets a rifle apart in play, written as the gun shop's specification panel writes it.
+std::vector<std::string> panel_lines_of(const Gun& gun) {
+    const auto* player = gun.object().get<engine::AnimationPlayer>();
+    const auto* bullet = gun.Bullets.get() ? gun.Bullets.get()->get<bullettime::Bullet>() : nullptr;
+    if (!player || !bullet || gun.ZoomFOVLists.empty() || !player->state("Reload") || !player->state("Bolt"))
+        return {};
+    const auto fixed = [](double value, int decimals) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        return std::string(text);
+    };
+    return {std::to_string(bullet->Damage),
+            fixed(bullet->Speed, 0) + " m/s",
+            std::to_string(gun.ClipSize) + " + " + std::to_string(gun.AmmoPack),
+            // What a player waits: the rifle is ready before its clips end.
+            fixed(player->state("Reload")->length() * Gun::kReloadDone, 2) + " s",
+            fixed(double(gun.CooldownTime) + player->state("Bolt")->length() * Gun::kBoltDone, 2) + " s",
+            std::to_string(gun.ZoomFOVLists.size()) + " steps, " +
+                fixed(double(gun.fovTemp) / gun.ZoomFOVLists.back(), 0) + "x",
+            fixed(gun.KickPower, 1)};
+}
+
+TEST_F(GamePlayLevel, EachRifleComesIntoPlayWithItsOwnValuesAndTheShopShowsThemAsTheyAre) {
+    std::vector<std::vector<std::string>> in_play;
+    std::vector<int> damage;
+    for (int rifle = 0; rifle < kRifleCount; ++rifle) {
+        SCOPED_TRACE(rifle);
+        Guns_Selection::g_no = rifle;
+        load(10);
+        const Gun* gun = Gun::instance.get();
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->object().name(), "Rifle" + std::to_string(rifle));
+        const GunHanddle* holder = named("Player").get<GunHanddle>();
+        EXPECT_EQ(holder->CurrentGun.get(), gun);
+        EXPECT_EQ(holder->Guns.size(), 1u) << "only the chosen rifle can be switched to";
+        in_play.push_back(panel_lines_of(*gun));
+        ASSERT_EQ(in_play.back().size(), 7u);
+        damage.push_back(gun->Bullets.get()->get<bullettime::Bullet>()->Damage);
+    }
+    // The rifles for sale get better with their price.
+    for (int rifle = 1; rifle <= 5; ++rifle) EXPECT_GT(damage[rifle], damage[rifle - 1]) << rifle;
+
+    ASSERT_TRUE(engine::load_scene(world(), "MainMenu"));
+    frames(2);
+    for (int rifle = 0; rifle < kRifleCount; ++rifle) {
+        SCOPED_TRACE(rifle);
+        // Line 0 of a panel is the calibre; the others are values the rifle has in play.
+        for (std::size_t line = 1; line <= in_play[rifle].size(); ++line) {
+            const engine::Text* shown =
+                named("Gun" + std::to_string(rifle) + "Spec" + std::to_string(line) + "Value").get<engine::Text>();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->text(), in_play[rifle][line - 1]) << "line " << line;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace game::testing
