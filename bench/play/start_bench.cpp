@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +29,8 @@ fs::path data_folder(const char* what) {
 }
 
 /// Runs sniper with `args`, its output discarded; the exit status, or -1 when it could not run.
-int run_sniper(const std::vector<std::string>& args) {
+/// Adds the processor time it took (user and system) to `cpu_seconds`.
+int run_sniper(const std::vector<std::string>& args, double& cpu_seconds) {
     std::vector<std::string> all{LONGSHOT_SNIPER};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -43,7 +45,10 @@ int run_sniper(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    cpu_seconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WEXITSTATUS(status);
 }
 
@@ -55,21 +60,24 @@ std::vector<std::string> level12(const fs::path& data, bool first_frame_only) {
     return args;
 }
 
-/// Wall-clock milliseconds per run of `args` (expecting `status`), in the counter "ms".
+/// Wall-clock milliseconds per run of `args` (expecting `status`), in the counter "ms", and
+/// processor milliseconds, which a loaded machine changes less, in "cpu_ms".
 void timed_runs(benchmark::State& state, const fs::path& data, bool first_frame_only, int status,
                 bool fresh_folder_each_run) {
     using Clock = std::chrono::steady_clock;
     fs::remove_all(data);
     // The first run leaves the data folder as a player's is after one start.
-    if (!fresh_folder_each_run && run_sniper(level12(data, first_frame_only)) != status) {
+    double cpu = 0;
+    if (!fresh_folder_each_run && run_sniper(level12(data, first_frame_only), cpu) != status) {
         state.SkipWithError("sniper did not end as expected");
         return;
     }
     Clock::duration total{};
+    cpu = 0;
     for (auto _ : state) {
         if (fresh_folder_each_run) fs::remove_all(data);
         const auto t0 = Clock::now();
-        const int got = run_sniper(level12(data, first_frame_only));
+        const int got = run_sniper(level12(data, first_frame_only), cpu);
         total += Clock::now() - t0;
         if (got != status) {
             state.SkipWithError("sniper did not end as expected");
@@ -78,6 +86,7 @@ void timed_runs(benchmark::State& state, const fs::path& data, bool first_frame_
     }
     fs::remove_all(data);
     state.counters["ms"] = std::chrono::duration<double, std::milli>(total).count() / double(state.iterations());
+    state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
 }
 
 void BM_StartLevel12(benchmark::State& state) { timed_runs(state, data_folder("start"), true, 3, false); }
@@ -90,6 +99,7 @@ BENCHMARK(BM_PlayLevel12Process)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCH_FIGURES([](const bench::Results& r) {
     bench::figure("level_start_ms", r.counter("BM_StartLevel12/iterations:10", "ms"), "ms", "<= 60");
+    bench::figure("level_start_cpu_ms", r.counter("BM_StartLevel12/iterations:10", "cpu_ms"), "ms");
     bench::figure("level_start_fresh_data_ms", r.counter("BM_StartLevel12FreshData/iterations:5", "ms"), "ms");
     bench::figure("level12_process_ms", r.counter("BM_PlayLevel12Process/iterations:5", "ms"), "ms", "<= 120");
 });

@@ -109,8 +109,11 @@ void WebRequest::finish(long status, std::string error) {
 struct Net::Transfers {
     NetSettings settings;
     MultiHandle multi;
+    bool start_failed = false;
     std::vector<std::unique_ptr<Transfer>> running;
 
+    /// Starts the loader on the first request: a run that fetches nothing never loads libcurl.
+    bool start();
     EasyHandle make_easy(const std::string& url, Transfer& transfer) const;
     void complete(Transfer& transfer, CURLcode code) const;
 };
@@ -167,14 +170,20 @@ void Net::Transfers::complete(Transfer& transfer, CURLcode code) const {
 }
 
 Net::Net(NetSettings settings) : transfers_(std::make_unique<Transfers>()) {
-    init_curl_once();
     transfers_->settings = settings;
-    transfers_->multi.reset(curl_multi_init());
-    if (transfers_->multi)
-        curl_multi_setopt(transfers_->multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS,
-                          static_cast<long>(std::max(1, settings.max_parallel)));
-    else
+}
+
+bool Net::Transfers::start() {
+    if (multi || start_failed) return multi != nullptr;
+    init_curl_once();
+    multi.reset(curl_multi_init());
+    if (!multi) {
+        start_failed = true;
         log::error("net: the web loader could not start; every request will fail");
+        return false;
+    }
+    curl_multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(std::max(1, settings.max_parallel)));
+    return true;
 }
 
 Net::~Net() {
@@ -194,7 +203,7 @@ std::shared_ptr<WebRequest> Net::get(std::string url, RequestOptions options) {
     if (std::string refusal = refusal_of(request->url()); !refusal.empty())
         return fail(std::move(refusal));
     if (!is_reachable()) return fail("network unreachable");
-    if (!transfers_->multi) return fail("the web loader is not running");
+    if (!transfers_->start()) return fail("the web loader is not running");
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
