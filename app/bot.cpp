@@ -42,7 +42,6 @@ constexpr int kFirstInfraredLevel = 11;
 constexpr float kZoomRanges[] = {120.0f, 300.0f};
 const engine::Color kGreen{0, 1, 0, 1};
 
-bool shown(const engine::Handle<engine::SceneObject>& o) { return o && o->active_self(); }
 
 double yaw_of(Vec3 v) { return std::atan2(double(v.x), double(v.z)) * kDegrees; }
 double pitch_of(Vec3 v) { return std::asin(std::clamp(double(v.y), -1.0, 1.0)) * kDegrees; }

@@ -9,8 +9,6 @@ namespace app {
 
 namespace {
 
-bool shown(const engine::Handle<engine::SceneObject>& o) { return o && o->active_self(); }
-
 /// The object named `name` is active in the hierarchy.
 bool visible(const engine::World& world, std::string_view name) {
     const engine::SceneObject* o = world.scene().find(name);

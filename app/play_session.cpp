@@ -11,7 +11,6 @@ namespace {
 
 using Made = engine::Outcome<std::unique_ptr<PlaySession>>;
 
-bool shown(const engine::Handle<engine::SceneObject>& o) { return o && o->active_self(); }
 
 }  // namespace
 

@@ -147,7 +147,6 @@ public:
 
 private:
     friend class AnimationSystem;
-    friend void register_anim_types();
 
     AnimationState* find(std::string_view name);
     const AnimationState* find(std::string_view name) const;

@@ -76,7 +76,6 @@ public:
     void on_create() override;
 
 private:
-    friend void register_anim_types();
     /// Scene-bound operations.
     void set_trigger_named(const std::string& name) { set_trigger(name); }
     void reset_trigger_named(const std::string& name) { reset_trigger(name); }

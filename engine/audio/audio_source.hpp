@@ -54,7 +54,6 @@ public:
     void on_destroy() override { stop(); }
 
 private:
-    friend void register_audio_types();
     bool can_start(const char* what) const;
 
     AssetRef<SoundClip, AssetKind::sound_clip> clip_;

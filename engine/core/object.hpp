@@ -238,4 +238,12 @@ private:
     Transform transform_{*this};
 };
 
+/// True when the object is there (not absent or destroyed) and its own active flag is on; an
+/// inactive parent may still keep it out of play.
+inline bool shown(const Handle<SceneObject>& object) { return object && object->active_self(); }
+/// Sets the object's own active flag; an absent or destroyed object is skipped.
+inline void show(const Handle<SceneObject>& object, bool on) {
+    if (SceneObject* o = object.get()) o->set_active(on);
+}
+
 }  // namespace engine

@@ -97,8 +97,6 @@ World::CreationBatch::~CreationBatch() {
     if (world_) world_->close_batch();
 }
 
-// ---- the frame -----------------------------------------------------------------------------
-
 void World::step(double real_seconds) {
     const int physics_steps = time_.begin_frame(real_seconds);
     routines_.begin_frame();
@@ -192,8 +190,6 @@ void World::run_pending_starts() {
     }
     start_queue_ = std::move(not_yet);
 }
-
-// ---- lifecycle -----------------------------------------------------------------------------
 
 void World::move_to(Component& c, LifeStage stage) {
         switch (stage) {
@@ -296,8 +292,6 @@ void World::finish(Component& c) {
     move_to(c, LifeStage::gone);
 }
 
-// ---- copies --------------------------------------------------------------------------------
-
 void copy_onto(const SceneObject& original, SceneObject& to) {
     CopyRemap remap;
     std::vector<ComponentCopy> copies;
@@ -324,8 +318,6 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
     root.transform().set_pose(position, rotation);
     return root;
 }
-
-// ---- destruction ---------------------------------------------------------------------------
 
 void World::destroy(SceneObject& object, double delay) {
     if (delay > 0) {
@@ -432,8 +424,6 @@ void World::compact_lists() {
     remove_gone(start_queue_);
     remove_gone(creation_queue_);
 }
-
-// ---- scene changes -------------------------------------------------------------------------
 
 void World::change_scene(std::string name, int build_index, std::function<void(World&)> build) {
     pending_scene_ = std::make_unique<PendingScene>(

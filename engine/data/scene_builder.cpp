@@ -1,19 +1,12 @@
 #include "engine/data/scene_builder.hpp"
 
+#include "engine/core/text.hpp"
+
 #include <algorithm>
 #include <charconv>
 
 namespace engine {
 namespace {
-
-std::string in_quotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
 
 std::string number_text(double v, bool real) {
     if (!real) return std::to_string(int64_t(v));

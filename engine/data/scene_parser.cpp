@@ -1,5 +1,6 @@
 // Scene and template files: JSON text to a SceneDocument. Runs on any thread (the background
 // loader parses here); it reads the type registry and nothing else.
+#include "engine/core/text.hpp"
 #include "engine/data/flat_json.hpp"
 #include "engine/data/scene_files.hpp"
 
@@ -13,15 +14,6 @@ namespace {
 using Json = JsonView;
 
 std::string json_kind(Json j) { return std::string(j.kind_name()); }
-
-std::string in_quotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
 
 bool only_keys(Json j, std::initializer_list<std::string_view> allowed, std::string& bad) {
     for (Json member : j) {

@@ -1,5 +1,6 @@
 #include "engine/input/input_timeline.hpp"
 
+#include "engine/core/text.hpp"
 #include "engine/data/data.hpp"
 
 #include <nlohmann/json.hpp>
@@ -26,8 +27,6 @@ struct Refusal : std::runtime_error {
 [[noreturn]] void refuse(const std::string& where, const std::string& why) {
     throw Refusal(where + ": " + why);
 }
-
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 const json& list_field(const json& entry, const char* key, const std::string& where) {
     const json& v = entry.at(key);

@@ -9,6 +9,7 @@
 /// Everything that comes from outside (file names, links, PNG bytes) is checked where it enters;
 /// failures come back as an `Outcome` with a readable reason and never crash.
 
+#include "engine/core/outcome.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
 
@@ -27,45 +28,6 @@
 #include <vector>
 
 namespace engine {
-
-/// A value, or the reason why there is none.
-template <class T>
-class [[nodiscard]] Outcome {
-public:
-    static Outcome success(T value) { return Outcome(std::move(value), {}); }
-    static Outcome failure(std::string error) { return Outcome(std::nullopt, std::move(error)); }
-
-    bool ok() const { return value_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    /// The value; only call when `ok()`.
-    const T& value() const& { return *value_; }
-    T& value() & { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    /// Why there is no value; empty when `ok()`.
-    const std::string& error() const { return error_; }
-
-private:
-    Outcome(std::optional<T> value, std::string error)
-        : value_(std::move(value)), error_(std::move(error)) {}
-    std::optional<T> value_;
-    std::string error_;
-};
-
-/// Success, or the reason for failing.
-template <>
-class [[nodiscard]] Outcome<void> {
-public:
-    static Outcome success() { return Outcome({}); }
-    static Outcome failure(std::string error) { return Outcome(std::move(error)); }
-
-    bool ok() const { return error_.empty(); }
-    explicit operator bool() const { return ok(); }
-    const std::string& error() const { return error_; }
-
-private:
-    explicit Outcome(std::string error) : error_(std::move(error)) {}
-    std::string error_;
-};
 
 // Data folder
 

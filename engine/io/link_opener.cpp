@@ -1,4 +1,5 @@
 #include "engine/core/log.hpp"
+#include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
 
 #include <algorithm>
@@ -15,16 +16,6 @@ namespace {
 
 constexpr std::size_t max_link_bytes = 2048;
 constexpr std::size_t max_logged_bytes = 200;
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 /// A link as it may appear in a log line: printable, and short.
 std::string printable(std::string_view link) {

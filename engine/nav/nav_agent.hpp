@@ -84,7 +84,6 @@ public:
 
 private:
     friend class NavigationSystem;
-    friend void register_nav_types();
 
     struct Corners;
     NavMesh* mesh_of_world() const;

@@ -23,7 +23,6 @@ public:
     void set_settings(const NavMeshSettings& settings);
 
 private:
-    friend void register_nav_types();
     static constexpr NavMeshSettings kDefaults{};
 
     float cell_size_ = kDefaults.cell_size;

@@ -1,6 +1,7 @@
 #include "engine/net/net.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/text.hpp"
 
 #include <curl/curl.h>
 
@@ -27,16 +28,6 @@ using MultiHandle = std::unique_ptr<CURLM, CleanupMulti>;
 void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 /// Why `url` may not be fetched; empty when it may.

@@ -24,7 +24,6 @@ public:
     void set_centre(Vec3 centre);
 
 private:
-    friend void register_physics_types();
     bool build_shape(detail::PhysicsShape& out, Vec3 scale) override;
 
     float radius_ = 0.5f;

@@ -70,7 +70,7 @@ void slide(const Sweeper& s, btVector3& p, btVector3 move, btScalar floor_y, int
 }
 
 /// Where one attempt at a move ends.
-struct Outcome {
+struct AttemptEnd {
     btVector3 position;
     int flags = collided_none;
     bool grounded = false;
@@ -79,10 +79,10 @@ struct Outcome {
 };
 
 /// One attempt: up by `step` (plus any rise), across with sliding, then down onto the ground.
-Outcome attempt(const Sweeper& s, const btVector3& start, Vec3 d, btScalar step, btScalar floor_y,
-                btScalar feet_below_centre) {
+AttemptEnd attempt(const Sweeper& s, const btVector3& start, Vec3 d, btScalar step, btScalar floor_y,
+                   btScalar feet_below_centre) {
     const btVector3 up(0, 1, 0);
-    Outcome o{start};
+    AttemptEnd o{start};
     btVector3& p = o.position;
     SweepHit hit;
 
@@ -139,7 +139,7 @@ CollisionFlags CharacterMover::move(Vec3 displacement) {
     // something taller than a step (the rim of a high ledge, a steep slope) is redone without it.
     const bool walking = grounded_ && btVector3(displacement.x, 0, displacement.z).length() >= kMinMove;
     const btScalar step = walking && std::isfinite(step_offset_) ? std::max(0.0f, step_offset_) : 0;
-    Outcome o = attempt(sweeper, start, displacement, step, floor_y, feet_below_centre);
+    AttemptEnd o = attempt(sweeper, start, displacement, step, floor_y, feet_below_centre);
     if (o.landed_too_high) o = attempt(sweeper, start, displacement, 0, floor_y, feet_below_centre);
 
     grounded_ = o.grounded;

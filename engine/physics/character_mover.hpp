@@ -52,7 +52,6 @@ public:
     void set_skin_width(float metres);
 
 private:
-    friend void register_physics_types();
     bool build_shape(detail::PhysicsShape& out, Vec3 scale) override;
     bool can_join_body() const override { return false; }
     bool follows_rotation() const override { return false; }

@@ -27,7 +27,6 @@ public:
     void set_heights(int columns, int rows, std::vector<float> heights, Vec2 size);
 
 private:
-    friend void register_physics_types();
     bool build_shape(detail::PhysicsShape& out, Vec3 scale) override;
     bool can_join_body() const override { return false; }
     friend class detail::PhysicsWorld;

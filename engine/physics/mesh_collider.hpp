@@ -44,7 +44,6 @@ public:
     void set_mesh(std::shared_ptr<const TriangleMesh> mesh);
 
 private:
-    friend void register_physics_types();
     bool build_shape(detail::PhysicsShape& out, Vec3 scale) override;
     bool can_join_body() const override { return false; }
 

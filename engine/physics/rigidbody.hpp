@@ -81,7 +81,6 @@ public:
 
 private:
     friend class detail::PhysicsWorld;
-    friend void register_physics_types();
     friend class Physics;
 
     float mass_ = 1.0f;

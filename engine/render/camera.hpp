@@ -73,7 +73,6 @@ public:
     static std::vector<Camera*> in_draw_order(const Scene& scene);
 
 private:
-    friend void register_render_types();
     float field_of_view_ = 60.0f;
     float depth_ = 0.0f;
     float near_ = 0.1f;

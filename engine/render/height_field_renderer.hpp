@@ -30,7 +30,6 @@ public:
     const std::shared_ptr<const Mesh>& mesh() const;
 
 private:
-    friend void register_render_types();
     int columns_ = 0;
     int rows_ = 0;
     std::vector<float> heights_;

@@ -23,7 +23,6 @@ public:
     void set_mesh_name(std::string name) { mesh_name_ = std::move(name); }
 
 private:
-    friend void register_render_types();
     std::string mesh_name_;
     MeshCache cache_;
 };

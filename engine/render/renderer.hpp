@@ -39,7 +39,6 @@ public:
     bool cast_shadows = true;
 
 private:
-    friend void register_render_types();
     std::vector<MaterialRef> materials_;
 };
 

@@ -31,7 +31,6 @@ public:
     bool animate_offscreen = false;
 
 private:
-    friend void register_render_types();
     std::string mesh_name_;
     MeshCache cache_;
 };

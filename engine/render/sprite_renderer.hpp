@@ -19,7 +19,6 @@ public:
     bool flip_y = false;
 
 private:
-    friend void register_render_types();
     AssetRef<Sprite, AssetKind::sprite> sprite_;
 };
 

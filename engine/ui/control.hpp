@@ -28,7 +28,6 @@ protected:
     virtual void on_input_lost() {}
 
 private:
-    friend void register_ui_types();
     bool interactable_ = true;
 };
 

@@ -44,7 +44,6 @@ public:
     void on_create() override;
 
 private:
-    friend void register_ui_types();
     float constrained(float v) const;
     void apply(float v, bool notify);
 

@@ -36,7 +36,6 @@ public:
     Text() { color = {0.1f, 0.1f, 0.1f, 1.0f}; }
 
 private:
-    friend void register_ui_types();
     std::string text_;
     int font_size_ = 14;
 };

@@ -34,7 +34,6 @@ public:
     void set_fill_amount(float amount);
 
 private:
-    friend void register_ui_types();
     AssetRef<Sprite, AssetKind::sprite> sprite_;
     float fill_amount_ = 1.0f;
 };

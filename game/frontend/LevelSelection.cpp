@@ -13,7 +13,7 @@ constexpr std::string_view kName = "LevelSelection";
 }  // namespace
 
 void LevelSelection::on_enable() {
-    frontend::show(BackMain, true);
+    engine::show(BackMain, true);
     Start_();
 }
 
@@ -35,7 +35,7 @@ void LevelSelection::Start_() {
         // The read value stays: every level shows open either way.
         Prefs::set_int(keys::Unlocked, count - 1);
     }
-    for (const auto& level : Levels) frontend::show(level, true);
+    for (const auto& level : Levels) engine::show(level, true);
     for (std::size_t i = 0; i < Levels.size(); ++i) {
         if (static_cast<int64_t>(i) > UnlockedLevels) {
             show_marker(i, kLockMarker, true);
@@ -73,14 +73,14 @@ void LevelSelection::SelectLevel(int32_t index) {
 void LevelSelection::LevelSelected() { Select_Env(); }
 
 void LevelSelection::Select_Env() {
-    frontend::show(EnvirponmentPanel, false);
-    frontend::show(GunSelectionPanel, true);
-    frontend::show(GunsModels, true);
+    engine::show(EnvirponmentPanel, false);
+    engine::show(GunSelectionPanel, true);
+    engine::show(GunsModels, true);
     frontend::click(world());
 }
 
 void LevelSelection::Start_Game() {
-    frontend::show(GunSelectionPanel, false);
+    engine::show(GunSelectionPanel, false);
     if (MainMenuScript* menu = MainMenuScript::instance.get()) menu->OnOK();
     else engine::log::error(engine::log::str(kName, ": no front-end controller to load the level"));
     frontend::report(world(), "Play", "Gun_Selection");

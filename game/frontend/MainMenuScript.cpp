@@ -61,12 +61,12 @@ void MainMenuScript::on_start() {
 }
 
 void MainMenuScript::show_levels(bool levels) {
-    frontend::show(MainMenuPanel, !levels);
-    frontend::show(LevelSelection, levels);
+    engine::show(MainMenuPanel, !levels);
+    engine::show(LevelSelection, levels);
 }
 
 void MainMenuScript::show_buttons(bool on) {
-    for (const auto* button : {&RateBtn, &Morebtn, &PrivacyBtn, &ExitBtn, &Playbtn}) frontend::show(*button, on);
+    for (const auto* button : {&RateBtn, &Morebtn, &PrivacyBtn, &ExitBtn, &Playbtn}) engine::show(*button, on);
 }
 
 void MainMenuScript::report(std::string_view word, std::string_view where) {
@@ -93,7 +93,7 @@ void MainMenuScript::OnMoreButtonClicked() {
 }
 
 void MainMenuScript::OnExit() {
-    frontend::show(ExitPanel, true);
+    engine::show(ExitPanel, true);
     frontend::click(world());
     report("Exit ", kMainMenu);
 }
@@ -108,19 +108,19 @@ void MainMenuScript::OnClickYes() {
 
 void MainMenuScript::OnClickNo() {
     frontend::click(world());
-    frontend::show(ExitPanel, false);
+    engine::show(ExitPanel, false);
     report("Exit_No", kMainMenu);
 }
 
 void MainMenuScript::OnClickPrivacy() {
     frontend::click(world());
-    frontend::show(PrivacySubPanel, true);
+    engine::show(PrivacySubPanel, true);
     show_buttons(false);
 }
 
 void MainMenuScript::OnClickCross() {
     frontend::click(world());
-    frontend::show(PrivacySubPanel, false);
+    engine::show(PrivacySubPanel, false);
     show_buttons(true);
 }
 
@@ -142,12 +142,12 @@ void MainMenuScript::SelectBtton() {
 void MainMenuScript::Backtolevels() { report("Back", "Gun_Selection"); }
 
 void MainMenuScript::OnOkay() {
-    frontend::show(MainMenuPanel, true);
+    engine::show(MainMenuPanel, true);
     frontend::click(world());
 }
 
 void MainMenuScript::ChangePlayer() {
-    frontend::show(MainMenuPanel, false);
+    engine::show(MainMenuPanel, false);
     frontend::click(world());
 }
 
@@ -156,13 +156,13 @@ void MainMenuScript::ClickLeft() {}
 void MainMenuScript::ClickRight() {}
 
 void MainMenuScript::OnClickContinue() {
-    frontend::show(loading, true);
+    engine::show(loading, true);
     schedule(kContinueDelay, [this] { LoadTheScene(); }, engine::Clock::game, "LoadTheScene");
     frontend::click(world());
 }
 
 void MainMenuScript::OnClickNewGame() {
-    frontend::show(loading, true);
+    engine::show(loading, true);
     Prefs::set_int(keys::CurrentMission, 0);
     GlobalScripts::CurrLevelIndex = 0;
     frontend::click(world());
@@ -194,9 +194,9 @@ void MainMenuScript::Wheel() { load_index(kWheelBuildIndex); }
 void MainMenuScript::OnOK() {
     // Sound stays off through the load; the gameplay bootstrap lifts the pause.
     world().service<engine::Audio>().set_paused(true);
-    frontend::show(loading, true);
-    frontend::show(MainMenuPanel, false);
-    frontend::show(LevelSelection, false);
+    engine::show(loading, true);
+    engine::show(MainMenuPanel, false);
+    engine::show(LevelSelection, false);
     frontend::click(world());
     start_routine(LoadScene());
 }

@@ -5,11 +5,11 @@
 
 namespace game {
 
-void AdIcon_Handler::on_enable() { frontend::show(AdIcon, true); }
+void AdIcon_Handler::on_enable() { engine::show(AdIcon, true); }
 
-void AdIcon_Handler::on_disable() { frontend::show(AdIcon, false); }
+void AdIcon_Handler::on_disable() { engine::show(AdIcon, false); }
 
-void AdIcon_off::on_enable() { frontend::show(AdIcon, false); }
+void AdIcon_off::on_enable() { engine::show(AdIcon, false); }
 
 void Adicon_disable::on_enable() {
     if (QuillonIconAd* host = scene().find_component<QuillonIconAd>()) host->Deactivate();

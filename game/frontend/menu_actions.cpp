@@ -15,10 +15,4 @@ void report(engine::World& world, std::string_view first, std::string_view secon
     CustomAnalytics::logLevelStarted(world, first, second);
 }
 
-void show(const engine::Handle<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.get()) o->set_active(on);
-}
-
-bool shown(const engine::Handle<engine::SceneObject>& object) { return object && object->active_self(); }
-
 }  // namespace game::frontend

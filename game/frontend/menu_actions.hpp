@@ -1,6 +1,5 @@
 #pragma once
-// What the front end's components share: the click sound, the analytics event of a button, and
-// showing or hiding a designer-set object that may be absent.
+// What the front end's components share: the click sound and the analytics event of a button.
 #include "engine/core/core.hpp"
 
 #include <string_view>
@@ -14,9 +13,5 @@ inline constexpr std::string_view kClickSoundObject = "ButtonClickSound";
 void click(engine::World& world);
 /// Sends "level_started_" + `first` + "_" + `second` through the analytics wrapper.
 void report(engine::World& world, std::string_view first, std::string_view second);
-/// Sets the object's own active flag; an absent object is skipped.
-void show(const engine::Handle<engine::SceneObject>& object, bool shown);
-/// The object exists and its own active flag is on.
-bool shown(const engine::Handle<engine::SceneObject>& object);
 
 }  // namespace game::frontend

@@ -19,14 +19,6 @@ namespace {
 
 constexpr std::string_view kName = "GamePlay_UI_Handler";
 
-void show(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (engine::SceneObject* o = object.get()) o->set_active(shown);
-}
-
-bool shown(const engine::Handle<engine::SceneObject>& object) {
-    return object && object->active_self();
-}
-
 /// Shows entry `index` of a per-rifle array. An array the scene leaves empty is not in use; a
 /// filled one without the entry is a scene fault, logged.
 void show_rifle_entry(const std::vector<engine::Handle<engine::SceneObject>>& array, int index,
@@ -156,13 +148,8 @@ void GamePlay_UI_Handler::Complete_level() {
 void GamePlay_UI_Handler::Lev_Com_Wait() { Level_Completed(); }
 
 void GamePlay_UI_Handler::Level_Completed() {
-    if (outcome_ != Outcome::undecided) {
-        engine::log::info(engine::log::str(kName, ": the level has already ended (",
-                                           outcome_ == Outcome::failed ? "failed" : "completed",
-                                           "); the completion is ignored"));
-        return;
-    }
-    outcome_ = Outcome::succeeded;
+    if (already_ended("the completion")) return;
+    result_ = Result::succeeded;
     world().time().set_time_scale(kPanelTimeScale);
     const int32_t unlocked = Prefs::get_int(keys::Unlocked, 0);
     if (GlobalScripts::CurrLevelIndex >= unlocked)
@@ -172,13 +159,8 @@ void GamePlay_UI_Handler::Level_Completed() {
 }
 
 void GamePlay_UI_Handler::Level_Failed() {
-    if (outcome_ != Outcome::undecided) {
-        engine::log::info(engine::log::str(kName, ": the level has already ended (",
-                                           outcome_ == Outcome::failed ? "failed" : "completed",
-                                           "); the failure is ignored"));
-        return;
-    }
-    outcome_ = Outcome::failed;
+    if (already_ended("the failure")) return;
+    result_ = Result::failed;
     // The level has ended: the clock stops and nothing puts the game back to normal speed
     // behind the panel.
     GlobalScripts::GameStarted = false;
@@ -190,6 +172,14 @@ void GamePlay_UI_Handler::Level_Failed() {
     }
     show(failedPanel, true);
     report("GamePlay_Fail");
+}
+
+bool GamePlay_UI_Handler::already_ended(std::string_view what) const {
+    if (result_ == Result::undecided) return false;
+    engine::log::info(engine::log::str(kName, ": the level has already ended (",
+                                       result_ == Result::failed ? "failed" : "completed", "); ",
+                                       what, " is ignored"));
+    return true;
 }
 
 void GamePlay_UI_Handler::Lev_Fail_Text() {

@@ -101,7 +101,7 @@ public:
     /// empty, the failure panel is shown. Ignored once a result panel has been shown.
     void Level_Failed();
     /// True once a result panel has been shown: the level is decided for good.
-    bool level_ended() const { return outcome_ != Outcome::undecided; }
+    bool level_ended() const { return result_ != Result::undecided; }
     /// Scheduled by `Complete_level`; runs `Level_Completed`.
     void Lev_Com_Wait();
     /// The success panel: unlocks the next level when this was the highest unlocked one.
@@ -138,18 +138,21 @@ public:
     void on_frame() override;
 
 private:
-    enum class Outcome { undecided, failed, succeeded };
+    enum class Result { undecided, failed, succeeded };
 
     void show_chosen_rifle();
     void update_counter();
     void fill_loading_bar();
     void award(int32_t coins);
+    /// True once the level is decided, with a line saying that `what` (the completion, the
+    /// failure) is ignored.
+    bool already_ended(std::string_view what) const;
     /// Sends "level_started_" + `word` + "_" + the level index.
     void report(std::string_view word);
     /// Loads the scene named `name` at the end of the frame.
     void load(std::string_view name);
 
-    Outcome outcome_ = Outcome::undecided;
+    Result result_ = Result::undecided;
     /// `OnObjectiveOk` has run; the start then leaves the play controls as they are.
     bool play_begun_ = false;
     bool counter_warned_ = false;

@@ -3,7 +3,6 @@
 #include "game/hud/hud.hpp"
 #include "game/state/state.hpp"
 #include "game/weapon/Gun.hpp"
-#include "game/weapon/bulletDetector.hpp"
 #include "game/weapon/detection.hpp"
 #include "game/weapon/follow.hpp"
 
@@ -22,10 +21,7 @@ namespace {
 constexpr std::array<std::pair<std::string_view, int32_t>, 5> kRewards{
     {{"Head", 100}, {"Brain", 200}, {"Heart", 150}, {"Lungs", 150}, {"Body", 50}}};
 
-void end_follow(bool detach_camera) {
-    if (detach_camera) Gun::camDetachChk = true;
-    follow::followChk = false;
-}
+using detail::OnScenery;
 }  // namespace
 
 int32_t bulletRayHit::reward_of(std::string_view tag) {
@@ -46,45 +42,19 @@ void bulletRayHit::on_physics_step() {
 }
 
 void bulletRayHit::FirstDetected() {
-    switch (detail::look_ahead(*this, kFirstDetectRange)) {
-        case detail::Ahead::hit_zone:
-            firstDetecte = true;
-            break;
-        case detail::Ahead::obstacle:
-            end_follow(false);
-            break;
-        case detail::Ahead::nothing:
-            break;  // tried again next step
-    }
+    if (detail::zone_ahead(*this, kFirstDetectRange, OnScenery::end_chase)) firstDetecte = true;
 }
 
 void bulletRayHit::RunningDetected() {
-    switch (detail::look_ahead(*this, kRunningDetectRange)) {
-        case detail::Ahead::hit_zone:
-            runningDetect = true;
-            break;
-        case detail::Ahead::obstacle:
-            end_follow(true);
-            break;
-        case detail::Ahead::nothing:
-            break;
-    }
+    if (detail::zone_ahead(*this, kRunningDetectRange, OnScenery::end_chase_and_detach_camera))
+        runningDetect = true;
 }
 
 void bulletRayHit::HittingDetect() {
     award_coins();
-    switch (detail::look_ahead(*this, kSlowMotionRange)) {
-        case detail::Ahead::hit_zone:
-            if (bulletDetector* relay = bulletDetector::instance.get())
-                relay->slowMotionNow(kSlowMotionScale, bulletDetector::kHoldDuration);
-            hitTarget = true;
-            break;
-        case detail::Ahead::obstacle:
-            end_follow(true);
-            break;
-        case detail::Ahead::nothing:
-            break;
-    }
+    if (!detail::zone_ahead(*this, kSlowMotionRange, OnScenery::end_chase_and_detach_camera)) return;
+    detail::slow_down_for_impact(kSlowMotionScale);
+    hitTarget = true;
 }
 
 void bulletRayHit::award_coins() {

@@ -1,6 +1,5 @@
 #include "game/weapon/bulletRayHit2.hpp"
 
-#include "game/weapon/bulletDetector.hpp"
 #include "game/weapon/detection.hpp"
 #include "game/weapon/follow.hpp"
 
@@ -11,18 +10,9 @@ void bulletRayHit2::on_physics_step() {
 }
 
 void bulletRayHit2::HittingDetect() {
-    switch (detail::look_ahead(*this, kRange)) {
-        case detail::Ahead::hit_zone:
-            if (bulletDetector* relay = bulletDetector::instance.get())
-                relay->slowMotionNow(kSlowMotionScale, bulletDetector::kHoldDuration);
-            hitTarget = true;
-            break;
-        case detail::Ahead::obstacle:
-            follow::followChk = false;
-            break;
-        case detail::Ahead::nothing:
-            break;
-    }
+    if (!detail::zone_ahead(*this, kRange, detail::OnScenery::end_chase)) return;
+    detail::slow_down_for_impact(kSlowMotionScale);
+    hitTarget = true;
 }
 
 void bulletRayHit2::declare(engine::Declaration<bulletRayHit2>& type) {

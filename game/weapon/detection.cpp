@@ -1,5 +1,8 @@
 #include "game/weapon/detection.hpp"
 
+#include "game/weapon/Gun.hpp"
+#include "game/weapon/bulletDetector.hpp"
+#include "game/weapon/follow.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
 namespace game::detail {
@@ -20,6 +23,25 @@ Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastH
     if (!found) return Ahead::nothing;
     hit = *found;
     return is_hit_zone(hit) ? Ahead::hit_zone : Ahead::obstacle;
+}
+
+bool zone_ahead(const engine::Component& from, float range, OnScenery on_scenery) {
+    switch (look_ahead(from, range)) {
+        case Ahead::hit_zone:
+            return true;
+        case Ahead::obstacle:
+            if (on_scenery == OnScenery::end_chase_and_detach_camera) Gun::camDetachChk = true;
+            follow::followChk = false;
+            return false;
+        case Ahead::nothing:
+            return false;
+    }
+    return false;
+}
+
+void slow_down_for_impact(float scale) {
+    if (bulletDetector* relay = bulletDetector::instance.get())
+        relay->slowMotionNow(scale, bulletDetector::kHoldDuration);
 }
 
 }  // namespace game::detail

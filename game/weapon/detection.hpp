@@ -25,6 +25,19 @@ inline Ahead look_ahead(const engine::Component& from, float distance) {
     return look_ahead(from, distance, ignored);
 }
 
+/// What a bullet detector does when scenery lies ahead: the chase of the bullet ends, and with
+/// `detach_camera` the camera also comes off the bullet.
+enum class OnScenery { end_chase, end_chase_and_detach_camera };
+
+/// One step of a bullet detector: true when a target's hit zone lies within `range` metres ahead
+/// of `from`. Scenery ahead ends the chase as `on_scenery` says; nothing in range changes nothing,
+/// and the next step looks again.
+bool zone_ahead(const engine::Component& from, float range, OnScenery on_scenery);
+
+/// Slows the game to `scale` through the scene's slow-motion relay, when it has one: a detector
+/// found a hit zone close ahead.
+void slow_down_for_impact(float scale);
+
 /// True when the struck collider's object carries a hit receiver of a target (not a plain
 /// surface's, which the aim and the detectors take for scenery).
 bool is_hit_zone(const engine::RaycastHit& hit);

@@ -48,7 +48,7 @@ std::filesystem::path source_dir() {
 
 int brightness(Pixel p) { return (p.r + p.g + p.b) / 3; }
 
-bool shown(const engine::Handle<engine::SceneObject>& o) { return o && o->active_in_hierarchy(); }
+bool active_in_play(const engine::Handle<engine::SceneObject>& o) { return o && o->active_in_hierarchy(); }
 
 /// Distinct colours (to 4 bits a channel) on a coarse grid: a blank picture has one or two.
 std::size_t colour_count(const Image& image) {
@@ -227,7 +227,7 @@ TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel1
     for (int i = 0; i < kFrameLimit && !followed.picture; ++i) {
         frame();
         const game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
-        const bool briefing = hud && shown(hud->ObjectivePanel);
+        const bool briefing = hud && active_in_play(hud->ObjectivePanel);
         if (briefing && !before.picture) {
             const auto* place = hud->ObjectivePanel->get<engine::UiTransform>();
             const auto* image = hud->ObjectivePanel->get<engine::UiImage>();

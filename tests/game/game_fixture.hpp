@@ -4,6 +4,7 @@
 #include "engine/core/core.hpp"
 #include "engine/io/io.hpp"
 #include "game/state/state.hpp"
+#include "tests/step_until.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,11 @@ protected:
     void game_seconds(double seconds) {
         const double end = world_.time().time() + seconds - 1e-9;
         while (world_.time().time() < end) world_.step(kFrame);
+    }
+    /// Steps frames until `done` holds, at most `limit` frames; true when it holds.
+    template <class Done>
+    bool frames_until(Done&& done, int limit) {
+        return longshot_tests::step_until([this] { frames(1); }, done, limit);
     }
 
 private:

@@ -19,7 +19,6 @@ namespace keys = game::keys;
 
 game::GamePlay_UI_Handler* hud() { return game::GamePlay_UI_Handler::instance.get(); }
 float clock_time() { return game::Timer::timemanager ? game::Timer::timemanager->time : -1.0f; }
-bool shown(const engine::Handle<engine::SceneObject>& panel) { return panel && panel->active_self(); }
 
 /// The level as a fresh load shows it: its briefing up, its clock full, its animals alive.
 void expect_fresh_level(int level, float time_limit, int animals) {

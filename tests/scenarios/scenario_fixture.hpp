@@ -6,6 +6,7 @@
 #include "app/play_session.hpp"
 #include "engine/io/io.hpp"
 #include "game/state/state.hpp"
+#include "tests/step_until.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,8 @@ protected:
     }
     /// Steps until `done` holds, at most `limit` frames; false when it never did.
     template <class Done>
-    bool frames_until(Done done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
+    bool frames_until(Done&& done, int limit) {
+        return longshot_tests::step_until([this] { frames(1); }, done, limit);
     }
 
     /// The stored integer in this test's data folder, read from disk (call after `stop`).

@@ -86,12 +86,14 @@ protected:
     bool in_scene_with(const char* marker) { return world().scene().find(marker) != nullptr; }
     /// Steps frames until `done` holds; a background load's parse runs on a worker thread, so
     /// frames alone may outrun it. False when it does not come within a generous while.
-    bool frames_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 100000 && !done(); ++i) {
+    using GameFixture::frames_until;
+    template <class Done>
+    bool frames_until(Done&& done) {
+        const auto frame_and_pause = [this] {
             frames(1);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return done();
+        };
+        return longshot_tests::step_until(frame_and_pause, done, 100000);
     }
     bool sent(const std::string& event) { return analytics().count(event) > 0; }
     int banner_requests() {

@@ -53,7 +53,6 @@ protected:
     }
 
     GamePlay_UI_Handler& hud() { return *hud_; }
-    bool shown(const engine::Handle<engine::SceneObject>& o) const { return o && o->active_self(); }
     double time_scale() { return world().time().time_scale(); }
     bool sound_paused() { return world().service<engine::Audio>().paused(); }
     /// The scene in play has the marker object of that scene file.

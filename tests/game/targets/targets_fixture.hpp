@@ -152,16 +152,6 @@ protected:
     }
     engine::SceneObject* find_any(const std::string& name) { return world().scene().find(name, true); }
 
-    /// Steps frames until `done` holds or `limit` frames have passed; true when it holds.
-    template <class F>
-    bool frames_until(F&& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-
     engine::HeadlessAudioBackend& sounds() { return *world().service<engine::Audio>().recorder(); }
 
 private:

@@ -146,16 +146,6 @@ protected:
         return o;
     }
 
-    /// Steps frames until `done` holds or `limit` frames have passed; true when it holds.
-    template <class F>
-    bool frames_until(F&& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-
 private:
     /// Template copies need every component type of the copied tree registered.
     static void register_types() {
