@@ -31,7 +31,7 @@ bool Guns_Selection::owns(int32_t gun) {
 int32_t Guns_Selection::price_of(int32_t gun) { return for_sale(gun) ? kOffers[std::size_t(gun)].coins : 0; }
 
 void Guns_Selection::on_start() {
-    frontend::show(GunsPrefebs, true);
+    engine::show(GunsPrefebs, true);
     refresh_cash();
     show_gun(g_no, true);
     if (Prefs::get_int(keys::Reward, 0) == 0) Prefs::set_int(keys::Reward, 1);
@@ -40,13 +40,13 @@ void Guns_Selection::on_start() {
 void Guns_Selection::show_gun(int32_t gun, bool shown) {
     if (gun < 0) return;
     const auto index = std::size_t(gun);
-    if (index < Gun_Model.size()) frontend::show(Gun_Model[index], shown);
-    if (index < Gun_Specification.size()) frontend::show(Gun_Specification[index], shown);
+    if (index < Gun_Model.size()) engine::show(Gun_Model[index], shown);
+    if (index < Gun_Specification.size()) engine::show(Gun_Specification[index], shown);
 }
 
 void Guns_Selection::show_only(int32_t gun) {
-    for (const auto& model : Gun_Model) frontend::show(model, false);
-    for (const auto& panel : Gun_Specification) frontend::show(panel, false);
+    for (const auto& model : Gun_Model) engine::show(model, false);
+    for (const auto& panel : Gun_Specification) engine::show(panel, false);
     if (gun < 0 || std::size_t(gun) >= Gun_Model.size())
         engine::log::error(engine::log::str(kName, ": no model for gun ", gun, " (", Gun_Model.size(),
                                             " models); nothing is shown"));
@@ -54,15 +54,15 @@ void Guns_Selection::show_only(int32_t gun) {
 }
 
 void Guns_Selection::owned_state() {
-    frontend::show(GunsBuy, false);
-    frontend::show(Selectbtn, true);
-    frontend::show(LockImage, false);
+    engine::show(GunsBuy, false);
+    engine::show(Selectbtn, true);
+    engine::show(LockImage, false);
 }
 
 void Guns_Selection::locked_state() {
-    frontend::show(GunsBuy, true);
-    frontend::show(Selectbtn, false);
-    frontend::show(LockImage, true);
+    engine::show(GunsBuy, true);
+    engine::show(Selectbtn, false);
+    engine::show(LockImage, true);
 }
 
 void Guns_Selection::set_price(std::string_view text) {
@@ -74,7 +74,7 @@ void Guns_Selection::refresh_cash() {
 }
 
 void Guns_Selection::NextModleBtn() {
-    frontend::show(PurchasedText, false);
+    engine::show(PurchasedText, false);
     if (int64_t{g_no} < int64_t(Gun_Model.size()) - 1) {
         start_routine(next_gun());
     } else {
@@ -100,7 +100,7 @@ engine::Routine Guns_Selection::next_gun() {
 }
 
 void Guns_Selection::PreviousModleBtn() {
-    frontend::show(PurchasedText, false);
+    engine::show(PurchasedText, false);
     if (g_no > 0) {
         start_routine(previous_gun());
     } else {
@@ -129,7 +129,7 @@ engine::Routine Guns_Selection::previous_gun() {
 
 void Guns_Selection::Select_Gun(int32_t Gun) {
     g_no = Gun;
-    for (const auto& panel : Gun_Specification) frontend::show(panel, false);
+    for (const auto& panel : Gun_Specification) engine::show(panel, false);
     const bool listed = g_no >= 0 && g_no <= 5;
     if (for_sale(g_no) && !owns(g_no)) {
         locked_state();
@@ -139,12 +139,12 @@ void Guns_Selection::Select_Gun(int32_t Gun) {
         set_price("");
     }
     if (listed && std::size_t(g_no) < Gun_Specification.size())
-        frontend::show(Gun_Specification[std::size_t(g_no)], true);
+        engine::show(Gun_Specification[std::size_t(g_no)], true);
     frontend::click(world());
 }
 
 void Guns_Selection::Guns_Selected() {
-    frontend::show(GunsPrefebs, true);
+    engine::show(GunsPrefebs, true);
     if (for_sale(g_no) && !owns(g_no)) {
         locked_state();
         set_price(kOffers[std::size_t(g_no)].price);
@@ -183,24 +183,24 @@ void Guns_Selection::buy_Guns() {
         return;
     }
     refresh_cash();
-    frontend::show(GunsBuy, false);
-    frontend::show(Selectbtn, true);
-    frontend::show(LockImage, false);
+    engine::show(GunsBuy, false);
+    engine::show(Selectbtn, true);
+    engine::show(LockImage, false);
     set_price("");
     notice(PurchasedText);
     frontend::click(world());
 }
 
 void Guns_Selection::notice(const engine::Handle<engine::SceneObject>& text) {
-    frontend::show(text, true);
+    engine::show(text, true);
     // A notice stays its full time: an earlier notice's clearing must not cut a new one short.
     cancel_scheduled(kTextOff);
     schedule(kNoticeSeconds, [this] { textoff(); }, engine::Clock::game, std::string(kTextOff));
 }
 
 void Guns_Selection::textoff() {
-    frontend::show(PurchasedText, false);
-    frontend::show(LowCashText, false);
+    engine::show(PurchasedText, false);
+    engine::show(LowCashText, false);
 }
 
 void Guns_Selection::declare(engine::Declaration<Guns_Selection>& type) {

@@ -14,4 +14,8 @@ void click(engine::World& world);
 /// Sends "level_started_" + `first` + "_" + `second` through the analytics wrapper.
 void report(engine::World& world, std::string_view first, std::string_view second);
 
+// Showing and hiding a designer-set object that may be absent is the engine's (beside SceneObject).
+using engine::show;
+using engine::shown;
+
 }  // namespace game::frontend
