@@ -46,9 +46,9 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
                                    .data_dir = options.data_dir,
                                    .settings_in_memory = options.settings_in_memory};
     if (!options.input_file.empty()) {
-        engine::TimelineLoad timeline = engine::load_input_timeline(options.input_file);
-        if (!timeline.ok()) return Made::failure(timeline.error);
-        world_options.input = std::make_unique<engine::ScriptedInput>(std::move(*timeline.timeline));
+        auto timeline = engine::load_input_timeline(options.input_file);
+        if (!timeline) return Made::failure(timeline.error());
+        world_options.input = std::make_unique<engine::ScriptedInput>(std::move(timeline).value());
     }
     auto game = GameWorld::create(std::move(world_options));
     if (!game) return Made::failure(game.error());

@@ -22,8 +22,8 @@ namespace engine {
 
 namespace {
 
-SoundLoad refuse(const std::string& name, const std::string& why) {
-    return {nullptr, "sound \"" + name + "\": " + why};
+SoundClipLoad refuse(const std::string& name, const std::string& why) {
+    return SoundClipLoad::failure("sound \"" + name + "\": " + why);
 }
 
 constexpr std::size_t kPageHeader = 27;
@@ -59,7 +59,7 @@ struct Decoder {
 
 }  // namespace
 
-SoundLoad parse_ogg(std::span<const uint8_t> bytes, std::string name) {
+SoundClipLoad parse_ogg(std::span<const uint8_t> bytes, std::string name) {
     if (bytes.size() > kMaxSoundFileBytes)
         return refuse(name, "file of " + std::to_string(bytes.size()) +
                                 " bytes exceeds the limit of " + std::to_string(kMaxSoundFileBytes));
@@ -104,9 +104,8 @@ SoundLoad parse_ogg(std::span<const uint8_t> bytes, std::string name) {
                                     " seconds");
     }
     if (samples.empty()) return refuse(name, "the stream holds no sound");
-    return {std::make_shared<SoundClip>(std::move(name), info.channels, int(info.sample_rate),
-                                        std::move(samples)),
-            {}};
+    return SoundClipLoad::success(std::make_shared<SoundClip>(std::move(name), info.channels,
+                                                              int(info.sample_rate), std::move(samples)));
 }
 
 }  // namespace engine

@@ -160,13 +160,13 @@ int16_t sample_at(const uint8_t* p, const Format& f) {
     return int16_t(uint16_t(p[2] | (p[3] << 8)));
 }
 
-SoundLoad fail(const std::string& name, const std::string& why) {
-    return {nullptr, "sound \"" + name + "\": " + why};
+SoundClipLoad fail(const std::string& name, const std::string& why) {
+    return SoundClipLoad::failure("sound \"" + name + "\": " + why);
 }
 
 }  // namespace
 
-SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name) {
+SoundClipLoad parse_wav(std::span<const uint8_t> bytes, std::string name) {
     if (bytes.size() > kMaxSoundFileBytes)
         return fail(name, "file of " + std::to_string(bytes.size()) + " bytes exceeds the limit of " +
                               std::to_string(kMaxSoundFileBytes));
@@ -197,7 +197,7 @@ SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name) {
             if (clip->length() > SoundClip::kMaxSeconds)
                 return fail(clip->name(), "longer than " + std::to_string(int(SoundClip::kMaxSeconds)) +
                                               " seconds");
-            return {std::move(clip), {}};
+            return SoundClipLoad::success(std::move(clip));
         }
     }
     return fail(name, format ? "no data chunk" : "no format chunk");
@@ -205,9 +205,9 @@ SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name) {
 
 namespace {
 
-using Parser = SoundLoad (*)(std::span<const uint8_t>, std::string);
+using Parser = SoundClipLoad (*)(std::span<const uint8_t>, std::string);
 
-SoundLoad load_file_with(const std::filesystem::path& path, std::string name, Parser parse) {
+SoundClipLoad load_file_with(const std::filesystem::path& path, std::string name, Parser parse) {
     if (name.empty()) name = path.stem().string();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -226,11 +226,11 @@ bool is_ogg_path(const std::filesystem::path& path) { return path.extension() ==
 
 }  // namespace
 
-SoundLoad load_wav_file(const std::filesystem::path& path, std::string name) {
+SoundClipLoad load_wav_file(const std::filesystem::path& path, std::string name) {
     return load_file_with(path, std::move(name), parse_wav);
 }
 
-SoundLoad load_sound_file(const std::filesystem::path& path, std::string name) {
+SoundClipLoad load_sound_file(const std::filesystem::path& path, std::string name) {
     return load_file_with(path, std::move(name), is_ogg_path(path) ? parse_ogg : parse_wav);
 }
 
@@ -262,9 +262,9 @@ std::vector<std::string> SoundLibrary::load_folder(const std::filesystem::path& 
                               std::to_string(kMaxFiles) + " files; the rest are not read");
             break;
         }
-        SoundLoad load = load_sound_file(path);
-        if (load.ok()) add(std::move(load.clip));
-        else refused.push_back(std::move(load.error));
+        SoundClipLoad load = load_sound_file(path);
+        if (load.ok()) add(std::move(load).value());
+        else refused.push_back(load.error());
     }
     return refused;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/outcome.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,12 +49,8 @@ private:
     std::vector<int16_t> samples_;
 };
 
-/// The outcome of reading a sound file: a clip, or a message saying what is wrong with it.
-struct SoundLoad {
-    std::shared_ptr<SoundClip> clip;
-    std::string error;
-    bool ok() const { return clip != nullptr; }
-};
+/// A clip read from a sound file, or the message saying what is wrong with the file.
+using SoundClipLoad = Outcome<std::shared_ptr<SoundClip>>;
 
 /// Largest sound file read, in bytes.
 inline constexpr std::size_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
@@ -60,17 +58,17 @@ inline constexpr std::size_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
 /// Reads a RIFF/WAVE file from memory: integer PCM of 8, 16, 24 or 32 bits, or 32-bit float,
 /// 1 to 8 channels. Other encodings (compressed ones inside a WAVE file), truncated or
 /// inconsistent chunks, and sizes beyond the limits are refused with a message.
-SoundLoad parse_wav(std::span<const uint8_t> bytes, std::string name);
+SoundClipLoad parse_wav(std::span<const uint8_t> bytes, std::string name);
 /// Reads a WAVE file; the clip is named `name`, or after the file's stem when empty.
-SoundLoad load_wav_file(const std::filesystem::path& path, std::string name = {});
+SoundClipLoad load_wav_file(const std::filesystem::path& path, std::string name = {});
 /// Reads an Ogg Vorbis file from memory into 16-bit samples, with the limits of `parse_wav`
 /// (file size, 1 to 8 channels, sample rate, length). A file that is cut short, is not whole
 /// Ogg pages, or does not decode is refused with a message.
 /// Only for the game's own assets: the decoder underneath is not safe on hostile streams.
-SoundLoad parse_ogg(std::span<const uint8_t> bytes, std::string name);
+SoundClipLoad parse_ogg(std::span<const uint8_t> bytes, std::string name);
 /// Reads a ".ogg" file as Ogg Vorbis and any other file as WAVE; the clip is named `name`, or
 /// after the file's stem when empty.
-SoundLoad load_sound_file(const std::filesystem::path& path, std::string name = {});
+SoundClipLoad load_sound_file(const std::filesystem::path& path, std::string name = {});
 
 /// Sound clips by name, for scene files and code that name sounds. Process-wide, like every
 /// asset store.

@@ -229,7 +229,7 @@ std::string entry_named(const std::string& message) {
 
 }  // namespace
 
-TimelineLoad parse_input_timeline(std::string_view text, std::string_view origin_view) {
+Outcome<InputTimeline> parse_input_timeline(std::string_view text, std::string_view origin_view) {
     const std::string origin(origin_view);
     try {
         if (text.size() > TimelineLimits::max_bytes)
@@ -255,28 +255,30 @@ TimelineLoad parse_input_timeline(std::string_view text, std::string_view origin
         for (std::size_t i = 0; i < entries.size(); ++i)
             timeline.entries.push_back(read_entry(entries[i], origin + ": entry " + std::to_string(i)));
         check_pointers(timeline, origin);
-        return {std::move(timeline), {}};
+        return Outcome<InputTimeline>::success(std::move(timeline));
     } catch (const Refusal& r) {
-        return {std::nullopt, r.what()};
+        return Outcome<InputTimeline>::failure(r.what());
     } catch (const json::exception& e) {
-        return {std::nullopt, origin + ": " + e.what()};
+        return Outcome<InputTimeline>::failure(origin + ": " + e.what());
     }
 }
 
-TimelineLoad load_input_timeline(const std::filesystem::path& path) {
+Outcome<InputTimeline> load_input_timeline(const std::filesystem::path& path) {
     const std::string origin = path.string();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return {std::nullopt, origin + ": cannot read: " + ec.message()};
+    const auto refused = [&](const std::string& why) {
+        return Outcome<InputTimeline>::failure(origin + ": " + why);
+    };
+    if (ec) return refused("cannot read: " + ec.message());
     if (size > TimelineLimits::max_bytes)
-        return {std::nullopt, origin + ": " + std::to_string(size) + " bytes, over the limit of " +
-                                  std::to_string(TimelineLimits::max_bytes)};
-    if (!std::filesystem::is_regular_file(path, ec))
-        return {std::nullopt, origin + ": not a file"};
+        return refused(std::to_string(size) + " bytes, over the limit of " +
+                       std::to_string(TimelineLimits::max_bytes));
+    if (!std::filesystem::is_regular_file(path, ec)) return refused("not a file");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     // Streaming an empty file sets the fail bit; an empty file is a timeline error, not a read error.
-    if (!in || (size > 0 && !(text << in.rdbuf()))) return {std::nullopt, origin + ": cannot read"};
+    if (!in || (size > 0 && !(text << in.rdbuf()))) return refused("cannot read");
     return parse_input_timeline(text.str(), origin);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/outcome.hpp"
 #include "engine/input/input_source.hpp"
 
 #include <filesystem>
@@ -48,12 +49,6 @@ struct TimelineLimits {
     static constexpr std::size_t max_pointers = ProgrammaticInput::kMaxPointers;
 };
 
-/// A timeline, or the message that says why the text is not one.
-struct TimelineLoad {
-    std::optional<InputTimeline> timeline;
-    std::string error;
-    bool ok() const { return timeline.has_value(); }
-};
 
 /// Reads a timeline from JSON text:
 ///
@@ -79,9 +74,9 @@ struct TimelineLoad {
 /// nothing until lifted, so put it down after the control shows. A timeline names at most
 /// `TimelineLimits::max_pointers` pointers; an entry may not hold and release the same one,
 /// and every released pointer must be held by some entry.
-TimelineLoad parse_input_timeline(std::string_view json_text, std::string_view origin = "input timeline");
+Outcome<InputTimeline> parse_input_timeline(std::string_view json_text, std::string_view origin = "input timeline");
 /// Reads a timeline file (at most `TimelineLimits::max_bytes`).
-TimelineLoad load_input_timeline(const std::filesystem::path& path);
+Outcome<InputTimeline> load_input_timeline(const std::filesystem::path& path);
 
 /// Plays a timeline: each entry applies once, in the first frame it is due (its frame reached,
 /// or the world's real time at or past its time); entries due in the same frame apply in file

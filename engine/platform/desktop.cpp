@@ -130,7 +130,7 @@ std::string Desktop::Impl::open() {
     vsync = !w.headless && w.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync) SDL_GL_SetSwapInterval(0);
     drawer = std::make_unique<draw::GlDrawer>();
-    if (std::string error = drawer->init(options); !error.empty()) return error;
+    if (Outcome<void> drawing = drawer->init(options); !drawing) return drawing.error();
     // A window on screen draws at its drawable size; an off-screen one at the size asked for.
     if (!w.headless) SDL_GL_GetDrawableSize(window.get(), &width, &height);
     const GLubyte* renderer = gl::GetString(GL_RENDERER);

@@ -101,7 +101,7 @@ private:
 /// trails, with fog.
 class SceneDrawing {
 public:
-    std::string init();
+    Outcome<void> init();
     void draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2 screen_size);
 
 private:
@@ -130,7 +130,7 @@ private:
 /// The colour filter and blur-focus of a camera, applied to the picture it drew.
 class ScreenEffects {
 public:
-    std::string init();
+    Outcome<void> init();
     /// Reads the current target and its depth, writes the other and makes it current.
     void apply(const CameraLook& look, const Camera& camera, FrameTarget& target);
 
@@ -184,7 +184,7 @@ uint32_t next_codepoint(std::string_view text, std::size_t& i);
 /// labels.
 class UiDrawing {
 public:
-    std::string init(const std::filesystem::path& font_file);
+    Outcome<void> init(const std::filesystem::path& font_file);
     void draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size);
 
 private:
@@ -215,7 +215,7 @@ private:
 /// Everything drawn in one frame.
 class GlDrawer {
 public:
-    std::string init(const DesktopOptions& options);
+    Outcome<void> init(const DesktopOptions& options);
     /// Draws the world's cameras, effects and interface into the frame target.
     void draw(World& world, const DesktopControls* controls, int width, int height);
     FrameTarget& target() { return target_; }

@@ -76,20 +76,16 @@ GLuint compile(GLenum stage, std::string_view source, std::string& error) {
 
 }  // namespace
 
-ProgramBuild build_program(std::string_view what, std::string_view vertex_source,
-                           std::string_view fragment_source) {
-    ProgramBuild out;
+Outcome<ProgramName> build_program(std::string_view what, std::string_view vertex_source,
+                                   std::string_view fragment_source) {
+    using Built = Outcome<ProgramName>;
     std::string error;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, error);
-    if (!vs) {
-        out.error = std::string(what) + " vertex shader: " + error;
-        return out;
-    }
+    if (!vs) return Built::failure(std::string(what) + " vertex shader: " + error);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, error);
     if (!fs) {
         DeleteShader(vs);
-        out.error = std::string(what) + " fragment shader: " + error;
-        return out;
+        return Built::failure(std::string(what) + " fragment shader: " + error);
     }
     ProgramName program(CreateProgram());
     AttachShader(program.get(), vs);
@@ -100,12 +96,8 @@ ProgramBuild build_program(std::string_view what, std::string_view vertex_source
     DeleteShader(fs);
     GLint ok = GL_FALSE;
     GetProgramiv(program.get(), GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        out.error = std::string(what) + " program: " + program_log(program.get());
-        return out;
-    }
-    out.program = std::move(program);
-    return out;
+    if (ok != GL_TRUE) return Built::failure(std::string(what) + " program: " + program_log(program.get()));
+    return Built::success(std::move(program));
 }
 
 }  // namespace engine::gl

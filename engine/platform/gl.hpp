@@ -2,6 +2,8 @@
 // The OpenGL 3.3 core functions the desktop player uses, loaded through SDL once a context is
 // current, and move-only owners for GL object names. Internal to engine/platform.
 
+#include "engine/core/outcome.hpp"
+
 #include <GL/glcorearb.h>
 
 #include <string>
@@ -136,11 +138,7 @@ VertexArrayName make_vertex_array();
 FramebufferName make_framebuffer();
 
 /// A linked program, or the compiler's or linker's message naming `what`.
-struct ProgramBuild {
-    ProgramName program;
-    std::string error;
-};
-ProgramBuild build_program(std::string_view what, std::string_view vertex_source,
+Outcome<ProgramName> build_program(std::string_view what, std::string_view vertex_source,
                            std::string_view fragment_source);
 
 /// A uniform's location in `program` (-1 when the compiler dropped it).

@@ -6,12 +6,12 @@ namespace {
 constexpr uint64_t kPruneEveryFrames = 120;
 }  // namespace
 
-std::string GlDrawer::init(const DesktopOptions& options) {
-    if (std::string e = scene_.init(); !e.empty()) return e;
-    if (std::string e = effects_.init(); !e.empty()) return e;
-    if (std::string e = ui_.init(options.font); !e.empty()) return e;
+Outcome<void> GlDrawer::init(const DesktopOptions& options) {
+    if (Outcome<void> scene = scene_.init(); !scene) return scene;
+    if (Outcome<void> effects = effects_.init(); !effects) return effects;
+    if (Outcome<void> ui = ui_.init(options.font); !ui) return ui;
     camera_look_ = options.camera_look;
-    return {};
+    return Outcome<void>::success();
 }
 
 void GlDrawer::draw(World& world, const DesktopControls* controls, int width, int height) {

@@ -103,16 +103,16 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 }  // namespace
 
-std::string SceneDrawing::init() {
+Outcome<void> SceneDrawing::init() {
     auto lit = gl::build_program("lit surface", shaders::kLitVertex, shaders::kLitFragment);
-    if (!lit.program) return lit.error;
+    if (!lit) return Outcome<void>::failure(lit.error());
     auto sky = gl::build_program("sky", shaders::kFullScreenVertex, shaders::kSkyFragment);
-    if (!sky.program) return sky.error;
+    if (!sky) return Outcome<void>::failure(sky.error());
     auto unlit = gl::build_program("unlit surface", shaders::kUnlitVertex, shaders::kUnlitFragment);
-    if (!unlit.program) return unlit.error;
-    lit_ = std::move(lit.program);
-    sky_ = std::move(sky.program);
-    unlit_ = std::move(unlit.program);
+    if (!unlit) return Outcome<void>::failure(unlit.error());
+    lit_ = std::move(lit).value();
+    sky_ = std::move(sky).value();
+    unlit_ = std::move(unlit).value();
     empty_vertex_array_ = gl::make_vertex_array();
     stream_ = std::make_unique<StreamBuffer>(std::vector<int>{3, 2, 4});
 
@@ -132,7 +132,7 @@ std::string SceneDrawing::init() {
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDot, kDot, 0, GL_RGBA, GL_UNSIGNED_BYTE, dot.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return {};
+    return Outcome<void>::success();
 }
 
 void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {

@@ -28,10 +28,10 @@ std::vector<uint8_t> grade_lattice(const std::function<Color(Color)>& grade) {
 
 }  // namespace
 
-std::string ScreenEffects::init() {
+Outcome<void> ScreenEffects::init() {
     auto built = gl::build_program("screen effects", shaders::kFullScreenVertex, shaders::kEffectsFragment);
-    if (!built.program) return built.error;
-    program_ = std::move(built.program);
+    if (!built) return Outcome<void>::failure(built.error());
+    program_ = std::move(built).value();
     empty_vertex_array_ = gl::make_vertex_array();
     grade_ = gl::make_texture();
     gl::BindTexture(GL_TEXTURE_3D, grade_.get());
@@ -41,7 +41,7 @@ std::string ScreenEffects::init() {
     gl::TexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     gl::BindTexture(GL_TEXTURE_3D, 0);
-    return {};
+    return Outcome<void>::success();
 }
 
 void ScreenEffects::apply(const CameraLook& look, const Camera& camera, FrameTarget& target) {

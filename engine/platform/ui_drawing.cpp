@@ -86,17 +86,17 @@ struct Line {
 
 }  // namespace
 
-std::string UiDrawing::init(const std::filesystem::path& font_file) {
+Outcome<void> UiDrawing::init(const std::filesystem::path& font_file) {
     auto built = gl::build_program("interface", shaders::kUiVertex, shaders::kUiFragment);
-    if (!built.program) return built.error;
-    program_ = std::move(built.program);
+    if (!built) return Outcome<void>::failure(built.error());
+    program_ = std::move(built).value();
     stream_ = std::make_unique<StreamBuffer>(std::vector<int>{2, 2, 2, 4});
     // Without a font the interface still draws; only its labels are missing.
     if (const std::string error = font_.load(font_file); !error.empty())
         log::warn(error + ": labels are not drawn");
     else
         have_font_ = true;
-    return {};
+    return Outcome<void>::success();
 }
 
 void UiDrawing::flush() {

@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::TimelineLoad load = engine::parse_input_timeline(text, "fuzz");
-    if (load.ok() == !load.error.empty()) std::abort();
+    auto load = engine::parse_input_timeline(text, "fuzz");
+    if (load.ok() == !load.error().empty()) std::abort();
     if (!load.ok()) return 0;
-    engine::ScriptedInput input(std::move(*load.timeline));
+    engine::ScriptedInput input(std::move(load).value());
     for (uint64_t frame = 0; frame < 4; ++frame) {
         engine::InputFrame out;
         input.poll({frame, double(frame) * 1e6}, out);

@@ -7,10 +7,9 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const engine::SoundLoad load =
-        engine::parse_wav({data, size}, "fuzz");
-    if (load.ok() == !load.error.empty()) std::abort();
-    if (load.ok() && load.clip->samples().size() % std::size_t(load.clip->channels()) != 0)
+    const engine::SoundClipLoad load = engine::parse_wav({data, size}, "fuzz");
+    if (load.ok() == !load.error().empty()) std::abort();
+    if (load.ok() && load.value()->samples().size() % std::size_t(load.value()->channels()) != 0)
         std::abort();
     return 0;
 }

@@ -724,9 +724,9 @@ TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch)
                              R"(, "hold_pointers": { "breath": [)" + std::to_string(on.x) + ", " +
                              std::to_string(on.y) + R"(] } }, { "frame": )" + std::to_string(now + 12) +
                              R"(, "release_pointers": ["breath"] } ] })";
-    engine::TimelineLoad timeline = engine::parse_input_timeline(text);
-    ASSERT_TRUE(timeline.ok()) << timeline.error;
-    world().service<engine::Input>().set_source(std::make_unique<engine::ScriptedInput>(std::move(*timeline.timeline)));
+    auto timeline = engine::parse_input_timeline(text);
+    ASSERT_TRUE(timeline.ok()) << timeline.error();
+    world().service<engine::Input>().set_source(std::make_unique<engine::ScriptedInput>(std::move(timeline).value()));
 
     frames(2);
     EXPECT_EQ(look.breathHolderValtarget, 1.0f) << "not yet held";

@@ -32,9 +32,9 @@ TEST(OggTest, DecodesMonoAndStereoClips) {
         {"wind_stereo.ogg", 2, 44100, 22050},  // 0.5 s, two sines
     };
     for (const Case& c : cases) {
-        const SoundLoad load = load_sound_file(fixtures() / c.file);
-        ASSERT_TRUE(load.ok()) << load.error;
-        const SoundClip& clip = *load.clip;
+        const SoundClipLoad load = load_sound_file(fixtures() / c.file);
+        ASSERT_TRUE(load.ok()) << load.error();
+        const SoundClip& clip = *load.value();
         EXPECT_EQ(clip.channels(), c.channels) << c.file;
         EXPECT_EQ(clip.sample_rate(), c.rate) << c.file;
         EXPECT_EQ(clip.frame_count(), c.frames) << c.file;
@@ -70,10 +70,10 @@ TEST(OggTest, RefusesCutOrForeignBytes) {
         {"damaged stream header", wrong_body, "not a readable Ogg Vorbis stream"},
     };
     for (const Case& c : cases) {
-        const SoundLoad load = parse_ogg(c.bytes, "shot");
+        const SoundClipLoad load = parse_ogg(c.bytes, "shot");
         EXPECT_FALSE(load.ok()) << c.what;
-        EXPECT_NE(load.error.find(c.message), std::string::npos) << c.what << ": " << load.error;
-        EXPECT_NE(load.error.find("sound \"shot\""), std::string::npos) << load.error;
+        EXPECT_NE(load.error().find(c.message), std::string::npos) << c.what << ": " << load.error();
+        EXPECT_NE(load.error().find("sound \"shot\""), std::string::npos) << load.error();
     }
 }
 

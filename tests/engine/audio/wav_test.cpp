@@ -94,20 +94,20 @@ TEST(WavTest, ReadsTheCommonEncodings) {
         {{1, 1, 8000, 16, 0, true}, {0x01, 0x00}, {1}},
     };
     for (const Case& c : cases) {
-        const SoundLoad load = parse_wav(riff({junk_chunk(), fmt_chunk(c.layout), data_chunk(c.samples)}), "clip");
-        ASSERT_TRUE(load.ok()) << load.error;
-        EXPECT_EQ(load.clip->samples(), c.expected) << "bits " << c.layout.bits;
-        EXPECT_EQ(load.clip->channels(), c.layout.channels);
+        const SoundClipLoad load = parse_wav(riff({junk_chunk(), fmt_chunk(c.layout), data_chunk(c.samples)}), "clip");
+        ASSERT_TRUE(load.ok()) << load.error();
+        EXPECT_EQ(load.value()->samples(), c.expected) << "bits " << c.layout.bits;
+        EXPECT_EQ(load.value()->channels(), c.layout.channels);
     }
 }
 
 TEST(WavTest, LengthFollowsFramesAndRate) {
     const Bytes samples(8000 * 2 * 2, 0);  // one second of 16-bit stereo
-    const SoundLoad load = parse_wav(riff({fmt_chunk({1, 2, 8000, 16}), data_chunk(samples)}), "wind");
-    ASSERT_TRUE(load.ok()) << load.error;
-    EXPECT_EQ(load.clip->frame_count(), 8000u);
-    EXPECT_DOUBLE_EQ(load.clip->length(), 1.0);
-    EXPECT_EQ(load.clip->name(), "wind");
+    const SoundClipLoad load = parse_wav(riff({fmt_chunk({1, 2, 8000, 16}), data_chunk(samples)}), "wind");
+    ASSERT_TRUE(load.ok()) << load.error();
+    EXPECT_EQ(load.value()->frame_count(), 8000u);
+    EXPECT_DOUBLE_EQ(load.value()->length(), 1.0);
+    EXPECT_EQ(load.value()->name(), "wind");
 }
 
 TEST(WavTest, RefusesDamagedOrUnsupportedFiles) {
@@ -133,10 +133,10 @@ TEST(WavTest, RefusesDamagedOrUnsupportedFiles) {
         {riff({fmt_chunk({1, 1, 8000, 16, 1})}), "block size 3 does not match"},
     };
     for (const Case& c : cases) {
-        const SoundLoad load = parse_wav(c.bytes, "hitsound");
+        const SoundClipLoad load = parse_wav(c.bytes, "hitsound");
         EXPECT_FALSE(load.ok());
-        EXPECT_NE(load.error.find(c.message), std::string::npos) << load.error;
-        EXPECT_NE(load.error.find("sound \"hitsound\""), std::string::npos) << load.error;
+        EXPECT_NE(load.error().find(c.message), std::string::npos) << load.error();
+        EXPECT_NE(load.error().find("sound \"hitsound\""), std::string::npos) << load.error();
     }
 }
 
@@ -147,12 +147,12 @@ TEST(WavTest, LoadsFilesAndNamesClipsAfterThem) {
     const Bytes bytes = riff({fmt_chunk({}), data_chunk(Bytes(800, 0))});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 std::streamsize(bytes.size()));
-    const SoundLoad load = load_wav_file(path);
-    ASSERT_TRUE(load.ok()) << load.error;
-    EXPECT_EQ(load.clip->name(), "deadSound");
-    EXPECT_DOUBLE_EQ(load.clip->length(), 0.05);
-    const SoundLoad missing = load_wav_file(dir / "absent.wav");
-    EXPECT_NE(missing.error.find("cannot read"), std::string::npos);
+    const SoundClipLoad load = load_wav_file(path);
+    ASSERT_TRUE(load.ok()) << load.error();
+    EXPECT_EQ(load.value()->name(), "deadSound");
+    EXPECT_DOUBLE_EQ(load.value()->length(), 0.05);
+    const SoundClipLoad missing = load_wav_file(dir / "absent.wav");
+    EXPECT_NE(missing.error().find("cannot read"), std::string::npos);
 
     std::ofstream(dir / "broken.wav") << "RIFF????WAVEjunk";
     std::ofstream(dir / "notes.txt") << "not a sound";

@@ -73,10 +73,10 @@ std::vector<InputFrame> replay(const InputTimeline& timeline, std::size_t frames
     world.add_subsystem<Screen>().set_size(1280, 720);
     std::vector<InputFrame> seen;
     // Through the file's text, as `sniper play --input` reads it.
-    TimelineLoad load = parse_input_timeline(input_timeline_json(timeline), "recording");
-    EXPECT_TRUE(load.ok()) << load.error;
+    auto load = parse_input_timeline(input_timeline_json(timeline), "recording");
+    EXPECT_TRUE(load.ok()) << load.error();
     if (!load.ok()) return seen;
-    world.add_subsystem<Input>(std::make_unique<Watched>(std::make_unique<ScriptedInput>(*load.timeline), seen));
+    world.add_subsystem<Input>(std::make_unique<Watched>(std::make_unique<ScriptedInput>(load.value()), seen));
     for (std::size_t i = 0; i < frames; ++i) world.step(kFrame);
     return seen;
 }
@@ -165,11 +165,11 @@ TEST(InputRecordingFile, IsWrittenWholeAndRefusedWhereItCannotBe) {
     timeline.entries = {click, finger};
     const std::filesystem::path file = folder / "run.json";
     EXPECT_EQ(save_input_timeline(timeline, file), "");
-    TimelineLoad back = load_input_timeline(file);
-    ASSERT_TRUE(back.ok()) << back.error;
-    ASSERT_EQ(back.timeline->entries.size(), 2u);
-    EXPECT_EQ(back.timeline->entries[0].clicks, std::vector<std::string>{"ObjectiveOkButton"});
-    EXPECT_EQ(back.timeline->entries[1].hold_pointers[0].second, (Vec2{1180, 160}));
+    auto back = load_input_timeline(file);
+    ASSERT_TRUE(back.ok()) << back.error();
+    ASSERT_EQ(back.value().entries.size(), 2u);
+    EXPECT_EQ(back.value().entries[0].clicks, std::vector<std::string>{"ObjectiveOkButton"});
+    EXPECT_EQ(back.value().entries[1].hold_pointers[0].second, (Vec2{1180, 160}));
     EXPECT_FALSE(std::filesystem::exists(folder / "run.json.part"));
 
     const std::string refused = save_input_timeline(timeline, folder / "no_such_folder" / "run.json");

@@ -9,9 +9,9 @@ namespace {
 constexpr double kQuarter = 0.25;
 
 InputTimeline parse_ok(std::string_view text) {
-    TimelineLoad load = parse_input_timeline(text);
-    EXPECT_TRUE(load.ok()) << load.error;
-    return load.ok() ? *load.timeline : InputTimeline{};
+    auto load = parse_input_timeline(text);
+    EXPECT_TRUE(load.ok()) << load.error();
+    return load.ok() ? load.value() : InputTimeline{};
 }
 
 TEST_F(UiFixture, ATimelineDrivesAxesAndButtonsByFrameAndByTime) {
@@ -144,10 +144,10 @@ TEST(TimelineParseTest, MalformedTimelinesAreRefusedWithTheirPlace) {
         {R"({"entries": [{"frame": 1e400}]})", "run.json: not valid JSON"},
     };
     for (const Case& c : cases) {
-        const TimelineLoad load = parse_input_timeline(c.text, "run.json");
+        const auto load = parse_input_timeline(c.text, "run.json");
         EXPECT_FALSE(load.ok()) << c.text;
-        EXPECT_NE(load.error.find(c.message), std::string::npos)
-            << c.text << "\n  gave: " << load.error;
+        EXPECT_NE(load.error().find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << load.error();
     }
 }
 
@@ -179,10 +179,10 @@ TEST(TimelineParseTest, MalformedPointerEntriesAreRefusedWithTheirPlace) {
          "entry 1: \"release_pointers\" names \"f\" twice"},
     };
     for (const Case& c : cases) {
-        const TimelineLoad load = parse_input_timeline(c.text, "run.json");
+        const auto load = parse_input_timeline(c.text, "run.json");
         EXPECT_FALSE(load.ok()) << c.text;
-        EXPECT_NE(load.error.find(c.message), std::string::npos)
-            << c.text << "\n  gave: " << load.error;
+        EXPECT_NE(load.error().find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << load.error();
     }
 }
 
@@ -196,9 +196,9 @@ TEST(TimelineParseTest, ATimelineNamesAtMostTheSixteenPointersTheControlsHold) {
         return text + "]}";
     };
     ASSERT_EQ(TimelineLimits::max_pointers, 16u);
-    EXPECT_TRUE(parse_input_timeline(timeline(16)).ok()) << parse_input_timeline(timeline(16)).error;
+    EXPECT_TRUE(parse_input_timeline(timeline(16)).ok()) << parse_input_timeline(timeline(16)).error();
     EXPECT_NE(parse_input_timeline(timeline(17), "run.json")
-                  .error.find("run.json: entry 16: pointer \"p16\" is one more than the 16 pointers"),
+                  .error().find("run.json: entry 16: pointer \"p16\" is one more than the 16 pointers"),
               std::string::npos);
 }
 
@@ -206,9 +206,9 @@ TEST(TimelineParseTest, SizeLimitsAreKept) {
     std::string many = R"({"entries": [{"frame": 0, "press": [)";
     for (std::size_t i = 0; i <= TimelineLimits::max_list; ++i) many += (i ? ",\"B\"" : "\"B\"");
     many += "]}]}";
-    EXPECT_NE(parse_input_timeline(many).error.find("items (at most 256)"), std::string::npos);
+    EXPECT_NE(parse_input_timeline(many).error().find("items (at most 256)"), std::string::npos);
     const std::string huge(TimelineLimits::max_bytes + 1, ' ');
-    EXPECT_NE(parse_input_timeline(huge).error.find("over the limit"), std::string::npos);
+    EXPECT_NE(parse_input_timeline(huge).error().find("over the limit"), std::string::npos);
 }
 
 TEST(TimelineParseTest, LoadsFromAFile) {
@@ -216,13 +216,13 @@ TEST(TimelineParseTest, LoadsFromAFile) {
     std::filesystem::create_directories(dir);
     const auto good = dir / "level1.json";
     std::ofstream(good) << R"({"entries": [{"frame": 4, "hold": ["Fire1"]}]})";
-    const TimelineLoad load = load_input_timeline(good);
-    ASSERT_TRUE(load.ok()) << load.error;
-    EXPECT_EQ(load.timeline->entries.at(0).frame, 4u);
+    const auto load = load_input_timeline(good);
+    ASSERT_TRUE(load.ok()) << load.error();
+    EXPECT_EQ(load.value().entries.at(0).frame, 4u);
     const auto bad = dir / "broken.json";
     std::ofstream(bad) << R"({"entries": [{"frame": 4, "hold": [1]}]})";
-    EXPECT_NE(load_input_timeline(bad).error.find("broken.json: entry 0"), std::string::npos);
-    EXPECT_NE(load_input_timeline(dir / "absent.json").error.find("cannot read"), std::string::npos);
+    EXPECT_NE(load_input_timeline(bad).error().find("broken.json: entry 0"), std::string::npos);
+    EXPECT_NE(load_input_timeline(dir / "absent.json").error().find("cannot read"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

@@ -294,8 +294,8 @@ TEST_F(FollowedShot, ScriptedShotRunsTheWholeSequenceOnRealPhysics) {
     auto timeline = engine::parse_input_timeline(R"({ "entries": [
         { "time": 1.0, "hold": ["Fire1"] },
         { "time": 1.1, "release": ["Fire1"] } ] })");
-    ASSERT_TRUE(timeline.ok()) << timeline.error;
-    world().service<engine::Input>().set_source(std::make_unique<engine::ScriptedInput>(*timeline.timeline));
+    ASSERT_TRUE(timeline.ok()) << timeline.error();
+    world().service<engine::Input>().set_source(std::make_unique<engine::ScriptedInput>(timeline.value()));
 
     ASSERT_TRUE(frames_until([&] { return bool(rig.gun->bullet); }, 200))
         << "the held trigger fires";
