@@ -16,6 +16,31 @@ public:
     void on_trigger_enter(Collider&) override { object().set_active(false); }
 };
 
+/// Notes its physics steps and its trigger entries, and whether an entry came inside the step.
+class StepWatcher : public Component {
+public:
+    explicit StepWatcher(Journal& journal) : journal_(journal) {}
+    void on_physics_step() override { journal_.push_back("physics step"); }
+    void on_trigger_enter(Collider&) override {
+        journal_.push_back(world().time().in_physics_step() ? "enter inside the step" : "enter after the step");
+    }
+
+private:
+    Journal& journal_;
+};
+
+TEST_F(Triggers, EntriesComeAfterTheStepThatMadeThem) {
+    box("zone", {0, 0, 0}, {2, 2, 2}).get<BoxCollider>()->set_is_trigger(true);
+    SceneObject& ball = object_at("ball", {0, 0, 0});
+    ball.add<SphereCollider>().set_radius(0.25f);
+    ball.add<Rigidbody>().set_is_kinematic(true);
+    ball.add<StepWatcher>(journal);
+    frames(4);
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(journal.begin(), journal.begin() + 3),
+                ElementsAre("physics step", "enter after the step", "physics step"));
+}
+
 TEST_F(Triggers, EnterAndExitOnceEachAsABodyPassesThrough) {
     trigger_box("zone", {0, 0, 0});
     SceneObject& ball = kinematic_ball("ball", {-5, 0, 0});
