@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace game::testing {
 
@@ -37,6 +39,16 @@ protected:
     template <class Done>
     bool frames_until(Done&& done, int limit) {
         return longshot_tests::step_until([this] { frames(1); }, done, limit);
+    }
+    /// As `frames_until`, with a short real pause after each frame: for work on another thread
+    /// (a background load's parse, a local server's answer) that frames alone may outrun.
+    template <class Done>
+    bool frames_until_with_pauses(Done&& done, int limit, std::chrono::microseconds pause) {
+        const auto frame_and_pause = [this, pause] {
+            frames(1);
+            std::this_thread::sleep_for(pause);
+        };
+        return longshot_tests::step_until(frame_and_pause, done, limit);
     }
 
 private:

@@ -89,11 +89,7 @@ protected:
     using GameFixture::frames_until;
     template <class Done>
     bool frames_until(Done&& done) {
-        const auto frame_and_pause = [this] {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        };
-        return longshot_tests::step_until(frame_and_pause, done, 100000);
+        return frames_until_with_pauses(done, 100000, std::chrono::microseconds(100));
     }
     bool sent(const std::string& event) { return analytics().count(event) > 0; }
     int banner_requests() {

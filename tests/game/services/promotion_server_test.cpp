@@ -55,12 +55,9 @@ protected:
     }
 
     /// Steps frames, sleeping a little between them, until `done` holds or a generous while passed.
-    bool frames_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000 && !done(); ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done();
+    template <class Done>
+    bool frames_until(Done&& done) {
+        return frames_until_with_pauses(done, 10000, std::chrono::microseconds(200));
     }
     /// Writes the shipped document of the `Local` stage for the game `game_id`.
     void ship_local_document(const std::string& game_id, const std::string& text) {
