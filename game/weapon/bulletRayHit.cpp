@@ -58,7 +58,7 @@ void bulletRayHit::HittingDetect() {
 }
 
 void bulletRayHit::award_coins() {
-    if (detail::look_ahead(*this, kStrikeRange) == detail::Ahead::nothing) return;
+    if (detail::look_ahead(*this, kStrikeRange).ahead == detail::Ahead::nothing) return;
     auto* physics = world().find_service<engine::Physics>();
     if (!physics || Bullet_hitted) return;
     // The last entry in the query's order, which lists the farthest first: the first collider

@@ -21,13 +21,13 @@ void camRAy::FirstDetected(engine::SceneObject& bullet, bullettime::HitReceiver&
 }
 
 void camRAy::on_frame() {
-    engine::RaycastHit hit;
     const auto mask = static_cast<uint32_t>(ignoreWalkThru);
-    switch (detail::look_ahead(*this, kRange, hit, mask)) {
+    const detail::Sighting seen = detail::look_ahead(*this, kRange, mask);
+    switch (seen.ahead) {
         case detail::Ahead::nothing:
             return;  // the sky: the mark keeps its last state
         case detail::Ahead::hit_zone:
-            if (followed_tag(*hit.collider)) {
+            if (followed_tag(*seen.hit->collider)) {
                 paint(kGreen, true);
                 follow::followChk = true;
             }

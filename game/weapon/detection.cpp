@@ -5,6 +5,8 @@
 #include "game/weapon/follow.hpp"
 #include "kits/bullettime/bullettime.hpp"
 
+#include <utility>
+
 namespace game::detail {
 
 bool is_hit_zone(const engine::RaycastHit& hit) {
@@ -13,20 +15,19 @@ bool is_hit_zone(const engine::RaycastHit& hit) {
     return receiver && !receiver->is_surface();
 }
 
-Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastHit& hit,
-                 uint32_t layer_mask) {
+Sighting look_ahead(const engine::Component& from, float distance, uint32_t layer_mask) {
     engine::Physics* physics = from.world().find_service<engine::Physics>();
-    if (!physics) return Ahead::nothing;
+    if (!physics) return {};
     const engine::Transform& t = from.transform();
-    const std::optional<engine::RaycastHit> found =
+    std::optional<engine::RaycastHit> found =
         physics->raycast(t.position(), t.forward(), {.layers = layer_mask, .max_distance = distance});
-    if (!found) return Ahead::nothing;
-    hit = *found;
-    return is_hit_zone(hit) ? Ahead::hit_zone : Ahead::obstacle;
+    if (!found) return {};
+    const Ahead ahead = is_hit_zone(*found) ? Ahead::hit_zone : Ahead::obstacle;
+    return {ahead, std::move(found)};
 }
 
 bool zone_ahead(const engine::Component& from, float range, OnScenery on_scenery) {
-    switch (look_ahead(from, range)) {
+    switch (look_ahead(from, range).ahead) {
         case Ahead::hit_zone:
             return true;
         case Ahead::obstacle:

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace game::detail {
 
@@ -15,15 +16,16 @@ enum class Ahead {
     obstacle,  ///< anything else
 };
 
+/// What a look-ahead found, and the hit when something was struck.
+struct Sighting {
+    Ahead ahead = Ahead::nothing;
+    std::optional<engine::RaycastHit> hit;
+};
+
 /// Casts from `from`'s position along its forward axis for `distance` metres, against
-/// `layer_mask`; `hit` is filled when something is struck. Nothing is struck in a world without
-/// physics.
-Ahead look_ahead(const engine::Component& from, float distance, engine::RaycastHit& hit,
-                 uint32_t layer_mask = engine::kDefaultRaycastLayers);
-inline Ahead look_ahead(const engine::Component& from, float distance) {
-    engine::RaycastHit ignored;
-    return look_ahead(from, distance, ignored);
-}
+/// `layer_mask`. Nothing is struck in a world without physics.
+Sighting look_ahead(const engine::Component& from, float distance,
+                    uint32_t layer_mask = engine::kDefaultRaycastLayers);
 
 /// What a bullet detector does when scenery lies ahead: the chase of the bullet ends, and with
 /// `detach_camera` the camera also comes off the bullet.
