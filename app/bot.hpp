@@ -43,8 +43,8 @@ public:
     /// settle rather than shoot at one that may step on.
     static constexpr double kSettleSeconds = 1.0;
     /// Game seconds from the press of "Fire1" to the bullet's flight, for the lead on a moving
-    /// target (a frame to read the press, then the shot's own start).
-    static constexpr double kShotDelay = 0.06;
+    /// target (about a frame: the press is read in the next one).
+    static constexpr double kShotDelay = 0.02;
     /// Metres short of a moving target's lead point that the aim ray must be clear.
     static constexpr float kLeadClearance = 1.5f;
 
