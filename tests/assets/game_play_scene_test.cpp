@@ -517,7 +517,8 @@ TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothi
 }
 
 // What the designed levels' own objects do before a shot: on level 5 the helicopter comes when
-// play begins, and with it the don's wife runs and he follows; on level 7 the player's arrival at
+// play begins, and with it the don's wife runs and he follows, and the pet tiger's cage opens; on
+// level 7 the player's arrival at
 // the vantage point lights the tower's fires; on level 8 it collects the coin lying there. None of
 // it happens on the other levels.
 TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
@@ -527,11 +528,13 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
         const char* before_play_gone;   // gone by then
         const char* after_play_shown;   // shown once play begins
         const char* runner;             // running once play begins
+        const char* after_play_gone;    // gone once play begins
+        bool tiger_let_loose = false;   // the calm pet gives way to one that hunts the player
     };
     const Case cases[] = {
-        {5, nullptr, nullptr, "HeliCopter", "MafiaDon"},
-        {7, "TowerFire0", nullptr, nullptr, nullptr},
-        {8, "CoinSparkle", "Vantage8Coin_default", nullptr, nullptr},
+        {5, nullptr, nullptr, "HeliCopter", "MafiaDon", "CageDoor", true},
+        {7, "TowerFire0", nullptr, nullptr, nullptr, nullptr},
+        {8, "CoinSparkle", "Vantage8Coin_default", nullptr, nullptr, nullptr},
     };
     const auto running = [this](const char* name) {
         const auto* move = named(name).get<Nav_Move>();
@@ -560,6 +563,18 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
         }
         if (c.runner) {
             EXPECT_TRUE(running(c.runner));
+        }
+        if (c.after_play_gone) {
+            EXPECT_FALSE(named(c.after_play_gone).active_self());
+        }
+        if (c.tiger_let_loose) {
+            // No animal of the swap carries a damage receiver, which would end the level as a kill.
+            EXPECT_EQ(scene().find("PetTiger"), nullptr);
+            std::vector<const wildlife::AnimalBehaviour*> chasing;
+            for (const auto* animal : scene().find_components<wildlife::AnimalBehaviour>())
+                if (animal->ChaseDistance > 0.0f) chasing.push_back(animal);
+            ASSERT_EQ(chasing.size(), 1u);
+            EXPECT_EQ(chasing[0]->object().get<DamageManager>(), nullptr);
         }
     }
     // The fires and the helicopter belong to their own levels.

@@ -1,7 +1,10 @@
 """Level 5, the escape: the mafia don leaves his villa for the helicopter waiting beyond his
 grounds. When play begins his wife sees the danger and runs for their car; he hurries after
 her lead toward the helicopter, and once he is off his grounds (the "Fail" volume) he is gone.
-The player must stop a running man without touching his wife."""
+The player must stop a running man without touching his wife. With the alarm his pet tiger's
+cage opens: the calm animal turns on the player at once (ChangeAi) and comes for the rock."""
+
+import copy
 
 import designed_levels as d
 import make_game_play as g
@@ -24,10 +27,53 @@ DOOR = (-45.0, 246.0)
 HELIPAD = (18.0, 244.0)
 GROUNDS = ((-35.0, 245.0), (60.0, 34.0))  # centre and size of the don's grounds
 DON_SPEED = 3.2  # a heavy man in a hurry, metres a second
+CAGE = (44.0, 214.0)  # the tiger's cage, off to the side of the line of fire
+ZONE_RECEIVERS = ("Hit_Head", "Hit_Brain", "Hit_Heart", "Hit_Body")
+
+
+def tiger_template(name, behaviour, extra):
+    """The valley's tiger as the don's pet: not a hunt, so no damage receiver ends the level with
+    it; its zones only sound and show a strike, and its behaviour takes the bullets' damage."""
+    tiger = copy.deepcopy(g.animal_template("Tiger", g.ANIMALS["Tiger"]))
+    tiger["name"] = name
+    tiger["components"] = [c for c in tiger["components"] if c["type"] != "DamageManager"] + extra
+    for c in tiger["components"]:
+        if c["type"] == "AnimalBehaviour":
+            c["fields"].update(behaviour)
+
+    def plain_zones(o):
+        for c in o.get("components", []):
+            if c["type"] in ZONE_RECEIVERS:
+                c["type"] = "Hit_Normal"
+                c["fields"].pop("DamageMult", None)
+        for child in o.get("children", []):
+            plain_zones(child)
+
+    plain_zones(tiger)
+    return tiger
 
 
 def templates():
-    return d.target_templates("Don", "Don", hp=100, score=40)
+    angry = tiger_template("AngryTiger", dict(ChaseDistance=400.0, AttackRange=2.5, AttackDamage=25.0,
+                                              RunSpeed=9.0, FleeDistance=0.0), [])
+    calm = tiger_template("PetTiger", dict(RoamRadius=2.0, FleeDistance=0.0), [
+        g.comp("ChangeAi", AggrasiveModel=g.tmpl("AngryTiger"), max_followdistance=400.0),
+        g.comp("CheckAIWorking")])
+    return d.target_templates("Don", "Don", hp=100, score=40) + [angry, calm]
+
+
+def cage(ids):
+    """The tiger's cage; its door is gone once the alarm is raised, and the tiger with it."""
+    x, z = CAGE
+    y = d.ground(x, z)
+    m = g.mesh
+    bars = [m(ids, f"CageBar{n}", "Cylinder", "RotorGrey", position=(x + dx, y + 1.2, z + dz), scale=(0.06, 1.2, 0.06))
+            for n, (dx, dz) in enumerate((( -3, 3), (-1, 3), (1, 3), (3, 3), (-3, -3), (3, -3), (-3, 0), (3, 0)))]
+    door = g.obj(ids, "CageDoor", position=(x, y + 1.2, z - 3.0), children=[
+        m(ids, "CageDoorMesh", "Cube", "RotorGrey", scale=(5.0, 2.4, 0.08))])
+    roof = m(ids, "CageRoof", "Cube", "RotorGrey", position=(x, y + 2.45, z), scale=(6.2, 0.08, 6.2))
+    tiger = g.obj(ids, "PetTiger", template="PetTiger", active=False, position=(x, y, z), rotation=(0, 200, 0))
+    return bars + [door, roof, tiger], door, tiger
 
 
 def helicopter(ids):
@@ -60,9 +106,11 @@ def build(ids):
     grounds = d.fail_volume(ids, "DonGrounds", *GROUNDS)
     limousine = d.car(ids, "Limousine", (-84.0, 236.0), 10.0, "Limousine")
     heli = helicopter(ids)
-    m.add(villa, roof, grounds, wife, wife_goal, don, don_goal, limousine, heli)
+    cage_parts, cage_door, tiger = cage(ids)
+    m.add(villa, roof, grounds, wife, wife_goal, don, don_goal, limousine, heli, *cage_parts)
     m.helicopter = heli
-    m.objectives = [d.kill_objective([don])]
+    m.objectives = [d.kill_objective([don], Use=True, AsociatedObjectsToEnable=[g.ref(tiger)],
+                                     AsociatedObjectsToDisable=[g.ref(cage_door)])]
     # The level's start begins the objectives and raises the alarm.
     m.start_calls = [(wife, "Civilian_run_AI", "Running")]
     for what, (x, z) in (("the villa door", DOOR), ("the edge of the grounds", (GROUNDS[0][0] + GROUNDS[1][0] / 2, DOOR[1]))):
