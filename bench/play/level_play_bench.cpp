@@ -1,6 +1,7 @@
 // Level 12 of the shipped gameplay scene (three hippos) played by the bot from the briefing to
 // the success panel, headless at a 60 Hz frame time: how many frames the machine simulates per
-// second, and how many times faster than real time that plays. The scene load is left out.
+// second, and how many times faster than real time that plays. The scene load is left out. The
+// same for each designed level (0 to 9), whose slowest sets the designed levels' figure.
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
@@ -8,27 +9,38 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kLevel = 12;
+constexpr int kFirstDesigned = 0, kLastDesigned = 9;
 
-void BM_Level12Bot(benchmark::State& state) {
-    engine::log::set_console_level(engine::log::Level::error);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("longshot-bench-play-" + std::to_string(::getpid()));
+app::PlayOptions bot_options(int level, const std::filesystem::path& data) {
     app::PlayOptions options;
-    options.level = kLevel;
+    options.level = level;
     options.bot = true;
     options.assets = app::assets_folder("");
     options.data_dir = data.string();
     options.settings_in_memory = true;
+    return options;
+}
+
+std::filesystem::path data_folder() {
+    return std::filesystem::temp_directory_path() / ("longshot-bench-play-" + std::to_string(::getpid()));
+}
+
+/// The bot plays `level` once a iteration, a new seed each; the load is left out of the timing.
+void play_with_bot(benchmark::State& state, int level) {
+    engine::log::set_console_level(engine::log::Level::error);
+    const std::filesystem::path data = data_folder();
+    app::PlayOptions options = bot_options(level, data);
     double frames = 0.0, simulated = 0.0;
     uint64_t seed = 1;
     for (auto _ : state) {
-        // Each run is made and torn down outside the timing.
         state.PauseTiming();
         options.seed = seed++;
         auto made = app::PlaySession::create(options);
@@ -38,7 +50,6 @@ void BM_Level12Bot(benchmark::State& state) {
         }
         std::unique_ptr<app::PlaySession> owned = std::move(made).value();
         app::PlaySession& session = *owned;
-        // The frame that builds the scene.
         session.world().step(app::kHeadlessFrameSeconds);
         session.after_frame();
         const uint64_t first = session.frames();
@@ -62,6 +73,11 @@ void BM_Level12Bot(benchmark::State& state) {
     state.counters["frames"] = frames / runs;
     state.counters["simulated_s"] = simulated / runs;
 }
+
+void BM_DesignedLevelBot(benchmark::State& state) { play_with_bot(state, int(state.range(0))); }
+BENCHMARK(BM_DesignedLevelBot)->DenseRange(kFirstDesigned, kLastDesigned)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Level12Bot(benchmark::State& state) { play_with_bot(state, kLevel); }
 BENCHMARK(BM_Level12Bot)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The frame that loads the gameplay scene for level 12, on a data folder that already holds what
@@ -106,6 +122,17 @@ BENCH_FIGURES([](const bench::Results& r) {
     bench::figure("level12_frames_per_s", frames / seconds, "frames/s");
     bench::figure("level12_x_realtime", simulated / seconds, "x", ">= 1000");
     bench::figure("game_play_load_ms", r.ns_per_iteration("BM_GamePlayLoad/iterations:10") / 1e6, "ms", "<= 20");
+    // Levels the bot cannot win yet (a placeholder) report their error and are left out.
+    double slowest = 0.0;
+    bool any = false;
+    for (int level = kFirstDesigned; level <= kLastDesigned; ++level) {
+        const std::string name = "BM_DesignedLevelBot/" + std::to_string(level) + "/iterations:2";
+        const double x = r.counter(name, "simulated_s") / (r.ns_per_iteration(name) * 1e-9);
+        if (!(x > 0.0)) continue;
+        slowest = any ? std::min(slowest, x) : x;
+        any = true;
+    }
+    if (any) bench::figure("slowest_designed_level_x_realtime", slowest, "x", ">= 200");
 });
 
 }  // namespace
