@@ -44,19 +44,23 @@ void NetworkHandler::SendRequest() {
 engine::Routine NetworkHandler::WaitForAnswer(std::shared_ptr<NetworkHandler> self,
                                               std::shared_ptr<engine::WebRequest> request) {
     co_await request;
-    QuillonNetworkHandlerDelegate* receiver = self->networkDelegate.get();
+    self->Deliver(*request);
+}
+
+void NetworkHandler::Deliver(const engine::WebRequest& request) {
+    QuillonNetworkHandlerDelegate* receiver = networkDelegate.get();
     // Cleared before the call: the receiver may start the next stage from inside it.
-    self->networkDelegate = nullptr;
-    if (!receiver) co_return;
-    if (request->failed()) {
-        UtilsSdk::Log("WWW Error: " + request->error());
-        receiver->NetworkCallFailure(request->error());
-    } else if (request->text().find(kSiteInfo) != std::string::npos) {
-        UtilsSdk::Log("URL is: " + self->url);
+    networkDelegate = nullptr;
+    if (!receiver) return;
+    if (request.failed()) {
+        UtilsSdk::Log("WWW Error: " + request.error());
+        receiver->NetworkCallFailure(request.error());
+    } else if (request.text().find(kSiteInfo) != std::string::npos) {
+        UtilsSdk::Log("URL is: " + url);
         receiver->NetworkCallFailure("No Ad File Found");
     } else {
-        UtilsSdk::Log("WWW Ok!: " + request->text().substr(0, kLoggedBodyChars));
-        receiver->NetworkCallSuccess(request->text());
+        UtilsSdk::Log("WWW Ok!: " + request.text().substr(0, kLoggedBodyChars));
+        receiver->NetworkCallSuccess(request.text());
     }
 }
 

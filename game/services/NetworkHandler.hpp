@@ -45,8 +45,12 @@ public:
 
 private:
     explicit NetworkHandler(QuillonNetworkHandlerDelegate& receiver) : networkDelegate(receiver) {}
-    static engine::Routine WaitForAnswer(std::shared_ptr<NetworkHandler> self,
-                                         std::shared_ptr<engine::WebRequest> request);
+    // `self` keeps the handler alive while its routine waits. A member, not a static: clang 14
+    // cannot build a free coroutine under the fuzz preset's sanitizers.
+    engine::Routine WaitForAnswer(std::shared_ptr<NetworkHandler> self,
+                                  std::shared_ptr<engine::WebRequest> request);
+    /// Hands the finished request's answer, or why there is none, to the receiver.
+    void Deliver(const engine::WebRequest& request);
 
     bool sent_ = false;
 };
