@@ -18,8 +18,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_game_play import (Ids, LEVEL_COUNT, binding, comp, dump, image, label, mesh, obj, ref,  # noqa: E402
-                            stretch)
+from make_game_play import (Ids, LEVEL_COUNT, binding, comp, dump, image, label, mesh, mini_ad_icon, obj,  # noqa: E402
+                            ref, stretch)
 import rifles  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -374,7 +374,8 @@ def main_menu_scene():
     exit_button = bind(menu_button(ids, "ExitButton", "EXIT", 820, 55, 200, 60, size=26), on_menu("OnExit"))
     main_panel = obj(ids, "MainMenuPanel", components=[centred(0, LIFT, SAFE_WIDTH, 500)], children=[
         label(ids, "MenuTitle", "LONGSHOT", SAFE_WIDTH / 2, 455, SAFE_WIDTH, 100, size=84, color=TITLE_COLOR),
-        play, cont, new_game, rate, more, wheel, settings_button, privacy_button, reset, exit_button])
+        play, cont, new_game, rate, more, wheel, settings_button, privacy_button, reset, exit_button,
+        mini_ad_icon(ids, "MenuMiniAdIcon", 70, 400)])
 
     # Over the main menu: the exit confirmation, the privacy panel, the settings.
     exit_panel = panel(ids, "ExitPanel", 600, 300, [

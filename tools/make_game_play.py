@@ -433,6 +433,24 @@ def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None)
         label(ids, name + "Label", caption, w / 2, h / 2, w, h, size=26)])
 
 
+def mini_ad_icon(ids, name, x, y, size=100):
+    """The cross-promotion icon, by its centre: tapped, it opens the promoted game's store page.
+    Its first child holds the next game's icon while it switches (see-through: the icon itself
+    takes the picture over after its slide); the button just off its top right corner hides it
+    for a while."""
+    icon = obj(ids, name, components=[rect(x, y, size, size), comp("UiImage", color=[1, 1, 1, 1])])
+    close = obj(ids, name + "Close", components=[
+        comp("UiTransform", anchor_min=[1, 1], anchor_max=[1, 1], offset=[4, 4], extra_size=[40, 40],
+             pivot=[0, 0]),
+        comp("UiImage", color=[0.1, 0.1, 0.1, 0.85]),
+        comp("Button", clicked=[binding(icon, "MiniADdIcon_script", "OnCrossbtn")])], children=[
+        label(ids, name + "CloseLabel", "X", 20, 20, 40, 40, size=22)])
+    icon["children"] = [image(ids, name + "Next", 0, 0, 0, 0, color=(1, 1, 1, 0), place=stretch()), close]
+    icon["components"] += [comp("Button", clicked=[binding(icon, "MiniADdIcon_script", "OnMiniaddicon")]),
+                           comp("MiniADdIcon_script", switchadicon=True, quadmesh="Quad", speed=200)]
+    return icon
+
+
 # ---------------------------------------------------------------------------------------------
 # Templates
 
@@ -892,6 +910,7 @@ def build_hud(ids):
         keep(button(ids, "PausedResumeButton", "RESUME", 300, 220, 240, 70, [])),
         keep(button(ids, "PausedRestartButton", "RESTART", 300, 135, 240, 70, [])),
         keep(button(ids, "PausedHomeButton", "HOME", 300, 50, 240, 60, [])),
+        mini_ad_icon(ids, "PausedMiniAdIcon", 490, 110),
     ]
     loading_bar = keep(image(ids, "LoadingBar", 360, 20, 700, 30, color=(1, 0.8, 0.2, 1),
                              fill_method=1, fill_amount=0.0))

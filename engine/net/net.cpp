@@ -105,11 +105,11 @@ struct Net::Transfers {
 
     /// Starts the loader on the first request: a run that fetches nothing never loads libcurl.
     bool start();
-    EasyHandle make_easy(const std::string& url, Transfer& transfer) const;
+    EasyHandle make_easy(const std::string& url, Transfer& transfer, int max_redirects) const;
     void complete(Transfer& transfer, CURLcode code) const;
 };
 
-EasyHandle Net::Transfers::make_easy(const std::string& url, Transfer& transfer) const {
+EasyHandle Net::Transfers::make_easy(const std::string& url, Transfer& transfer, int max_redirects) const {
     EasyHandle easy(curl_easy_init());
     if (!easy) return easy;
     CURL* e = easy.get();
@@ -120,7 +120,7 @@ EasyHandle Net::Transfers::make_easy(const std::string& url, Transfer& transfer)
     if (!ok) return nullptr;
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, settings.max_redirects)));
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, max_redirects)));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                      milliseconds(settings.connect_timeout_seconds, 10.0));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(settings.total_timeout_seconds, 30.0));
@@ -200,7 +200,9 @@ std::shared_ptr<WebRequest> Net::get(std::string url, RequestOptions options) {
     transfer->request = request;
     transfer->limit = transfers_->settings.max_body_bytes;
     if (options.max_body_bytes > 0) transfer->limit = std::min(transfer->limit, options.max_body_bytes);
-    transfer->easy = transfers_->make_easy(request->url(), *transfer);
+    int max_redirects = transfers_->settings.max_redirects;
+    if (options.max_redirects >= 0) max_redirects = std::min(max_redirects, options.max_redirects);
+    transfer->easy = transfers_->make_easy(request->url(), *transfer, max_redirects);
     if (!transfer->easy) return fail("the transfer could not be set up");
     if (curl_multi_add_handle(transfers_->multi.get(), transfer->easy.get()) != CURLM_OK)
         return fail("the transfer could not be started");

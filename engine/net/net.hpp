@@ -49,6 +49,9 @@ struct RequestOptions {
     /// A body larger than this aborts the transfer with an error; 0 keeps the loader's
     /// `max_body_bytes`. A smaller limit never raises the loader's.
     std::size_t max_body_bytes = 0;
+    /// Redirects followed at most; below 0 keeps the loader's `max_redirects`. A smaller count
+    /// never raises the loader's.
+    int max_redirects = -1;
 };
 
 /// One GET request. Made by `Net::get`; read its results once `is_done()`.

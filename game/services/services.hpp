@@ -1,9 +1,10 @@
 #pragma once
 /// The monetisation services as the game uses them: the analytics wrapper, the ads facade and
-/// its icon-ad host, the promotion list and the promotion server client with its stages, the services' small utilities, the start-up scene
+/// its icon-ad host, the promotion list and the promotion server client with its stages, the cross-promotion icon, the services' small utilities, the start-up scene
 /// (splash, consent) and the reward wheel.
 
 #include "game/services/CustomAnalytics.hpp"
+#include "game/services/MiniADdIcon_script.hpp"
 #include "game/services/MorvaneAds.hpp"
 #include "game/services/NetworkHandler.hpp"
 #include "game/services/QuillonNetworkHandlerDelegate.hpp"

@@ -116,6 +116,13 @@ TEST(WebRequest, FollowsAtMostTheSetNumberOfRedirects) {
         EXPECT_EQ(request->failed(), !c.followed) << request->error();
         EXPECT_EQ(request->text(), c.followed ? "hello there" : "");
     }
+    // A request may follow fewer, never more.
+    auto fewer = net.get(server.url("/hops/2"), engine::RequestOptions{.max_redirects = 1});
+    auto more = net.get(server.url("/hops/6"), engine::RequestOptions{.max_redirects = 50});
+    ASSERT_TRUE(finish(net, *fewer));
+    ASSERT_TRUE(finish(net, *more));
+    EXPECT_TRUE(fewer->failed());
+    EXPECT_TRUE(more->failed());
 }
 
 TEST(WebRequest, ARequestMayLowerTheBodyLimitButNeverRaiseIt) {
