@@ -100,12 +100,9 @@ protected:
     MiniADdIcon_script& icon() { return *icon_->get<MiniADdIcon_script>(); }
     engine::UiImage& image() { return *icon_->get<engine::UiImage>(); }
 
-    bool frames_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done();
+    template <class Done>
+    bool frames_until(Done&& done) {
+        return frames_until_with_pauses(done, 5000, std::chrono::microseconds(200));
     }
     /// The icon shows a picture from the server (or the cache).
     bool shown() { return image().enabled() && image().sprite() != nullptr; }
