@@ -13,6 +13,7 @@ import importlib
 import math
 import os
 
+import figures as f
 import make_game_play as g
 
 FIRST_DESIGNED, LAST_DESIGNED = 0, 9
@@ -33,6 +34,11 @@ MATERIALS = {
     "Tyre": [0.08, 0.08, 0.08],
     "Concrete": [0.58, 0.56, 0.52],
     "SniperRifle": [0.15, 0.15, 0.14],
+    "Uniform": [0.3, 0.35, 0.2],
+    "UniformTrousers": [0.25, 0.29, 0.17],
+    "Helmet": [0.21, 0.25, 0.15],
+    "RifleWood": [0.36, 0.23, 0.13],
+    "DogCoat": [0.24, 0.17, 0.11],
 }
 
 # How each kind of person dresses: top, trousers, skin.
@@ -41,6 +47,7 @@ OUTFITS = {
     "Buyer": ("CivilianShirt", "Jeans", "DarkSkin"),
     "Woman": ("CivilianDress", "CivilianDress", "Skin"),
     "Sniper": ("Camouflage", "Camouflage", "Skin"),
+    "Soldier": ("Uniform", "UniformTrousers", "Skin"),
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -50,9 +57,32 @@ OUTFITS = {
 
 HEIGHT = 1.8
 
+# What tells a soldier from a civilian at a glance: the uniform's colours, a helmet and a rifle.
+SOLDIER_OUTFIT = ("Uniform", "UniformTrousers", "Skin")
 
-def figure_parts(ids, top, trousers, skin):
-    """The visible body and the bones its clips move."""
+def helmet(ids):
+    """A soldier's helmet: a rounded shell over the head with a brim."""
+    m = g.mesh
+    return [m(ids, "HelmetShell", "Sphere", "Helmet", position=(0, 0.07, -0.01), scale=(0.25, 0.17, 0.27)),
+            m(ids, "HelmetBrim", "Cylinder", "Helmet", position=(0, 0.02, 0), scale=(0.27, 0.012, 0.29))]
+
+
+def carried_rifle(ids):
+    """A rifle held across the chest, muzzle up and forward, on the figure's bone."""
+    m = g.mesh
+    return g.obj(ids, "Rifle", position=(0.05, 1.2, 0.2), rotation=(-40, 0, 25), children=[
+        m(ids, "RifleStock", "Cube", "RifleWood", position=(0, 0, -0.3), scale=(0.05, 0.1, 0.3)),
+        m(ids, "RifleBody", "Cube", "GunMetal", position=(0, 0.01, 0.05), scale=(0.05, 0.08, 0.45)),
+        m(ids, "RifleBarrel", "Cylinder", "GunMetal", position=(0, 0.02, 0.45), rotation=(90, 0, 0),
+          scale=(0.025, 0.2, 0.025)),
+        m(ids, "RifleMagazine", "Cube", "GunMetal", position=(0, -0.08, 0.08), scale=(0.04, 0.12, 0.06))])
+
+
+def figure_parts(ids, top, trousers, skin, *, headwear=None, carried=None):
+    """The visible body and the bones its clips move: "Figure" at the feet (the whole body turns
+    on it when it falls) holding the torso, "Head", "LegL"/"LegR" at the hips and "ArmL"/"ArmR" at
+    the shoulders. `headwear(ids)` gives parts for the head instead of hair; `carried(ids)` an
+    object the figure holds."""
     m = g.mesh
     legs = [g.obj(ids, f"Leg{side}", position=(x * 0.1, 0.9, 0), children=[
         m(ids, f"Leg{side}Mesh", "Capsule", trousers, position=(0, -0.43, 0), scale=(0.15, 0.43, 0.15)),
@@ -63,10 +93,58 @@ def figure_parts(ids, top, trousers, skin):
         m(ids, f"Hand{side}Mesh", "Sphere", skin, position=(0, -0.63, 0), scale=(0.09, 0.1, 0.09))])
         for side, x in (("L", -1), ("R", 1))]
     torso = m(ids, "TorsoMesh", "Capsule", top, position=(0, 1.2, 0), scale=(0.42, 0.32, 0.24))
+    cover = headwear(ids) if headwear else [
+        m(ids, "HairMesh", "Sphere", "Hair", position=(0, 0.06, -0.02), scale=(0.21, 0.14, 0.22))]
     head = g.obj(ids, "Head", position=(0, 1.62, 0), children=[
-        m(ids, "HeadMesh", "Sphere", skin, scale=(0.2, 0.24, 0.22)),
-        m(ids, "HairMesh", "Sphere", "Hair", position=(0, 0.06, -0.02), scale=(0.21, 0.14, 0.22))])
-    return [torso, head] + legs + arms
+        m(ids, "HeadMesh", "Sphere", skin, scale=(0.2, 0.24, 0.22))] + cover)
+    held = [carried(ids)] if carried else []
+    return [g.obj(ids, "Figure", children=[torso, head] + legs + arms + held)]
+
+
+def limb_swings(length, legs, arms, arm_rest=0.0):
+    """Legs and arms swinging in opposite phase: each arm against the leg of its side."""
+    return [f.swing(f"Figure/Leg{s}", length, (0, 0, 0), (legs, 0, 0), phase) for s, phase in (("L", 0.0), ("R", 0.5))] + \
+           [f.swing(f"Figure/Arm{s}", length, (arm_rest, 0, 0), (arms, 0, 0), phase)
+            for s, phase in (("L", 0.5), ("R", 0.0))]
+
+
+def person_clip_list():
+    """Idle (breathing, the head turning a little), a walk and a run (legs and arms swinging in
+    opposite phase, the body rising on each step) and a fall onto the back, held on the ground."""
+    idle = f.clip("Idle", 4.0, [
+        f.bob("Figure", 4.0, (0, 0, 0), 0.006, harmonic=1),
+        f.swing("Figure/ArmL", 4.0, (0, 0, -3), (0, 0, -2)),
+        f.swing("Figure/ArmR", 4.0, (0, 0, 3), (0, 0, 2)),
+        f.swing("Figure/Head", 4.0, (0, 0, 0), (2, 8, 0), 0.25)])
+    walk = f.clip("Walk", 1.1, limb_swings(1.1, 26, 20) + [f.bob("Figure", 1.1, (0, 0, 0), 0.03)])
+    run = f.clip("Run", 0.7, limb_swings(0.7, 44, 40, arm_rest=-20) + [
+        f.track("Figure", rotations=[(0.0, (10, 0, 0))]), f.bob("Figure", 0.7, (0, 0, 0), 0.06)])
+    fall = f.clip("Fall", 0.9, [
+        f.track("Figure", rotations=[(0.0, (0, 0, 0)), (0.3, (-12, 0, 4)), (0.7, (-70, 0, 8)), (0.9, (-88, 0, 6))],
+                positions=[(0.0, (0, 0, 0)), (0.5, (0, 0.02, -0.1)), (0.9, (0, 0.13, -0.2))]),
+        f.track("Figure/LegL", rotations=[(0.0, (0, 0, 0)), (0.9, (-18, 0, -6))]),
+        f.track("Figure/LegR", rotations=[(0.0, (0, 0, 0)), (0.9, (6, 0, 8))]),
+        f.track("Figure/ArmL", rotations=[(0.0, (0, 0, 0)), (0.5, (-90, 0, -30)), (0.9, (-150, 0, -40))]),
+        f.track("Figure/ArmR", rotations=[(0.0, (0, 0, 0)), (0.5, (-80, 0, 30)), (0.9, (-140, 0, 45))]),
+        f.track("Figure/Head", rotations=[(0.0, (0, 0, 0)), (0.9, (-15, 25, 0))])], wrap=2)
+    return [idle, walk, run, fall]
+
+
+def person_clips():
+    """The clips the people play: standing, walking, running and falling."""
+    return g.comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=person_clip_list())
+
+
+# The animator's choice for a person, from the parameters the behaviours set: fallen once
+# "Died", running while "Run", walking while "Walk", else standing.
+PERSON_RULES = [{"clip": "Fall", "parameter": "Died"}, {"clip": "Run", "parameter": "Run"},
+                {"clip": "Walk", "parameter": "Walk"}, {"clip": "Idle"}]
+PERSON_PARAMETERS = [{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}, {"name": "Died", "kind": 0}]
+
+
+def person_animator(rules=PERSON_RULES):
+    return g.comp("Animator", parameters=PERSON_PARAMETERS, rules=rules)
+
 
 
 def person_zones(ids, receiver, **fields):
@@ -84,15 +162,6 @@ def person_zones(ids, receiver, **fields):
             zone("LegsZone", "Body", receiver, (0.36, 0.92, 0.26), (0, 0.47, 0))]
 
 
-def person_clips():
-    """The clips the people play: standing, walking, running and falling."""
-    return g.comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=[
-        {"name": "Idle", "length": 2.0, "wrap": 1},
-        {"name": "Walk", "length": 1.1, "wrap": 1},
-        {"name": "Run", "length": 0.7, "wrap": 1},
-        {"name": "Fall", "length": 0.8, "wrap": 0}])
-
-
 def person_root(ids, name):
     """The root first, so its zones can name it as the body they belong to (a zone's default is
     the top of its hierarchy, which for a placed person is the level's root)."""
@@ -108,7 +177,7 @@ def target_template(name, kind, hp=100, score=20, props=()):
         person_zones(ids, "Hit_Body", RootObject=g.ref(root)) + [p(ids) for p in props]
     root["components"] = [
         g.comp("DamageManager", deadbody=[g.tmpl(f"{kind}Dead{i}") for i in range(3)], hp=hp, Score=score),
-        g.comp("Animator", parameters=[{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}]),
+        person_animator(),
         person_clips(),
     ]
     return g.set_layer(root, PEOPLE_LAYER)
@@ -139,7 +208,12 @@ def dead_person_template(kind, variant):
     if variant == 2:
         children.append(m(ids, "BloodPool", "Cylinder", "Blood", position=(0.5, 0.01, 0),
                           scale=(0.7, 0.005, 0.7)))
-    return g.set_layer(g.obj(ids, f"{kind}Dead{variant}", children=children), PEOPLE_LAYER)
+    # It falls from standing onto the ground, on its back, its face or its side.
+    fall = f.clip("Fall", 0.7, [f.track("Body", rotations=[
+        (0.0, (0, 0, 0)), (0.3, (pitch * 0.2, 0, roll * 0.2)), (0.55, (pitch * 0.8, 0, roll * 0.8)), (0.7, (pitch, 0, roll))],
+        positions=[(0.0, (0, 0, 0)), (0.7, (0, 0.14, 0))])], wrap=2)
+    return g.set_layer(g.obj(ids, f"{kind}Dead{variant}", children=children, components=[
+        g.comp("AnimationPlayer", clip="Fall", play_automatically=True, clips=[fall])]), PEOPLE_LAYER)
 
 
 def briefcase(ids):
@@ -157,10 +231,84 @@ def templates():
            civilian_template("Woman", "Woman")]
     for kind in ("Dealer", "Sniper"):
         out += [dead_person_template(kind, v) for v in range(3)]
+    # The figures the missions build on: a soldier (his level adds his health and wandering) and
+    # the guard dog.
+    out += [soldier_template("Soldier"), dog_template()] + [dead_person_template("Soldier", v) for v in range(3)]
     for module in LEVEL_MODULES.values():
         if hasattr(module, "templates"):
             out += module.templates()
     return out
+
+
+def soldier_template(name, *, receiver="Hit_Body", components=(), **zone_fields):
+    """An enemy soldier's figure: the uniform, a helmet and a rifle held across the chest, with
+    head, torso and legs zones (`receiver` and `zone_fields` on each, as `person_zones` takes
+    them). The level adds what the soldier does (`components`: his health, his wandering). His
+    animator only lays him down once "Died": the wandering plays the run and idle clips itself."""
+    ids = g.Ids()
+    root = person_root(ids, name)
+    top, trousers, skin = SOLDIER_OUTFIT
+    fields = {"RootObject": g.ref(root)}
+    fields.update(zone_fields)
+    root["children"] = figure_parts(ids, top, trousers, skin, headwear=helmet, carried=carried_rifle) + \
+        person_zones(ids, receiver, **fields)
+    root["components"] = list(components) + [person_animator(PERSON_RULES[:1]), person_clips()]
+    return g.set_layer(root, PEOPLE_LAYER)
+
+
+# A guard dog's measures in metres, as the animals' (tools/make_game_play.py ANIMALS).
+DOG = dict(length=0.95, height=0.42, width=0.3, leg=0.42, neck=0.3, head=0.26, roam_speed=1.2, run=6.0,
+           coat="DogCoat")
+
+
+def dog_clips():
+    """The animals' idle, walk and run on the dog's bones, and a bite: the neck lunges forward
+    and the head snaps."""
+    pitch = f.neck_pitch("Dog")
+    bite = f.clip("Attack", 0.8, [
+        f.track("Spine/Neck", rotations=[(0.0, (pitch, 0, 0)), (0.25, (pitch + 45, 0, 0)), (0.45, (pitch + 50, 0, 0)),
+                                         (0.8, (pitch, 0, 0))]),
+        f.track("Spine/Neck/Head", rotations=[(0.0, (0, 0, 0)), (0.3, (-20, 0, 0)), (0.4, (10, 0, 0)), (0.8, (0, 0, 0))])],
+        wrap=0)
+    return f.animal_clips("Dog", DOG) + [bite]
+
+
+def dog_template():
+    """A guard dog that looks like a dog: a lean, low body on long legs, a short neck, upright
+    ears, a long muzzle and a long tail, with a body zone and a head zone (tagged boxes: the level
+    gives them the receivers of the dog's health), a bite volume at its muzzle that hurts the
+    player (on only during a bite) and the guard dog's behaviour. The animator plays the bite on "Attack" and walks or runs by "speed"
+    (the agent's speed over its top speed)."""
+    ids = g.Ids()
+    a = DOG
+    L, H, W, head = a["length"], a["height"], a["width"], a["head"]
+    look = f.parts(g.mesh, g.obj, ids, "Dog", a)
+    bite = g.obj(ids, "BiteVolume", position=(0, 0, head), components=[
+        g.comp("CapsuleCollider", enabled=False, is_trigger=True, radius=0.2, height=0.5, direction=2),
+        g.comp("damageGiver", DamageHealth=10)])
+    head_bone = g.obj(ids, "Head", position=(0, a["neck"] - 0.05 + head * 0.35 + 0.01, 0), children=[
+        g.obj(ids, "HeadZone", tag="Head", position=(0, 0, head * 0.45),
+              components=[g.comp("BoxCollider", size=[head * 0.8, head * 0.7, head])]),
+        bite, g.obj(ids, "HeadLook", rotation=(20, 0, 0), children=look["head"])])
+    neck_bone = g.obj(ids, "Neck", position=(0, H * 0.35, L / 2 + W * 0.35), rotation=(f.neck_pitch("Dog"), 0, 0),
+                      children=[head_bone] + look["neck"])
+    body_zone = g.obj(ids, "BodyZone", tag="Body", components=[g.comp("BoxCollider", size=[W, H, L])])
+    spine = g.obj(ids, "Spine", position=(0, a["leg"] + H / 2, 0),
+                  children=[body_zone, neck_bone] + look["spine"] + look["legs"])
+    root = g.obj(ids, "GuardDog", components=[
+        g.comp("NavAgent", enabled=False, speed=a["run"], angular_speed=360.0, acceleration=10.0,
+               stopping_distance=1.5, auto_braking=True, update_rotation=True),
+        g.comp("Animator", parameters=[{"name": "speed", "kind": 2, "value": 0}, {"name": "Attack", "kind": 1}],
+               rules=[{"clip": "Attack", "parameter": "Attack", "fade": 0.1},
+                      {"clip": "Run", "parameter": "speed", "above": 0.55},
+                      {"clip": "Walk", "parameter": "speed", "above": 0.05},
+                      {"clip": "Idle"}]),
+        g.comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=dog_clips()),
+        g.comp("AudioSource", volume=0.8),
+        g.comp("PrisonDogcontroller", punchRate=1.5, max_followdistance=25.0, navstopdistance=1.5,
+               enemycol=g.ref(bite, "CapsuleCollider")),
+    ], children=[spine])
+    return g.set_layer(root, PEOPLE_LAYER)
 
 
 def target_templates(name, kind, **fields):
@@ -188,7 +336,7 @@ def civilian(ids, name, kind, at, face, goal):
     person = g.obj(ids, name, template=kind, position=(x, ground(x, z), z), rotation=(0, facing(at, face), 0))
     person["components"] = [
         g.comp("CapsuleCollider", is_trigger=True, radius=0.8, height=2.0, direction=1, centre=[0, 1, 0]),
-        g.comp("Animator", parameters=[{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}]),
+        person_animator(),
         person_clips(),
         g.comp("NavAgent", enabled=False, speed=4.5, angular_speed=360.0, acceleration=8.0,
                stopping_distance=0.5, auto_braking=True, update_rotation=True),
@@ -204,7 +352,7 @@ def runner(ids, name, goal, speed=4.5):
     gx, gz = goal
     goal_marker = g.obj(ids, name + "Goal", position=(gx, ground(gx, gz), gz))
     return [
-        g.comp("Animator", parameters=[{"name": "Run", "kind": 0}, {"name": "Walk", "kind": 0}]),
+        person_animator(),
         person_clips(),
         g.comp("NavAgent", enabled=False, speed=speed, angular_speed=360.0, acceleration=8.0,
                stopping_distance=0.5, auto_braking=True, update_rotation=True),

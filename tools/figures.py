@@ -1,8 +1,10 @@
-"""The animals' looks: smooth bodies of scaled spheres and capsules on the animal's bones, sized
-from the same body measures that size its hit zones, so the zones tile what a player sees.
+"""The animals' looks and motion: smooth bodies of scaled spheres and capsules on the animal's
+bones, sized from the same body measures that size its hit zones, so the zones tile what a player
+sees, and the clips that move those bones (a walk and a run gait, an idle look about, a fall).
 
-Each builder returns the visual parts to hang on each bone: "spine" (the torso, legs and tail),
-"neck" and "head". Parts carry no collider: where a shot lands is the zones' business."""
+Each builder returns the visual parts to hang on each bone: "spine" (the torso and tail), "legs"
+(four leg bones of the spine, each holding its thigh and shank), "neck" and "head". Parts carry no
+collider: where a shot lands is the zones' business."""
 
 import math
 
@@ -24,15 +26,39 @@ FEATURES = {
     "Hippo": {"ears": "small", "muzzle": 1.6, "tail": "stub"},
     "Lion": {"mane": True, "ears": "round", "tail": "tufted"},
     "Tiger": {"stripes": 7, "ears": "round", "tail": "long"},
+    "Dog": {"ears": "upright", "tail": "long", "muzzle": 0.8},
 }
 
+# The elephant carries its head in front of its shoulders on a short, thick neck that leans
+# forward from low on its chest; the others hold the neck raised over the chest. The neck bone's
+# pitch in degrees (positive leans forward) and its base as shares of the body's height (above
+# the spine) and width (in front of the chest): the neck's zone stays in front of the chest and
+# the head on the neck's end either way.
+NECK_PITCH = {"Elephant": 40.0}
+DEFAULT_NECK_PITCH = -35.0
+NECK_BASE = {"Elephant": (0.2, 0.2)}
+DEFAULT_NECK_BASE = (0.35, 0.35)
+# How much of the neck bone's length the visible neck covers.
+NECK_LOOK_LENGTH = {"Elephant": 0.5}
 
-def parts(mesh, ids, name, a):
+
+def neck_pitch(name):
+    return NECK_PITCH.get(name, DEFAULT_NECK_PITCH)
+
+
+def neck_base(name, a):
+    """Where the neck bone sits in the spine's space: (height above the spine, distance ahead)."""
+    up, ahead = NECK_BASE.get(name, DEFAULT_NECK_BASE)
+    return a["height"] * up, a["length"] / 2 + a["width"] * ahead
+
+
+def parts(mesh, bone, ids, name, a):
     """The parts of animal `name` with measures `a`; `mesh(ids, name, primitive, material, **pose)`
-    makes one part."""
+    makes one part and `bone(ids, name, position=..., children=...)` one bone."""
     f = FEATURES.get(name, {})
     coat = a["coat"]
-    out = {"spine": torso(mesh, ids, a, coat, f), "neck": neck(mesh, ids, a, coat, f),
+    out = {"spine": torso(mesh, ids, a, coat, f), "legs": legs(mesh, bone, ids, a, coat),
+           "neck": neck(mesh, ids, a, coat, f, NECK_LOOK_LENGTH.get(name, 0.72)),
            "head": head(mesh, ids, a, coat, f)}
     return out
 
@@ -45,16 +71,32 @@ def torso(mesh, ids, a, coat, f):
                  scale=(W * 0.98, H * 0.96, L * 0.5)),
             mesh(ids, "Haunches", "Sphere", coat, position=(0, H * 0.02, -L * 0.26),
                  scale=(W * 0.96, H * 0.92, L * 0.48))]
-    for lx, lz, side in ((-1, 1, "FL"), (1, 1, "FR"), (-1, -1, "BL"), (1, -1, "BR")):
-        x, z = lx * W * 0.3, lz * L * 0.34
-        upper = leg * 0.5 + H * 0.3
-        body.append(mesh(ids, "Thigh" + side, "Capsule", coat, position=(x, -H / 2 - leg * 0.25 + H * 0.15, z),
-                         scale=(W * 0.34, upper / 2, W * 0.36)))
-        body.append(mesh(ids, "Leg" + side, "Capsule", coat, position=(x, -H / 2 - leg * 0.7, z),
-                         scale=(W * 0.17, leg * 0.3, W * 0.17)))
     body += stripes(mesh, ids, L, H, W, f.get("stripes", 0))
     body += tail(mesh, ids, L, H, W, coat, f.get("tail"))
     return body
+
+
+LEG_SIDES = (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))
+
+
+def hip(a, lx, lz):
+    """Where a leg bone turns, in the spine's space: inside the body, above the thigh."""
+    return (lx * a["width"] * 0.3, -a["height"] * 0.25, lz * a["length"] * 0.34)
+
+
+def legs(mesh, bone, ids, a, coat):
+    """Four leg bones, each turning at its hip and holding its thigh and shank below."""
+    H, W, leg = a["height"], a["width"], a["leg"]
+    upper = leg * 0.5 + H * 0.3
+    out = []
+    for side, lx, lz in LEG_SIDES:
+        _, y, _ = hip(a, lx, lz)
+        thigh_y = -H / 2 - leg * 0.25 + H * 0.15 - y
+        shank_y = -H / 2 - leg * 0.7 - y
+        out.append(bone(ids, "Leg" + side, position=hip(a, lx, lz), children=[
+            mesh(ids, "Thigh" + side, "Capsule", coat, position=(0, thigh_y, 0), scale=(W * 0.34, upper / 2, W * 0.36)),
+            mesh(ids, "Shank" + side, "Capsule", coat, position=(0, shank_y, 0), scale=(W * 0.17, leg * 0.3, W * 0.17))]))
+    return out
 
 
 def stripes(mesh, ids, L, H, W, count):
@@ -82,11 +124,11 @@ def tail(mesh, ids, L, H, W, coat, kind):
     return out
 
 
-def neck(mesh, ids, a, coat, f):
+def neck(mesh, ids, a, coat, f, length=0.72):
     W, n = a["width"], a["neck"]
     # From inside the shoulders up to the head, so the neck grows out of the body.
-    out = [mesh(ids, "NeckSkin", "Capsule", coat, position=(0, n * 0.3, -0.02),
-                scale=(W * 0.46, n * 0.72, W * 0.52))]
+    out = [mesh(ids, "NeckSkin", "Capsule", coat, position=(0, n * length * 0.42, -0.02),
+                scale=(W * 0.46, n * length, W * 0.52))]
     if f.get("mane"):
         out.append(mesh(ids, "Mane", "Sphere", "LionMane", position=(0, n * 0.75, -0.02),
                         scale=(W * 1.25, n * 1.55, W * 1.05)))
@@ -170,3 +212,88 @@ def carcass(mesh, ids, a):
     return [mesh(ids, "CarcassTrunk", "Sphere", coat, scale=(W * 1.02, H * 1.02, L * 1.04)),
             mesh(ids, "CarcassHead", "Sphere", coat, position=(0, H * 0.25, L / 2 + h * 0.4),
                  scale=(h * 0.74, h * 0.68, h * 0.9))]
+
+
+# ---------------------------------------------------------------------------------------------
+# Motion: clips of keyed bone tracks, written for the engine's clip players
+
+def _r(v):
+    return round(v, 4)
+
+
+def track(path, rotations=(), positions=()):
+    """A bone track: `rotations` as (seconds, Euler degrees), `positions` as (seconds, metres)."""
+    t = {"path": path}
+    if rotations:
+        t["rotations"] = [{"time": _r(at), "rotation": [_r(v) for v in rot]} for at, rot in rotations]
+    if positions:
+        t["positions"] = [{"time": _r(at), "position": [_r(v) for v in pos]} for at, pos in positions]
+    return t
+
+
+def swing(path, length, rest, amplitude, phase=0.0, keys=8, harmonic=1):
+    """A looping swing about the bone's rest rotation: each Euler angle `rest[i]` plus
+    `amplitude[i]` x sin(2 pi (harmonic t / length + phase)), keyed `keys` times a lap and back
+    to the first key at the lap's end."""
+    rotations = []
+    for k in range(keys + 1):
+        s = math.sin(2 * math.pi * (harmonic * k / keys + phase))
+        rotations.append((length * k / keys, tuple(r + amp * s for r, amp in zip(rest, amplitude))))
+    return track(path, rotations=rotations)
+
+
+def bob(path, length, rest, rise, keys=8, harmonic=2, phase=0.0):
+    """A looping rise and fall of a bone's position by `rise` metres over its rest position."""
+    positions = []
+    for k in range(keys + 1):
+        s = 0.5 - 0.5 * math.cos(2 * math.pi * (harmonic * k / keys + phase))
+        positions.append((length * k / keys, (rest[0], rest[1] + rise * s, rest[2])))
+    return track(path, positions=positions)
+
+
+def clip(name, length, tracks, wrap=1):
+    """wrap: 0 once, 1 loop, 2 held on its last pose."""
+    return {"name": name, "length": _r(length), "wrap": wrap, "tracks": tracks}
+
+
+def gait_periods(a):
+    """Seconds of a walk and a run stride: longer legs swing slower."""
+    k = math.sqrt(a["leg"] / 0.8)
+    return 1.1 * k, 0.5 * k
+
+
+def animal_clips(name, a):
+    """Idle (the head looks about, the ears with it), a walk (diagonal legs together) and a run
+    (front and back pairs bounding), keyed on the bones `parts` builds. The idle moves only the
+    head's looks, so the zones of a standing animal hold still for the rifle."""
+    walk, run = gait_periods(a)
+    pitch = neck_pitch(name)
+    neck = "Spine/Neck"
+    look = "Spine/Neck/Head/HeadLook"
+    idle = clip("Idle", 6.0, [track(look, rotations=[
+        (0.0, (20, 0, 0)), (0.9, (20, 14, 0)), (2.4, (22, 14, 0)), (3.4, (28, -10, 0)),
+        (4.9, (27, -12, 0)), (6.0, (20, 0, 0))])])
+    walk_legs = {"FL": 0.0, "BR": 0.0, "FR": 0.5, "BL": 0.5}
+    run_legs = {"FL": 0.0, "FR": 0.08, "BL": 0.5, "BR": 0.58}
+    walking = [swing("Spine/Leg" + side, walk, (0, 0, 0), (22, 0, 0), phase) for side, phase in walk_legs.items()]
+    walking.append(swing(neck, walk, (pitch, 0, 0), (3, 0, 0), harmonic=2))
+    running = [swing("Spine/Leg" + side, run, (0, 0, 0), (38, 0, 0), phase) for side, phase in run_legs.items()]
+    running.append(swing(neck, run, (pitch, 0, 0), (6, 0, 0)))
+    return [idle, clip("Walk", walk, walking), clip("Run", run, running)]
+
+
+def animal_rules(a):
+    """The animator's choice by the animal's speed (metres per second): a run above half way from
+    its roaming pace to its running pace, a walk above a crawl, else standing."""
+    return [{"clip": "Run", "parameter": "Speed", "above": _r((a["roam_speed"] + a["run"]) / 2)},
+            {"clip": "Walk", "parameter": "Speed", "above": 0.2},
+            {"clip": "Idle"}]
+
+
+def carcass_fall(a, roll, lying_y):
+    """The fall of a dead body: from standing at its spine's height down onto its side."""
+    spine_y = a["leg"] + a["height"] / 2
+    return clip("Fall", 0.7, [track("Carcass", rotations=[
+        (0.0, (0, 0, 0)), (0.25, (0, 0, roll * 0.2)), (0.55, (0, 0, roll * 0.85)), (0.7, (0, 0, roll))],
+        positions=[(0.0, (0, spine_y, 0)), (0.3, (0, spine_y * 0.8, 0)), (0.55, (0, lying_y * 1.2, 0)),
+                   (0.7, (0, lying_y, 0))])], wrap=2)

@@ -559,7 +559,10 @@ def animal_template(name, a):
     spine_y = leg + H / 2
     lungs_h = H * 0.55
     heart_h = H - lungs_h
-    look = figures.parts(mesh, ids, name, a)
+    look = figures.parts(mesh, obj, ids, name, a)
+    pitch = figures.neck_pitch(name)
+    # The head keeps the same bearing whatever the neck's lean, so its zones face alike.
+    head_turn = figures.DEFAULT_NECK_PITCH - pitch
     head_zone = zone(ids, "HeadZone", "Head", "Hit_Head", (head * 0.8, head * 0.7, head),
                      (0, 0, head * 0.45))
     brain_zone = zone(ids, "BrainZone", "Brain", "Hit_Brain", (head * 0.8, head * 0.6, head * 0.4),
@@ -573,11 +576,13 @@ def animal_template(name, a):
     # The head sits on the neck's end, clear of the neck's zone, so a shot at the head or the
     # cranium meets it before the neck.
     head_bone = obj(ids, "Head", position=(0, neck - 0.05 + head * 0.35 + 0.01, 0),
+                    rotation=(head_turn, 0, 0) if head_turn else None,
                     children=[head_zone, brain_zone, brain,
                               # The neck holds the head tilted up; its looks tip forward a little.
                               obj(ids, "HeadLook", rotation=(20, 0, 0), children=look["head"])])
     # The neck stands in front of the chest, so its zone and the lungs' do not overlap.
-    neck_bone = obj(ids, "Neck", position=(0, H * 0.35, L / 2 + W * 0.35), rotation=(-35, 0, 0), children=[
+    neck_y, neck_z = figures.neck_base(name, a)
+    neck_bone = obj(ids, "Neck", position=(0, neck_y, neck_z), rotation=(pitch, 0, 0), children=[
         zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6), (0, neck / 2 - 0.05, 0)),
         head_bone] + look["neck"])
     chest = obj(ids, "Chest", position=(0, 0, L / 2 - chest_len / 2), children=[
@@ -588,7 +593,8 @@ def animal_template(name, a):
         heart] + lungs)
     rear = zone(ids, "Hindquarters", "Body", "Hit_Body", (W, H, rear_len),
                 (0, 0, -L / 2 + rear_len / 2))
-    spine = obj(ids, "Spine", position=(0, spine_y, 0), children=[chest, rear, neck_bone] + look["spine"])
+    spine = obj(ids, "Spine", position=(0, spine_y, 0),
+                children=[chest, rear, neck_bone] + look["spine"] + look["legs"])
     return set_layer(obj(ids, name, components=[
         comp("DamageManager", deadbody=[tmpl(f"{name}Dead{i}") for i in range(3)],
              hp=a["hp"], Score=a["score"]),
@@ -601,7 +607,8 @@ def animal_template(name, a):
         comp("Animator", parameters=[
             {"name": "Speed", "kind": 2, "value": 0},
             {"name": "Attack", "kind": 1},
-            {"name": "Dead", "kind": 0}]),
+            {"name": "Dead", "kind": 0}], rules=figures.animal_rules(a)),
+        comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=figures.animal_clips(name, a)),
         comp("AudioSource", clip="hit_body", volume=0.8),
         comp("InfraredController", InfraredMaterials="ThermalHot", StandredMaterial=coat,
              InfraradParts=[ref(o) for o in [heart] + lungs + [brain]]),
@@ -623,7 +630,9 @@ def dead_body_template(name, a, variant):
     if variant == 2:
         children.append(mesh(ids, "BloodPool", "Cylinder", "Blood", position=(0, 0.01, L * 0.3),
                              scale=(W * 1.5, 0.005, W * 1.5)))
-    return set_layer(obj(ids, f"{name}Dead{variant}", children=children), ANIMAL_LAYER)
+    fall = comp("AnimationPlayer", clip="Fall", play_automatically=True,
+                clips=[figures.carcass_fall(a, roll, lying_y)])
+    return set_layer(obj(ids, f"{name}Dead{variant}", components=[fall], children=children), ANIMAL_LAYER)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // tablet. The pictures are kept under the build folder's test-artefacts/play_window.
 #include "app/headless_runner.hpp"
 #include "app/play_window.hpp"
+#include "engine/anim/anim.hpp"
 #include "engine/data/data.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
@@ -16,6 +17,7 @@
 #include "game/state/state.hpp"
 #include "game/weapon/weapon.hpp"
 #include "kits/bullettime/bullettime.hpp"
+#include "kits/wildlife/wildlife.hpp"
 #include "tests/engine/platform/test_display.hpp"
 
 #include <gtest/gtest.h>
@@ -521,6 +523,87 @@ TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
         const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x, at.y});
         EXPECT_FALSE(p.g > p.r && p.g > p.b) << animal->name() << " is not drawn: " << p;
     }
+}
+
+/// Degrees between the two legs of a figure: how far apart its stride holds them.
+float stride_degrees(const engine::SceneObject& body, const char* left, const char* right) {
+    const engine::SceneObject* l = body.find_child(left);
+    const engine::SceneObject* r = body.find_child(right);
+    return l && r ? engine::angle_between(l->transform().local_rotation(), r->transform().local_rotation()) : 0.0f;
+}
+
+/// Share of the pixels that changed clearly between two pictures, within the screen box spanned
+/// by `corners` (screen points, counted from the bottom-left).
+double changed_share_within(const Image& a, const Image& b, const std::vector<engine::Vec3>& corners) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::Vec3& c : corners) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    int changed = 0, count = 0;
+    for (float y = std::max(y0, 0.0f); y <= std::min(y1, float(a.height - 1)); y += 1.0f)
+        for (float x = std::max(x0, 0.0f); x <= std::min(x1, float(a.width - 1)); x += 1.0f, ++count)
+            changed += engine::testing::difference(engine::testing::pixel_at_screen_point(a, {x, y}),
+                                                   engine::testing::pixel_at_screen_point(b, {x, y})) > 60;
+    return count ? double(changed) / count : 0.0;
+}
+
+TEST_F(PlayWindow, AWalkingSoldierAndAWalkingDeerSwingTheirLegsFromOneStrideToTheNext) {
+    ASSERT_NO_FATAL_FAILURE(play(10, 2, kWidth, kHeight, /*bot=*/false));
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
+    for (int i = 0; i < 10; ++i) frame();
+    const game::Gun* gun = game::Gun::instance.get();
+    const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+    ASSERT_NE(view, nullptr);
+    const engine::Vec3 eye = view->transform().position();
+    const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
+    const auto place = [&](const char* name, float across, float ahead, float below) -> engine::SceneObject& {
+        engine::SceneObject* prefab = engine::find_template(session->world(), name);
+        EXPECT_NE(prefab, nullptr) << name;
+        const engine::Vec3 at = eye + forward * ahead + right * across - engine::Vec3{0, below, 0};
+        engine::SceneObject& copy = session->world().instantiate(*prefab, at, engine::look_rotation(-right));
+        if (auto* agent = copy.get<engine::NavAgent>()) agent->set_enabled(false);
+        return copy;
+    };
+    // Broadside, walking on the spot: the soldier's wandering would play his walk the same way,
+    // the deer's animator picks its walk from its speed.
+    engine::SceneObject& soldier = place("Soldier", -2.0f, 7.0f, 1.7f);
+    engine::SceneObject& deer = place("Deer", 2.2f, 8.0f, 1.7f);
+    deer.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+    deer.get<engine::Animator>()->set_float("Speed", 1.0f);
+    ASSERT_TRUE(soldier.get<engine::AnimationPlayer>()->cross_fade("Walk", 0.2));
+    for (int i = 0; i < kSettleFrames; ++i) frame();
+
+    // Mid-stride (legs well apart), then half a stride later when the legs have swapped.
+    const auto apart = [&] { return stride_degrees(soldier, "Figure/LegL", "Figure/LegR") > 40.0f; };
+    for (int i = 0; i < 120 && !apart(); ++i) frame();
+    ASSERT_TRUE(apart()) << "the soldier's legs never part";
+    EXPECT_GT(stride_degrees(deer, "Spine/LegFL", "Spine/LegFR"), 20.0f) << "the deer's legs keep together";
+    const Image first = desktop->capture();
+    engine::testing::keep_artefact(first, "walking_mid_stride.png");
+    const float left_before = soldier.find_child("Figure/LegL")->transform().local_euler_angles().x;
+    for (int i = 0; i < 33; ++i) frame();  // half of the 1.1 s walk
+    const Image second = desktop->capture();
+    engine::testing::keep_artefact(second, "walking_next_stride.png");
+    const float left_after = soldier.find_child("Figure/LegL")->transform().local_euler_angles().x;
+    EXPECT_GT(std::abs(engine::delta_angle(left_before, left_after)), 30.0f);
+
+    // Where each figure's legs are on the screen, the pictures differ: the legs moved.
+    const auto legs_box = [&](const engine::SceneObject& body, float hip_height, float half_width) {
+        const engine::Vec3 feet = body.transform().position();
+        const engine::Vec3 along = body.transform().forward() * half_width;
+        const engine::Vec3 up{0, hip_height, 0};
+        return std::vector<engine::Vec3>{view->screen_point_of(feet - along), view->screen_point_of(feet + along),
+                                         view->screen_point_of(feet + up - along), view->screen_point_of(feet + up + along)};
+    };
+    EXPECT_GT(changed_share_within(first, second, legs_box(soldier, 0.9f, 0.45f)), 0.05) << "the soldier's legs";
+    EXPECT_GT(changed_share_within(first, second, legs_box(deer, 0.9f, 0.9f)), 0.05) << "the deer's legs";
+    // Above the legs the soldier stands as he stood: the change is the stride, not a redraw.
+    const engine::Vec3 chest = soldier.transform().position() + engine::Vec3{0, 1.25f, 0};
+    const engine::Vec3 at = view->screen_point_of(chest);
+    EXPECT_LT(engine::testing::difference(engine::testing::pixel_at_screen_point(first, {at.x, at.y}),
+                                          engine::testing::pixel_at_screen_point(second, {at.x, at.y})),
+              60);
 }
 
 }  // namespace
