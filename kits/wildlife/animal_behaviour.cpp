@@ -19,6 +19,16 @@ constexpr float kReplanDistance = 0.5f;
 
 engine::Vec3 flat(engine::Vec3 v) { return {v.x, 0.0f, v.z}; }
 
+/// The component `kept` still points at when it is alive on `object`, else the object's first
+/// one of that type, which `kept` then holds.
+template <class T>
+T* kept_component(engine::Handle<T>& kept, const engine::SceneObject& object) {
+    if (T* t = kept.get(); t && !t->is_destroyed()) return t;
+    T* found = object.get<T>();
+    kept = found;
+    return found;
+}
+
 }  // namespace
 
 void AnimalBehaviour::on_create() {
@@ -26,7 +36,19 @@ void AnimalBehaviour::on_create() {
     home_ = transform().position();
 }
 
-engine::Animator* AnimalBehaviour::animator() const { return object().get<engine::Animator>(); }
+engine::Animator* AnimalBehaviour::animator() { return kept_component(animator_, object()); }
+
+engine::NavAgent* AnimalBehaviour::agent() { return kept_component(agent_, object()); }
+
+engine::SceneObject* AnimalBehaviour::player() {
+    engine::SceneObject* kept = player_.get();
+    if (kept && &kept->scene() == &scene() && !kept->is_destroyed() && kept->active_in_hierarchy() &&
+        kept->compare_tag(PlayerTag))
+        return kept;
+    engine::SceneObject* found = scene().find_with_tag(PlayerTag);
+    player_ = found;
+    return found;
+}
 
 void AnimalBehaviour::ApplyDamage(float damage) {
     if (!std::isfinite(damage)) {
@@ -40,18 +62,17 @@ void AnimalBehaviour::ApplyDamage(float damage) {
 
 void AnimalBehaviour::die() {
     state_ = AnimalState::dead;
-    if (auto* agent = object().get<engine::NavAgent>(); agent && agent->is_active_and_enabled())
-        agent->stop();
+    if (engine::NavAgent* a = agent(); a && a->is_active_and_enabled()) a->stop();
     if (engine::Animator* a = animator(); a && !DeadParameter.empty()) a->set_bool(DeadParameter, true);
 }
 
 void AnimalBehaviour::on_frame() {
     if (state_ == AnimalState::dead) return;
     const float dt = float(time().delta());
-    engine::SceneObject* player = scene().find_with_tag(PlayerTag);
+    engine::SceneObject* player = this->player();
     const float distance = player ? engine::distance(player->transform().position(), transform().position())
                                   : std::numeric_limits<float>::infinity();
-    auto* agent = object().get<engine::NavAgent>();
+    engine::NavAgent* agent = this->agent();
     if (agent && !agent->is_active_and_enabled()) agent = nullptr;
     if (!agent && !warned_no_agent_) {
         warned_no_agent_ = true;

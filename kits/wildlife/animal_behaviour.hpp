@@ -20,8 +20,9 @@ enum class AnimalState { roaming, fleeing, chasing, attacking, dead };
 /// off), checked in that order: attack, flee, chase, roam. It holds the animal's health, which
 /// damage delivered under the name "ApplyDamage" lowers; at 0 or below it dies once and stands.
 /// Being hurt makes an animal that can flee run from the player wherever the player is. The
-/// player is the active object tagged `PlayerTag`, looked up every frame; attacks deliver
-/// `AttackDamage` to it as "ApplyDamage". Everything runs in game time.
+/// player is the active object tagged `PlayerTag`: the one found is kept while it stays active,
+/// tagged and alive, and looked up again only then; attacks deliver `AttackDamage` to it as
+/// "ApplyDamage". Everything runs in game time.
 class AnimalBehaviour : public engine::Component {
 public:
     /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
@@ -79,7 +80,15 @@ private:
     void chase(engine::NavAgent& agent, const engine::SceneObject& player);
     void attack(engine::NavAgent* agent, engine::SceneObject& player, float dt);
     void die();
-    engine::Animator* animator() const;
+    engine::SceneObject* player();
+    engine::NavAgent* agent();
+    engine::Animator* animator();
+
+    // Found once and kept while they resolve: a scan of the scene or of the object's components
+    // every frame for every animal cost more than all the rest of its frame.
+    engine::Handle<engine::SceneObject> player_;
+    engine::Handle<engine::NavAgent> agent_;
+    engine::Handle<engine::Animator> animator_;
 
     AnimalState state_ = AnimalState::roaming;
     engine::Vec3 home_{0, 0, 0};

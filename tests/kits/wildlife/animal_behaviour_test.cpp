@@ -186,5 +186,58 @@ TEST_F(AnimalTest, ADeadAnimalNeitherMovesNorAttacks) {
     EXPECT_LT(flat_distance(a.transform().position(), at), 1e-4f);
 }
 
+// The animal keeps the player it found; each way that object stops being the player makes it
+// turn to the next one, as a fresh look-up of the scene would.
+TEST_F(AnimalTest, AttacksWhoeverIsThePlayerNow) {
+    struct Case {
+        const char* name;
+        void (*lose)(engine::World&, SceneObject&);
+    };
+    const Case cases[] = {
+        {"deactivated", [](engine::World&, SceneObject& p) { p.set_active(false); }},
+        {"untagged", [](engine::World&, SceneObject& p) { p.set_tag("Untagged"); }},
+        {"destroyed", [](engine::World& w, SceneObject& p) { w.destroy(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimalBehaviour& a = animal({0, 0, 0});
+        a.AttackRange = 3.0f;
+        a.AttackInterval = 0.5f;
+        PlayerHealth& first = player_at({2, 0, 0});
+        const engine::Handle<SceneObject> first_object = player;
+        PlayerHealth& second = player_at({-2, 0, 0});
+        seconds(1.2);
+        EXPECT_EQ(first.hits.size(), 2u) << "the first player in the scene is the one attacked";
+        EXPECT_TRUE(second.hits.empty());
+        const std::size_t first_hits = first.hits.size();
+        c.lose(world, *first_object);
+        seconds(1.2);
+        EXPECT_EQ(second.hits.size(), 2u);
+        if (first_object) {
+            EXPECT_EQ(first.hits.size(), first_hits);
+            world.destroy(*first_object);
+        }
+        world.destroy(a.object());
+        world.destroy(*player);
+        world.step(kFrame);
+    }
+}
+
+TEST_F(AnimalTest, DrivesTheAnimatorThatIsOnItsObjectNow) {
+    SceneObject* deer = nullptr;
+    AnimalBehaviour& a = animal({0, 0, 0}, &deer);
+    a.FleeDistance = 20.0f;
+    player_at({0, 0, -10});
+    seconds(0.5);
+    EXPECT_GT(deer->get<engine::Animator>()->get_float("Speed"), 0.0f);
+    world.destroy(*deer->get<engine::Animator>());
+    seconds(0.1);
+    engine::Animator& replacement = deer->add<engine::Animator>();
+    seconds(0.5);
+    EXPECT_GT(replacement.get_float("Speed"), 0.0f);
+    a.ApplyDamage(1000.0f);
+    EXPECT_TRUE(replacement.get_bool("Dead"));
+}
+
 }  // namespace
 }  // namespace wildlife::testing
