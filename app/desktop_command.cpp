@@ -43,6 +43,7 @@ int run_game_window(const WindowSettings& settings) {
     play.from_launch = true;
     play.level = 0;
     play.safe_area = settings.safe_area;
+    play.frame_time = settings.frame_time;
     WindowSettings window = settings;
     window.command_name = "sniper";
     play.assets = assets_folder("");
@@ -98,6 +99,9 @@ void add_window_options(CLI::App& command, WindowSettings& w, bool with_offscree
     command.add_option("--font", w.font, "TrueType font for every label")->type_name("FILE");
     command.add_flag("--mute", w.mute, "Play no sound");
     add_safe_area_option(command, w.safe_area);
+    command.add_flag("--frame-time", w.frame_time,
+                     "Developers: show the frame time (smoothed, with the frame rate) at the top of every "
+                     "screen, the menus and the HUD alike");
 }
 
 int run_desktop_demo(const WindowSettings& settings) {

@@ -104,6 +104,7 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
         a.options.max_seconds = play_window_settings().max_seconds;
     }
     a.options.safe_area = play_window_settings().safe_area;
+    a.options.frame_time = play_window_settings().frame_time;
     a.options.assets = assets_folder(a.assets);
     a.options.input_file = a.input;
     a.options.record_file = a.record;

@@ -2,6 +2,7 @@
 
 #include "app/commands.hpp"
 #include "engine/data/data.hpp"
+#include "game/frontend/frontend.hpp"
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 
@@ -53,6 +54,7 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     auto game = GameWorld::create(std::move(world_options));
     if (!game) return Made::failure(game.error());
     game.value()->world().service<engine::Screen>().set_safe_insets(options.safe_area);
+    if (options.frame_time) game.value()->world().add_subsystem<game::FrameTimeOption>();
     if (!options.record_file.empty()) {
         // Refused now rather than after a whole run: an empty timeline takes the file's place.
         if (std::string error = engine::save_input_timeline({}, options.record_file); !error.empty())

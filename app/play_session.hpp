@@ -51,6 +51,8 @@ struct PlayOptions {
     /// The margins a notch or rounded corners take along the screen's edges (pixels), kept
     /// for the whole run: the controls lay out inside what they leave.
     engine::ScreenInsets safe_area{};
+    /// The developers' frame-time overlay over every scene (`game::FrameTimeOption`).
+    bool frame_time = false;
     /// Keep the stored settings in memory only (tests that need no data folder).
     bool settings_in_memory = false;
     /// The run ends without a result after this many frames.

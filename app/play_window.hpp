@@ -29,6 +29,8 @@ struct WindowSettings {
     bool mute = false;
     /// `--safe-area L,T,R,B`: the margins of a notch or rounded corners, in pixels.
     engine::ScreenInsets safe_area{};
+    /// `--frame-time`: the developers' frame-time overlay over every scene.
+    bool frame_time = false;
     /// How messages name the command ("sniper" alone or "sniper play").
     std::string command_name = "sniper play";
 };

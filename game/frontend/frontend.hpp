@@ -3,6 +3,7 @@
 /// settings and small panels.
 
 #include "game/frontend/CameraLookSc.hpp"
+#include "game/frontend/FrameTimeOption.hpp"
 #include "game/frontend/Guns_Selection.hpp"
 #include "game/frontend/LevelSelection.hpp"
 #include "game/frontend/MainMenuScript.hpp"

@@ -9,6 +9,9 @@
 #include "kits/bullettime/bullettime.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
 
+#include <map>
+#include <string>
+
 namespace app::testing {
 namespace {
 
@@ -175,6 +178,33 @@ TEST_F(FromLaunch, QuittingFromTheMenuEndsTheRunAsASuccess) {
     EXPECT_TRUE(s->finished());
     EXPECT_EQ(s->end().result, PlayResult::quit);
     EXPECT_EQ(exit_status_of(s->end().result), exit_ok);
+}
+
+TEST_F(FromLaunch, TheFrameTimeOptionShowsTheFrameTimeOverTheMenusAndTheHud) {
+    store(keys::Unlocked, 10);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "--frame-time" : "without it");
+        PlayOptions o = launch(10);
+        o.frame_time = asked;
+        PlaySession* s = start(o);
+        ASSERT_NE(s, nullptr);
+        // Each scene the run reaches, and whether it had the frame time drawn over it.
+        std::map<std::string, bool> shown;
+        int gameplay_frames = 0;
+        auto look = [&] {
+            const engine::SceneObject* menu = s->world().scene().find("MainMenuPanel");
+            const char* scene = game::GamePlay_UI_Handler::instance.get() ? "Game_Play" : menu ? "MainMenu" : nullptr;
+            if (!scene) return false;
+            const bool drawn = s->world().service<engine::Overlay>().find(" ms (") != nullptr;
+            shown[scene] = shown[scene] || drawn;
+            gameplay_frames += std::string(scene) == "Game_Play";
+            return shown.count("MainMenu") && gameplay_frames >= 30;
+        };
+        ASSERT_TRUE(frames_until(look, 20000)) << trace_text();
+        EXPECT_EQ(shown["MainMenu"], asked);
+        EXPECT_EQ(shown["Game_Play"], asked);
+        EXPECT_EQ(s->world().scene().find(game::FrameTimeOption::kObjectName) != nullptr, asked);
+    }
 }
 
 }  // namespace
