@@ -86,6 +86,12 @@ def click_sound(ids):
     return obj(ids, "ButtonClickSound", components=[comp("AudioSource", clip="click", volume=0.6)])
 
 
+def music(ids, clip, volume):
+    """The scene's looped music, which the settings' music switch starts and stops."""
+    return obj(ids, "Music", components=[comp("AudioSource", clip=clip, volume=volume, loop=True),
+                                         comp("SceneMusic")])
+
+
 def bind(button, *bindings):
     for c in button["components"]:
         if c["type"] == "Button":
@@ -180,7 +186,7 @@ def wheel_scene():
                                      balance])
     return {"comment": "The reward wheel. Written by tools/make_front_end.py.",
             "objects": [controller, obj(ids, "Wallet", components=[comp("PlayerPrefManager")]),
-                        click_sound(ids), ui]}
+                        click_sound(ids), music(ids, "menu_music", 0.5), ui]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -465,7 +471,8 @@ def main_menu_scene():
             # The facade first: it hides any banner when it starts, before the menu asks for its own.
             "objects": [obj(ids, "QuillonAds", components=[comp("QuillonAds", userConsent=False), services_config()]),
                         controller,
-                        obj(ids, "Wallet", components=[comp("PlayerPrefManager")]), click_sound(ids), guns_models, ui]}
+                        obj(ids, "Wallet", components=[comp("PlayerPrefManager")]), click_sound(ids),
+                        music(ids, "menu_music", 0.5), guns_models, ui]}
 
 
 def main():

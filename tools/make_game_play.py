@@ -801,6 +801,9 @@ def build_scene():
                  Skyboxes=["SkyClear", "SkyDusk", "SkyOvercast"])]),
         obj(ids, "Typist", components=[
             comp("TypingText", TimePause=0.03, DlgBar_Text=ref(ui["DialogueText"], "Text"))]),
+        # Quiet under the shots; the settings' music switch starts and stops it.
+        obj(ids, "Music", components=[
+            comp("AudioSource", clip="gameplay_music", volume=0.25, loop=True), comp("SceneMusic")]),
     ])
     objects.append(controllers)
 

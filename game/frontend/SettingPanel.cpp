@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/render/render.hpp"
+#include "game/frontend/SceneMusic.hpp"
 #include "game/state/state.hpp"
 
 #include <cmath>
@@ -30,7 +31,13 @@ void SettingPanel::QualityFun(float value) {
     else engine::log::error("SettingPanel: this world has no graphics quality to set");
 }
 
-void SettingPanel::Musicfun() { ismusic = !ismusic; }
+void SettingPanel::Musicfun() {
+    ismusic = !ismusic;
+    // Heard at once, not a frame later.
+    world().scene().for_each_object([](engine::SceneObject& o) {
+        if (SceneMusic* music = o.get<SceneMusic>()) music->follow_switch();
+    });
+}
 
 void SettingPanel::Soundfun() {
     if (!issound) {

@@ -17,11 +17,13 @@ public:
     engine::Handle<engine::Slider> MySLider;
     /// True while the player has switched sound off; false at program start.
     static bool issound;
-    /// Flipped by the music switch; false at program start. Nothing else reads it.
+    /// True while the player has switched the music off; false at program start. Flipped by the
+    /// music switch; each scene's `SceneMusic` follows it.
     static bool ismusic;
 
     /// Sets the graphics quality level to `value` truncated to a whole number, at once.
     void QualityFun(float value);
+    /// Switches the music off, or on again: flips `ismusic`, and the scene's music follows.
     void Musicfun();
     /// Switches all sound output off, or on again. The gameplay bootstrap lifts the pause when a
     /// level starts, while `issound` stays true: the next press then only clears it.

@@ -10,6 +10,7 @@
 #include "game/frontend/MiniGameIndex.hpp"
 #include "game/frontend/PanelSwitch.hpp"
 #include "game/frontend/PopUp.hpp"
+#include "game/frontend/SceneMusic.hpp"
 #include "game/frontend/SettingPanel.hpp"
 #include "game/frontend/ad_icon_switches.hpp"
 #include "game/frontend/fpsDisplay.hpp"

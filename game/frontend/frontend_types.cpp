@@ -18,6 +18,7 @@ void register_frontend_types() {
     engine::register_type<fpsDisplay>("fpsDisplay");
     engine::register_type<MiniGameIndex>("MiniGameIndex");
     engine::register_type<PanelSwitch>("PanelSwitch");
+    engine::register_type<SceneMusic>("SceneMusic");
 
     declare_level_array("LevelSelection", "Levels", &LevelSelection::Levels);
     declare_rifle_array("Guns_Selection", "Gun_Model", &Guns_Selection::Gun_Model);

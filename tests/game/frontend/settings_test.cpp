@@ -71,10 +71,72 @@ TEST_F(Settings, TheMusicSwitchFlipsItsFlag) {
     EXPECT_FALSE(SettingPanel::ismusic);
 }
 
+TEST_F(Settings, TheMusicSwitchStopsAndStartsTheMenuMusicAndTheChoiceHoldsInTheNextScene) {
+    const auto sounds = std::filesystem::path(std::getenv("LONGSHOT_SOURCE_DIR")) / "assets" / "sounds";
+    const auto loaded = engine::load_wav_file(sounds / "menu_music.wav", "menu_music");
+    ASSERT_TRUE(loaded.ok());
+    engine::sound_library().add(loaded.value());
+    open_settings();
+    auto music = [&] { return find("Music")->get<engine::AudioSource>(); };
+    ASSERT_NE(music()->clip(), nullptr);
+    EXPECT_EQ(music()->clip()->name(), "menu_music");
+    EXPECT_TRUE(music()->loop);
+    EXPECT_TRUE(music()->is_playing()) << "on from the first frames";
+
+    tap("MusicButton");
+    EXPECT_TRUE(SettingPanel::ismusic);
+    EXPECT_FALSE(music()->is_playing()) << "stopped at once";
+    frames(5);
+    EXPECT_FALSE(music()->is_playing());
+
+    open("MainMenu");
+    frames(5);
+    EXPECT_FALSE(music()->is_playing()) << "the next scene's music keeps the choice";
+    tap("SettingsButton");
+    tap("MusicButton");
+    EXPECT_FALSE(SettingPanel::ismusic);
+    EXPECT_TRUE(music()->is_playing());
+}
+
 class SmallPanels : public GameFixture {
 protected:
     SmallPanels() { engine::install_presentation(world()); }
 };
+
+TEST_F(SmallPanels, SceneMusicWaitsOutTheAudioPauseAndFollowsTheSwitchEveryFrame) {
+    engine::Audio& audio = world().service<engine::Audio>();
+    engine::SceneObject& o = object("Music");
+    auto& source = o.add<engine::AudioSource>();
+    source.set_clip(engine::SoundClip::tone("tune", 440.0, 2.0));
+    source.loop = true;
+    o.add<SceneMusic>();
+
+    // A level loads with sound paused: the music starts once the pause is lifted.
+    audio.set_paused(true);
+    frames(3);
+    EXPECT_FALSE(source.is_playing());
+    audio.set_paused(false);
+    frames(1);
+    EXPECT_TRUE(source.is_playing());
+    ASSERT_NE(audio.recorder(), nullptr);
+    EXPECT_EQ(audio.recorder()->start_count("tune"), 1);
+
+    // Held by the sound switch's pause, it is not started a second time.
+    audio.set_paused(true);
+    frames(3);
+    audio.set_paused(false);
+    frames(3);
+    EXPECT_EQ(audio.recorder()->start_count("tune"), 1);
+
+    // The switch set elsewhere (another scene's panel) is followed on the next frame.
+    SettingPanel::ismusic = true;
+    frames(1);
+    EXPECT_FALSE(source.is_playing());
+    SettingPanel::ismusic = false;
+    frames(1);
+    EXPECT_TRUE(source.is_playing());
+    EXPECT_EQ(audio.recorder()->start_count("tune"), 2);
+}
 
 TEST_F(SmallPanels, TheOverlaySettlesOnTheFrameTimeInARectangleScaledByTheScreenHeight) {
     world().service<engine::Screen>().set_size(1920, 1080);
