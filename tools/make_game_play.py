@@ -915,15 +915,19 @@ def build_hud(ids):
         keep(button(ids, "FailedRestartButton", "RESTART", 350, 150, 240, 70, [])),
         keep(button(ids, "FailedHomeButton", "HOME", 350, 60, 240, 60, [])),
     ]
-    paused_panel = keep(image(ids, "PausedPanel", 0, 0, 0, 0, color=(0, 0, 0, 0.75),
-                              active=False, taps=True, place=anchored(CENTRE, (0, 0), 600, 400, safe=False)))
-    paused_panel["children"] = [
+    # The pause covers the whole screen and catches every tap, so no control of play below it
+    # (the fire button above all) can be used until the game resumes.
+    paused_box = image(ids, "PausedBox", 0, 0, 0, 0, color=(0, 0, 0, 0.75), taps=True,
+                       place=anchored(CENTRE, (0, 0), 600, 400, safe=False))
+    paused_box["children"] = [
         label(ids, "PausedTitle", "PAUSED", 300, 340, 580, 80, size=44),
         keep(button(ids, "PausedResumeButton", "RESUME", 300, 220, 240, 70, [])),
         keep(button(ids, "PausedRestartButton", "RESTART", 300, 135, 240, 70, [])),
         keep(button(ids, "PausedHomeButton", "HOME", 300, 50, 240, 60, [])),
         mini_ad_icon(ids, "PausedMiniAdIcon", 490, 110),
     ]
+    paused_panel = keep(image(ids, "PausedPanel", 0, 0, 0, 0, color=(0, 0, 0, 0.35), active=False, taps=True,
+                              place=stretch(), children=[paused_box]))
     loading_bar = keep(image(ids, "LoadingBar", 360, 20, 700, 30, color=(1, 0.8, 0.2, 1),
                              fill_method=1, fill_amount=0.0))
     loading_panel = keep(obj(ids, "LoadingPanel", active=False, components=[

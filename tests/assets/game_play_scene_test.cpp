@@ -724,6 +724,41 @@ TEST_F(GamePlayLevel, ATapOnTheInfraredButtonShowsTheAnimalsHotWithTheirOrgansTh
     EXPECT_TRUE(world().service<engine::RenderSettings>().fog()) << "the valley's own haze is back";
 }
 
+TEST_F(GamePlayLevel, ThePausePanelTakesEveryTapSoNoPlayControlWorksBehindIt) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    frames(60);  // the rifle comes up, ready to shoot
+    engine::ProgrammaticInput& touch = *world().service<engine::Input>().programmatic();
+    auto tap_on = [&](const char* name) {
+        touch.tap(named(name).get<engine::UiTransform>()->screen_rect().center());
+        frames(1);
+    };
+    tap_on("PauseButton");
+    ASSERT_TRUE(named("PausedPanel").active_self());
+
+    // Whatever a finger touches around the panel lands on the pause, not on play.
+    for (const char* control : {"FireButton", "ZoomButton", "ReloadButton", "SwitchGunButton", "HoldBreathButton",
+                                "InfraredButton", "PauseButton"}) {
+        SCOPED_TRACE(control);
+        const engine::Vec2 middle = named(control).get<engine::UiTransform>()->screen_rect().center();
+        const engine::SceneObject* top = engine::ui_object_at(scene(), middle);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->name(), "PausedPanel");
+    }
+    tap_on("FireButton");
+    frames(5);
+    EXPECT_FALSE(Gun::instance->bullet) << "no shot behind the pause";
+    EXPECT_EQ(Gun::instance->AmmoIn, 1);
+    EXPECT_TRUE(named("PausedPanel").active_self());
+
+    // Resumed, the same tap fires.
+    tap_on("PausedResumeButton");
+    ASSERT_FALSE(named("PausedPanel").active_self());
+    const float last_shot = Gun::instance->timefire;
+    tap_on("FireButton");
+    EXPECT_TRUE(Gun::instance->bullet || Gun::instance->timefire != last_shot) << "a tap on the fire button shoots";
+}
+
 TEST_F(GamePlayLevel, AScriptedFingerHoldsTheBreathThroughTheScopeForItsStretch) {
     load(10);
     ASSERT_TRUE(confirm_and_raise_scope());
