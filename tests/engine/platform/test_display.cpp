@@ -1,5 +1,7 @@
 #include "tests/engine/platform/test_display.hpp"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -13,9 +15,30 @@ std::unique_ptr<VirtualDisplay>& own_display() {
     return display;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+/// Under the address sanitizer, the X11 and GL libraries that SDL and Mesa load for a window,
+/// and Mesa's software driver, stay loaded until the process ends. They are unloaded when a
+/// window or display closes, and the blocks their globals still point to would then read as
+/// leaks at exit, in code that no longer has a name.
+void keep_display_libraries_loaded() {
+    if (!kLeakChecked) return;
+    for (const char* library : {"libX11.so.6", "libX11-xcb.so.1", "libXext.so.6", "libXcursor.so.1", "libXi.so.6",
+                                "libXfixes.so.3", "libXrandr.so.2", "libXss.so.1", "libGL.so.1", "libGLX.so.0",
+                                "libGLX_mesa.so.0", "libEGL.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);  // one that is not installed is not needed
+}
+
 bool start_display() {
     // Mesa's software renderer draws the same everywhere; there is no sound card to expect.
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    keep_display_libraries_loaded();
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto started = VirtualDisplay::start(1280, 720);
     if (started) {
