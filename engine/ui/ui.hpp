@@ -3,6 +3,7 @@
 /// their events, tap routing, the immediate-mode overlay, and calls bound to an object's activation.
 
 #include "engine/ui/activation_event.hpp"
+#include "engine/ui/tally_event.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/visual.hpp"

@@ -12,6 +12,7 @@ void register_ui_types() {
     register_type<UiImage>("UiImage");
     register_type<Button>("Button");
     register_type<ActivationEvent>("ActivationEvent");
+    register_type<TallyEvent>("TallyEvent");
     register_type<Slider>("Slider");
 }
 

@@ -144,3 +144,43 @@ TEST_F(BindingTest, AnActivationEventRunsOnlyWhereItsObjectIsActiveInTheScene) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(BindingTest, ATallyRunsItsCallsOnTheCountThatCompletesItAndOnlyThen) {
+    // Three dead bodies copied from one prototype, each counting on activation, as a level's
+    // soldiers do when they fall in any order.
+    register_ui_types();
+    SceneObject& holder = world.create_object("DeadBodies");
+    holder.set_active(false);
+    SceneObject& prototype = world.create_object("SoldierDead", &holder);
+    SceneObject& gate = world.create_object("YardCleared");
+    TallyEvent& tally = gate.add<TallyEvent>();
+    tally.needed = 3;
+    tally.reached = {bind("sliderValue")};
+    OperationBinding count;
+    count.target = Handle<SceneObject>(gate);
+    count.component = "TallyEvent";
+    count.operation = "Count";
+    prototype.add<ActivationEvent>().activated = {count};
+    for (int body = 1; body <= 4; ++body) {
+        world.instantiate(prototype, Vec3{float(body), 0, 0}, Quat{1, 0, 0, 0});
+        EXPECT_EQ(controller->calls.size(), body >= 3 ? 1u : 0u) << "after body " << body;
+    }
+    EXPECT_EQ(tally.counted, 3);
+
+    // Disabled, or needing nothing, it never runs.
+    const auto table = {std::pair{3, false}, std::pair{0, true}};
+    for (auto [needed, enabled] : table) {
+        TallyEvent& other = world.create_object("Other").add<TallyEvent>();
+        other.needed = needed;
+        other.reached = {bind("sliderValue")};
+        other.set_enabled(enabled);
+        for (int i = 0; i < 4; ++i) other.Count();
+        EXPECT_EQ(controller->calls.size(), 1u) << "needed " << needed << ", enabled " << enabled;
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
