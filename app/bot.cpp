@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace app {
 
@@ -85,10 +88,32 @@ float zone_half_size(const engine::BoxCollider& box) {
     return 0.5f * std::min({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
+/// A body that can still be killed: a damage receiver with hit points, or a character with
+/// health that is not the player.
 bool alive(const engine::SceneObject* o) {
     if (!o || o->is_destroyed() || !o->active_in_hierarchy()) return false;
-    const auto* damage = o->get<game::DamageManager>();
-    return damage && damage->hp > 0 && !damage->death_handled();
+    if (const auto* damage = o->get<game::DamageManager>()) return damage->hp > 0 && !damage->death_handled();
+    const auto* health = o->get<game::DamageCharacter>();
+    return health && !o->compare_tag("Player") && health->currentHealth > 0.0f;
+}
+
+/// A bystander: some part of it fails the level when struck.
+bool civilian(const engine::SceneObject& o) { return o.get_in_children<game::Hit_Civilian>() != nullptr; }
+
+/// What the current objective of a started mission lists: its enemies, or what it asks to be
+/// shot. Null when no mission objective runs (the hunts).
+std::optional<std::vector<engine::SceneObject*>> objective_targets() {
+    const game::ObjectiveHandler* tracker = game::ObjectiveHandler::instance.get();
+    if (!tracker || !tracker->Started) return std::nullopt;
+    const auto level = std::size_t(tracker->currentLevel);
+    const auto at = std::size_t(tracker->Progress);
+    std::vector<engine::SceneObject*> out;
+    if (tracker->currentLevel < 0 || level >= tracker->AllObjectives.size() || tracker->Progress < 0 ||
+        at >= tracker->AllObjectives[level].All.size())
+        return out;
+    for (const game::AssociatedObject& a : tracker->AllObjectives[level].All[at].AsociatedObjects)
+        if (engine::SceneObject* o = a.Instanced ? a.Instanced.get() : a.AObject.get()) out.push_back(o);
+    return out;
 }
 
 /// A target running for its way out: it will not stand still again before it is gone.
@@ -156,6 +181,11 @@ void Bot::think(engine::World& world) {
         return;
     }
     panel_seen_at_ = -1.0;
+    if (objective_fading()) {
+        release_all();  // the screen is covered while the mission moves on to its next objective
+        target_ = {};
+        return;
+    }
     game::Gun* gun = game::Gun::instance.get();
     if (!gun || !gun->object().active_in_hierarchy()) {
         release_all();  // the rifle is down: the kill camera shows the end of the level
@@ -186,6 +216,12 @@ void Bot::read_briefing(engine::World& world, engine::SceneObject& panel) {
     last_click_at_ = now;
 }
 
+bool Bot::objective_fading() const {
+    const game::ObjectiveHandler* tracker = game::ObjectiveHandler::instance.get();
+    const engine::UiImage* fader = tracker ? tracker->toFade.get() : nullptr;
+    return fader && fader->object().active_in_hierarchy();
+}
+
 bool Bot::look_with_infrared(const engine::World& world) {
     game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
     if (!hud || infrared_tapped_in_.get() == hud || game::GlobalScripts::CurrLevelIndex < kFirstInfraredLevel)
@@ -208,21 +244,34 @@ bool Bot::shot_in_flight(const engine::World& world, const game::Gun& gun) const
     return bullet || world.time().time_scale() != 1.0 || (view && !view->enabled());
 }
 
-engine::SceneObject* Bot::pick_target(const engine::World& world, Vec3 eye) const {
+engine::SceneObject* Bot::pick_target(engine::World& world, Vec3 eye) const {
+    // A mission says what to shoot; a hunt, any animal.
     std::vector<engine::SceneObject*> candidates;
-    if (game::LevelsContoller* levels = game::LevelsContoller::instance.get())
-        for (const auto& animal : levels->Animals) candidates.push_back(animal.get());
-    for (game::DamageManager* d : world.scene().find_components<game::DamageManager>())
-        candidates.push_back(&d->object());
+    if (auto listed = objective_targets()) {
+        candidates = std::move(*listed);
+    } else {
+        if (game::LevelsContoller* levels = game::LevelsContoller::instance.get())
+            for (const auto& animal : levels->Animals) candidates.push_back(animal.get());
+        for (game::DamageManager* d : world.scene().find_components<game::DamageManager>())
+            candidates.push_back(&d->object());
+    }
     // One that is getting away comes first: the others will still be there after the shot.
+    // Then the nearest it can see (the closest soldier is the one about to strike), else the
+    // nearest, which it turns toward until it shows.
     engine::SceneObject* nearest = nullptr;
+    bool nearest_seen = false;
     float best = std::numeric_limits<float>::max();
     bool best_flees = false;
     for (engine::SceneObject* c : candidates) {
-        if (!alive(c) || !aim_zone(*c)) continue;
+        if (!alive(c) || civilian(*c)) continue;
+        const engine::BoxCollider* zone = aim_zone(*c);
+        if (!zone) continue;
+        const bool seen = in_sight(world, eye, *zone);
         const float d = engine::distance(eye, c->transform().position());
         const bool flees = fleeing(*c);
-        if ((flees && !best_flees) || (flees == best_flees && d < best)) best = d, nearest = c, best_flees = flees;
+        const auto rank = std::tuple(flees, seen);
+        if (rank > std::tuple(best_flees, nearest_seen) || (rank == std::tuple(best_flees, nearest_seen) && d < best))
+            best = d, nearest = c, best_flees = flees, nearest_seen = seen;
     }
     return nearest;
 }

@@ -57,8 +57,12 @@ private:
     /// Taps the HUD's infrared button once a level, as a hunter looks for the animals' heat
     /// before the first shot. True on the frame it taps.
     bool look_with_infrared(const engine::World& world);
+    /// The mission's fader covers the screen (it moves on to its next objective).
+    bool objective_fading() const;
     bool shot_in_flight(const engine::World& world, const game::Gun& gun) const;
-    engine::SceneObject* pick_target(const engine::World& world, engine::Vec3 eye) const;
+    /// The body to shoot next: one the current objective lists, else (a hunt) any animal; never
+    /// a bystander. The nearest in sight, else the nearest.
+    engine::SceneObject* pick_target(engine::World& world, engine::Vec3 eye) const;
     /// Raises the sight, sets its step with the slider; true once the scope is ready.
     bool scope_ready(engine::World& world, game::Gun& gun, float distance);
     /// Turns the view toward `point`; `yaw_rate` and `pitch_rate` (degrees a frame) are how fast

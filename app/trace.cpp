@@ -89,6 +89,7 @@ void Trace::observe(engine::World& world) {
     watch_play(world);
     // Strikes before the shot's end: a zone ends the flight in the step it is struck.
     watch_bodies(world);
+    watch_characters(world);
     watch_shots(world);
     watch_coins(world);
     watch_infrared(world);
@@ -174,6 +175,8 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     began_ = false;
     bodies_.clear();
     runners_.clear();
+    characters_.clear();
+    civilian_hit_ = false;
     bullet_ = {};
     shots_ = 0;
     shot_hit_ = false;
@@ -370,6 +373,50 @@ void Trace::watch_bodies(engine::World& world) {
         if (game::ScoreManager* tally = score_.get())
             score = engine::log::str(", score +", tally->scorePlus, " (total ", tally->Score, ")");
         write(world, "kill: " + body.label + ", " + variant + score);
+    }
+}
+
+void Trace::watch_characters(engine::World& world) {
+    if (game::Hit_Civilian::CivilianDead && !civilian_hit_) {
+        write(world, "a civilian is hit");
+        civilian_hit_ = true;
+        shot_hit_ = true;
+    }
+    for (game::DamageCharacter* c : world.scene().find_components<game::DamageCharacter>()) {
+        const engine::Handle<game::DamageCharacter> handle(c);
+        if (std::any_of(characters_.begin(), characters_.end(), [&](const Character& k) { return k.health == handle; }))
+            continue;
+        characters_.push_back({.health = handle, .name = c->object().name(), .last = c->currentHealth,
+                               .player = c->object().compare_tag("Player")});
+    }
+    for (Character& k : characters_) {
+        if (k.down) continue;
+        const game::DamageCharacter* c = k.health.get();
+        // A body that leaves a dead body in its place is gone by the end of the frame it fell in.
+        if (!c || c->is_destroyed()) {
+            write(world, "down: " + k.name);
+            k.down = true;
+            shot_hit_ = shot_hit_ || !k.player;
+            continue;
+        }
+        const float now = c->currentHealth;
+        if (now >= k.last) {
+            k.last = now;  // its health is set when it starts
+            continue;
+        }
+        const auto damage = std::lround(k.last - now);
+        const auto left = std::lround(now);
+        if (k.player) {
+            write(world, engine::log::str("player wounded: ", damage, " damage, ", left, " health left"));
+        } else {
+            write(world, engine::log::str("hit ", k.name, ": ", damage, " damage, ", left, " health left"));
+            shot_hit_ = true;
+        }
+        if (now <= 0.0f && !k.player) {
+            write(world, "down: " + k.name);
+            k.down = true;
+        }
+        k.last = now;
     }
 }
 

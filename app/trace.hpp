@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace game {
+class DamageCharacter;
 class DamageManager;
 class GamePlay_UI_Handler;
 class Nav_Move;
@@ -53,6 +54,14 @@ private:
         bool running = false;
     };
     /// A panel of the HUD and whether it was last seen shown.
+    /// A body with health (a soldier, a prop, the player), as last seen.
+    struct Character {
+        engine::Handle<game::DamageCharacter> health;
+        std::string name;
+        float last = 0.0f;
+        bool player = false;
+        bool down = false;
+    };
     struct Panel {
         engine::Handle<engine::SceneObject> object;
         const char* name;
@@ -69,6 +78,8 @@ private:
     void watch_time_scale(engine::World& world);
     void watch_shots(engine::World& world);
     void watch_bodies(engine::World& world);
+    /// Wounds and falls of the bodies with health: soldiers, props, the player.
+    void watch_characters(engine::World& world);
     void watch_coins(engine::World& world);
     void watch_infrared(engine::World& world);
     /// The objective tracker: objectives begun, the kill counter, checkpoint messages, moves
@@ -98,6 +109,8 @@ private:
     std::vector<Panel> panels_;
     std::vector<Body> bodies_;
     std::vector<Runner> runners_;
+    std::vector<Character> characters_;
+    bool civilian_hit_ = false;
 
     engine::Handle<engine::SceneObject> bullet_;
     int shots_ = 0;

@@ -425,6 +425,16 @@ def image(ids, name, x, y, w, h, *, color=(1, 1, 1, 1), active=True, taps=False,
                components=[place or rect(x, y, w, h), comp("UiImage", **fields)] + (extra or []))
 
 
+def health_bar(ids, ui, name, place, color):
+    """A health bar: the frame (hidden until the first hit) and its fill, "<name>Fill", which a
+    `DamageCharacter` names as its `HealthBar`."""
+    fill = image(ids, name + "Fill", 0, 0, 0, 0, color=color, fill_method=1, fill_amount=1.0, place=stretch())
+    ui[fill["name"]] = fill
+    frame = image(ids, name, 0, 0, 0, 0, color=(0, 0, 0, 0.6), active=False, place=place, children=[fill])
+    ui[name] = frame
+    return frame
+
+
 def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None):
     return obj(ids, name, active=active, components=[
         place or rect(x, y, w, h),
@@ -639,7 +649,10 @@ def dead_body_template(name, a, variant):
 # The scene
 
 def vantage(level):
-    return HUNTING_VANTAGES.get(level, PLACEHOLDER_VANTAGE)
+    if level in HUNTING_VANTAGES:
+        return HUNTING_VANTAGES[level]
+    import designed_levels
+    return designed_levels.vantage(level)
 
 
 def eye(level):
@@ -807,6 +820,8 @@ def build_scene():
     ])
     objects.append(controllers)
 
+    designed_levels.TRACKER["ref"] = controllers["children"][2]["id"]
+    designed_levels.ENEMY_BAR["ref"] = ui["EnemyHealthFill"]["id"]
     wire_hud(hud, rig, start_camera, missions, list(starts.values()))
     for level, start in starts.items():
         designed_levels.bind_start(start, controllers["children"][2], missions[level])
@@ -955,6 +970,9 @@ def build_hud(ids):
         keep(obj(ids, "MessageBox", active=False, components=[anchored(TOP, (0, -60), 800, 80),
                                                                comp("UiImage", color=[0, 0, 0, 0.6])],
                  children=[keep(label(ids, "MessageText", "", 400, 40, 780, 70, size=28))])),
+        # The health of the soldier or other body last hit, shown from its first hit until it
+        # dies (every such body of a level shares it), at the top left under the score lines.
+        health_bar(ids, ui, "EnemyHealth", anchored((0, 1), (20, -120), 150, 14), (0.85, 0.15, 0.1, 1)),
         keep(image(ids, "Fader", 0, 0, 0, 0, color=(0, 0, 0, 0), active=False, place=stretch())),
         objective_panel, success_panel, failed_panel, paused_panel, loading_panel,
     ])
@@ -1005,6 +1023,9 @@ def build_hud(ids):
         # Held down, it holds the breath (a touch player has no Left Shift).
         keep(button(ids, "HoldBreathButton", "HOLD BREATH", 0, 0, 170, 100, [],
                     place=anchored(BOTTOM_LEFT, (20, 20), 170, 100))),
+        # The player's health, over the hold-breath control, from the first wound on; clear of
+        # the scope's opening on a 4:3 screen.
+        health_bar(ids, ui, "PlayerHealth", anchored(BOTTOM_LEFT, (20, 126), 150, 18), (0.2, 0.8, 0.25, 1)),
         keep(image(ids, "InfraredButton", 0, 0, 0, 0, color=(0.9, 0.3, 0.1, 1), place=anchored(LEFT, (15, 115), 90, 90),
                    fill_method=3, fill_amount=1.0, extra=[
                        comp("Button"),
@@ -1091,6 +1112,9 @@ def build_rig(ids, hud, time_manager):
         comp("GunHanddle", FPScamera=ref(view, "Camera"), Guns=[],
              mainSlider=ref(ui["ZoomSlider"], "Slider")),
         comp("FPSInputController"),
+        # What soldiers and the guard dog wound: the player's death fails the level.
+        comp("DamageCharacter", TotalHealth=100.0, HealthBar=ref(ui["PlayerHealthFill"], "UiImage"),
+             hitsound="hit_body", deadSound="hit_body", audioSource=ref(view, "AudioSource")),
     ]
     view["components"] = [
         comp("Camera", field_of_view=60, depth=0, near_clip=0.1, far_clip=2000),
