@@ -19,6 +19,16 @@ import make_game_play as g
 FIRST_DESIGNED, LAST_DESIGNED = 0, 9
 PEOPLE_LAYER = g.ANIMAL_LAYER  # warm bodies: the infrared overlay draws them too
 
+# Filled in by tools/make_game_play.py once the scene's objects exist: the objective tracker that
+# the missions' scene-bound steps call, and the health bar their soldiers and props share.
+TRACKER = {"ref": 0}
+ENEMY_BAR = {"ref": 0, "component": "UiImage"}
+
+
+def on_tracker(operation):
+    """A scene-bound call of the objective tracker (`Progressed`, `settextontext`...)."""
+    return {"target": TRACKER, "component": "ObjectiveHandler", "operation": operation}
+
 MATERIALS = {
     "Skin": [0.78, 0.6, 0.47],
     "DarkSkin": [0.45, 0.32, 0.24],
@@ -225,6 +235,7 @@ def sniper_rifle(ids):
 
 
 def templates():
+    from levels import soldiers
     out = [target_template("Dealer", "Dealer", props=(briefcase,)),
            target_template("Sniper", "Sniper", props=(sniper_rifle,)),
            civilian_template("Buyer", "Buyer"),
@@ -237,7 +248,9 @@ def templates():
     for module in LEVEL_MODULES.values():
         if hasattr(module, "templates"):
             out += module.templates()
-    return out
+    # The soldiers' looks, which several levels share.
+    from levels import soldiers
+    return out + soldiers.templates()
 
 
 def soldier_template(name, *, receiver="Hit_Body", components=(), **zone_fields):
@@ -503,6 +516,12 @@ def level9(ids):
 
 
 BUILDERS = {0: level0, 9: level9}
+
+
+def vantage(level):
+    """Where the rig stands when the level begins (feet, heading): the `VANTAGE` of the level's
+    own module, else the rock's."""
+    return getattr(LEVEL_MODULES.get(level), "VANTAGE", g.PLACEHOLDER_VANTAGE)
 
 
 def missions(ids):
