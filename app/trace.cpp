@@ -383,6 +383,8 @@ void Trace::watch_characters(engine::World& world) {
         shot_hit_ = true;
     }
     for (game::DamageCharacter* c : world.scene().find_components<game::DamageCharacter>()) {
+        // Its health is set when it starts: one switched on later is counted from then.
+        if (c->life_stage() != engine::LifeStage::started) continue;
         const engine::Handle<game::DamageCharacter> handle(c);
         if (std::any_of(characters_.begin(), characters_.end(), [&](const Character& k) { return k.health == handle; }))
             continue;

@@ -2,6 +2,8 @@
 // controls and wins it: the confirmed briefing starts the level's objectives (and, where they
 // say so, sets the clock from their targets), the mission's target falls and is the only one
 // killed, no civilian is hit, and the same seed replays the same story.
+#include "engine/anim/anim.hpp"
+#include "game/behaviour/behaviour.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
 #include "tests/scenarios/scenario_fixture.hpp"
@@ -53,6 +55,12 @@ const Mission kMissions[] = {
      {"level 8: Kill the serial killer", "targets: SerialKiller 1 at ", "objective panel hidden",
       "play begins", "objective 1 of 1 begun (kill, 1 objects)", "kills 0/1", "shot 1: ",
       "kill: SerialKiller", "Vendor0 runs", "Wife8 runs", "success panel shown", "stored Unlocked = 9"}},
+    {2, "Robber",
+     {"level 2: Kill the camp's guards", "objective 1 of 5 begun (kill, 2 objects)", "kills 0/2", "down: CampGuard",
+      "objective 2 of 5 begun (kill, 1 objects)", "kills 2/2", "player moves to (66, 0, 86)", "down: GuardDog",
+      "objective 3 of 5 begun (rescue, 3 objects)", "down: Cage", "Prisoner", "objective 4 of 5 begun (rescue, 0 objects)",
+      "objective 5 of 5 begun (kill, 1 objects)", "message \"Congratulations All prisoners are free Now\"",
+      "player moves to (100, 3, 120)", "kill: Robber", "success panel shown", "stored Unlocked = 3"}},
     {9, "TowerSniper",
      {"level 9: Find the sniper on the tower roof", "targets: TowerSniper 1 at ", "time limit 30.0 s",
       "objective panel hidden", "play begins (30.0 s on the clock)", "shot 1: ", "kill: TowerSniper",
@@ -104,6 +112,39 @@ INSTANTIATE_TEST_SUITE_P(DesignedLevels, BotMission, ::testing::ValuesIn(kMissio
                          [](const ::testing::TestParamInfo<Mission>& m) {
                              return "Level" + std::to_string(m.param.level);
                          });
+
+using PrisonCamp = Scenario;
+
+TEST_F(PrisonCamp, TheCampsScriptedStepsHappenAsThePlayerGoesThrough) {
+    // Won by the bot: its arrival at the gate raised both gate planks, the three cage doors gave
+    // way and each prisoner ran, and its arrival on the footbridge let the loose piece fall.
+    PlayOptions o = options(2, 7);
+    o.bot = true;
+    o.settings_in_memory = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    frames(2);  // the level's root is switched on as the scene starts
+    engine::SceneObject* piece = s->world().scene().find("LooseBridgePiece");
+    ASSERT_NE(piece, nullptr);
+    const float hung_at = piece->transform().position().y;
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    EXPECT_LT(piece->transform().position().y, hung_at - 1.5f) << "the loose piece fell from the deck";
+    for (const char* plank : {"GatePlank0", "GatePlank1"}) {
+        const engine::SceneObject* gate_plank = s->world().scene().find(plank);
+        ASSERT_NE(gate_plank, nullptr) << plank;
+        ASSERT_NE(gate_plank->get<engine::Animator>(), nullptr) << plank;
+        EXPECT_TRUE(gate_plank->get<engine::Animator>()->enabled()) << plank;
+    }
+    for (int n = 0; n < 3; ++n) {
+        const std::string cage = "Cage" + std::to_string(n);
+        EXPECT_EQ(s->world().scene().find(cage + "Door"), nullptr) << cage;
+        EXPECT_NE(s->world().scene().find(cage + "Open"), nullptr) << cage;
+        const engine::SceneObject* prisoner = s->world().scene().find("Prisoner" + std::to_string(n));
+        ASSERT_NE(prisoner, nullptr);
+        EXPECT_TRUE(prisoner->get<game::Nav_Move>()->enabled()) << "prisoner " << n << " runs";
+    }
+    EXPECT_FALSE(game::Hit_Civilian::CivilianDead);
+}
 
 }  // namespace
 }  // namespace app::testing
