@@ -43,7 +43,7 @@ def dog_template():
     """The guard dog: long body on four legs, head forward and low, a tail; its zones cover the
     head and the body; its bite is a trigger capsule of its own under the head."""
     ids = g.Ids()
-    root = g.obj(ids, "GuardDog")
+    root = g.obj(ids, "CampDog")
     m = g.mesh
     legs = [m(ids, f"DogLeg{n}", "Cylinder", "DogFur", position=(sx * 0.12, 0.2, sz * 0.33), scale=(0.08, 0.2, 0.08))
             for n, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))]
@@ -84,7 +84,7 @@ def dead_dog_template():
     body = g.obj(ids, "Carcass", position=(0, 0.16, 0), rotation=(0, 0, 85), children=[
         m(ids, "DeadDogBody", "Capsule", "DogFur", position=(0, 0, 0), rotation=(90, 0, 0), scale=(0.3, 0.45, 0.3)),
         m(ids, "DeadDogHead", "Sphere", "DogFur", position=(0, 0.1, 0.55), scale=(0.22, 0.22, 0.26))])
-    return g.set_layer(g.obj(ids, "GuardDogDead", children=[body]), d.PEOPLE_LAYER)
+    return g.set_layer(g.obj(ids, "CampDogDead", children=[body]), d.PEOPLE_LAYER)
 
 
 def templates():
@@ -159,13 +159,13 @@ def build(ids):
     guards_down = s.tally(ids, "CampGuardsDown", 2, d.on_tracker("Progressed"))
     cages_open = s.tally(ids, "CagesOpen", len(CAGES_X), d.on_tracker("Progressed"))
     guard_dead = s.counted_death(ids, "CampGuardDead", guards_down)
-    dog_dead = g.obj(ids, "DeadGuardDog", template="GuardDogDead", components=[
+    dog_dead = g.obj(ids, "DeadGuardDog", template="CampDogDead", components=[
         g.comp("ActivationEvent", activated=[d.on_tracker("Progressed")])])
     protos["children"] = [guard_dead, dog_dead]
 
     guards = [s.soldier(ids, f"CampGuard{n}", at, (vx, vz), guard_dead, health=150.0)
               for n, at in enumerate([(60.0, 104.0), (71.0, 112.0)])]
-    dog = g.obj(ids, "GuardDog", template="GuardDog", tag="Enemy", active=False, position=at_ground(*DOG_AT),
+    dog = g.obj(ids, "GuardDog", template="CampDog", tag="Enemy", active=False, position=at_ground(*DOG_AT),
                 rotation=(0, d.facing(DOG_AT, GATE), 0))
     dog["components"] = [g.comp("DamageCharacter", TotalHealth=60.0, DeathObject=g.ref(dog_dead),
                                 HealthBar=d.ENEMY_BAR)]

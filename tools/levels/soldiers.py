@@ -12,8 +12,8 @@ import make_game_play as g
 
 # The looks of the soldiers and of the fighting levels' props.
 MATERIALS = {
-    "Uniform": [0.29, 0.32, 0.2],
-    "Helmet": [0.24, 0.27, 0.17],
+    "TrooperUniform": [0.29, 0.32, 0.2],
+    "TrooperHelmet": [0.24, 0.27, 0.17],
     "Sandbag": [0.6, 0.54, 0.4],
     "TankHull": [0.33, 0.36, 0.27],
     "Wreck": [0.12, 0.11, 0.1],
@@ -26,13 +26,13 @@ MATERIALS = {
 }
 d.MATERIALS.update(MATERIALS)
 
-SOLDIER_OUTFIT = ("Uniform", "Uniform", "Skin")
+SOLDIER_OUTFIT = ("TrooperUniform", "TrooperUniform", "Skin")
 LEG_CAPSULE = dict(radius=0.25, height=0.7, centre=[0, 0.35, 0])  # feet to just below the torso zone
 REACH = 3.5  # metres from his chest that his fire wounds the player
 
 
 def helmet(ids):
-    return g.mesh(ids, "HelmetMesh", "Sphere", "Helmet", position=(0, 1.7, -0.01), scale=(0.25, 0.16, 0.27))
+    return g.mesh(ids, "HelmetMesh", "Sphere", "TrooperHelmet", position=(0, 1.7, -0.01), scale=(0.25, 0.16, 0.27))
 
 
 def rifle(ids):
@@ -42,7 +42,7 @@ def rifle(ids):
 
 def soldier_template():
     ids = g.Ids()
-    root = d.person_root(ids, "Soldier")
+    root = d.person_root(ids, "Trooper")
     top, trousers, skin = SOLDIER_OUTFIT
     zones = [z for z in d.person_zones(ids, "Hit_Body", RootObject=g.ref(root)) if z["name"] != "LegsZone"]
     reach = g.obj(ids, "Reach", layer=g.PLAYER_LAYER, components=[
@@ -55,10 +55,10 @@ def soldier_template():
 
 
 def templates():
-    return [soldier_template()] + [d.dead_person_template("Soldier", v) for v in range(3)]
+    return [soldier_template()] + [d.dead_person_template("Trooper", v) for v in range(3)]
 
 
-d.OUTFITS["Soldier"] = SOLDIER_OUTFIT
+d.OUTFITS["Trooper"] = SOLDIER_OUTFIT
 
 
 def at_ground(x, z, lift=0.0):
@@ -70,7 +70,7 @@ def soldier(ids, name, at, face, death, health=100.0, active=True):
     """A placed soldier, wandering from `at`; `death` is the dead body his fall leaves (a
     prototype of the level that counts him)."""
     x, z = at
-    o = g.obj(ids, name, template="Soldier", tag="Enemy", active=active,
+    o = g.obj(ids, name, template="Trooper", tag="Enemy", active=active,
               position=(x, d.ground(x, z), z), rotation=(0, d.facing(at, face), 0))
     o["components"] = [
         g.comp("CharacterMover", step_offset=0.2, slope_limit=45, skin_width=0.02, **LEG_CAPSULE),
@@ -86,7 +86,7 @@ def soldier(ids, name, at, face, death, health=100.0, active=True):
 def counted_death(ids, name, tally):
     """A dead soldier's body that counts one on `tally` as it appears (a prototype: its holder
     stays inactive, each fall copies it)."""
-    return g.obj(ids, name, template="SoldierDead0", components=[
+    return g.obj(ids, name, template="TrooperDead0", components=[
         g.comp("ActivationEvent", activated=[
             {"target": g.ref(tally), "component": "TallyEvent", "operation": "Count"}])])
 
