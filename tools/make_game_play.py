@@ -1074,7 +1074,7 @@ def build_rig(ids, hud, time_manager):
         models.append(model)
         bolts.append(bolt)
         shell_spawn = obj(ids, f"ShellSpawn{r}", position=(0.03, 0.03, 0.0), rotation=(0, 90, 0))
-        rifle_objects.append(obj(ids, f"Rifle{r}", position=(0.12, -0.14, 0.32), layer=PLAYER_LAYER,
+        rifle_objects.append(obj(ids, f"Rifle{r}", position=(0.16, -0.17, 0.45), layer=PLAYER_LAYER,
                                  children=[model, shell_spawn]))
     gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=rifle_objects)
     follow_cam = obj(ids, "BulletCamera", position=(-0.545, 0.06999969, -0.982),
