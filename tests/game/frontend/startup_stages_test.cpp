@@ -53,7 +53,10 @@ TEST_F(StartupStages, StagesDoneBeforeTheSplashEndsLetTheMenuComeAtTheSplashsEnd
     MorvaneAds::AUR = server.url("/aglobal");
     open("Startup");
     const double opened = world().time().real_time();
-    ASSERT_TRUE(frames_until([&] { return world().scene().name() == "MainMenu"; }));
+    // Frames at a pace a loaded machine's local server keeps up with: the 1.5 s splash takes
+    // about half a second of real time, so the quick answer is in before the splash ends.
+    ASSERT_TRUE(frames_until_with_pauses([&] { return world().scene().name() == "MainMenu"; }, 100000,
+                                         std::chrono::milliseconds(5)));
     EXPECT_TRUE(ServicesConfig::complete());
     EXPECT_LE(world().time().real_time() - opened, 1.5 + 0.1);
     EXPECT_EQ(MorvaneAds::arrpackages[0], server.url("/icons/com.example.quick.appA.png"));
