@@ -241,7 +241,7 @@ def level_grid(ids, selection):
 
 
 # The gun shop's display: the turntable stands 1.5 m before the camera's overview pose (0, 0, -2,
-# looking along +Z) and left of the middle, so the specification panel on the right never covers
+# looking along +Z) and left of the middle, so the data sheet on the right never covers
 # the longest rifle.
 TURNTABLE_POSITION = (-0.34, 0.12, -0.5)
 DISPLAY_BACKDROP = [0.16, 0.17, 0.16, 1]
@@ -278,24 +278,24 @@ def gun_display(ids):
     return root, turntable, camera, models
 
 
-def specification_panel(ids, r):
+def data_sheet_panel(ids, r):
     """Rifle `r`'s panel: its name and the values it has in play."""
     w, h = 300, 360
-    rows = [label(ids, f"Gun{r}SpecName", rifles.RIFLES[r]["name"], w / 2, h - 30, w - 20, 44, size=28,
+    rows = [label(ids, f"Gun{r}SheetName", rifles.RIFLES[r]["name"], w / 2, h - 30, w - 20, 44, size=28,
                   color=TITLE_COLOR)]
-    for n, (what, value) in enumerate(rifles.specification(r)):
+    for n, (what, value) in enumerate(rifles.data_sheet(r)):
         y = h - 80 - n * 36
-        rows.append(label(ids, f"Gun{r}Spec{n}Name", what, 80, y, 140, 32, size=18, align=3,
+        rows.append(label(ids, f"Gun{r}Sheet{n}Name", what, 80, y, 140, 32, size=18, align=3,
                           color=(0.75, 0.85, 0.7, 1)))
-        rows.append(label(ids, f"Gun{r}Spec{n}Value", value, 225, y, 150, 32, size=20, align=5))
-    return obj(ids, f"Gun{r}Specification", active=False, components=[
+        rows.append(label(ids, f"Gun{r}Sheet{n}Value", value, 225, y, 150, 32, size=20, align=5))
+    return obj(ids, f"Gun{r}Sheet", active=False, components=[
         centred(330, 70, w, h), comp("UiImage", color=[0.05, 0.07, 0.05, 0.8])], children=rows)
 
 
 def gun_shop(ids, selection, on_menu, show, hide, environment_panel, background):
     """The gun shop's panel over its display, wired to `Guns_Selection` and `CameraLookSc`."""
     guns_models, turntable, camera, models = gun_display(ids)
-    specs = [specification_panel(ids, r) for r in range(rifles.RIFLE_COUNT)]
+    sheets = [data_sheet_panel(ids, r) for r in range(rifles.RIFLE_COUNT)]
     cash = label(ids, "CashText", "$ 0", 0, 0, 300, 50, size=32, align=3, color=TITLE_COLOR)
     cash["components"][0] = centred(-330, 315, 300, 50)
     price = label(ids, "PriceText", "", 0, 0, 300, 50, size=34)
@@ -337,11 +337,11 @@ def gun_shop(ids, selection, on_menu, show, hide, environment_panel, background)
     controls += [shop_button(name, caption, -425 + 108 * n, -110, 100, 50, on_camera(op), size=20)
                  for n, (name, caption, op) in enumerate(INSPECTION_BUTTONS)]
     shop["children"] = [label(ids, "GunShopTitle", "GUN SHOP", 0, 0, 500, 70, size=44, color=TITLE_COLOR),
-                        cash, price, lock, purchased, low_cash, *specs, *controls]
+                        cash, price, lock, purchased, low_cash, *sheets, *controls]
     shop["children"][0]["components"][0] = centred(0, 315, 500, 70)
     shop["components"].append(comp(
         "Guns_Selection", GunsPrefebs=ref(turntable), Gun_Model=[ref(m) for m in models],
-        Gun_Specification=[ref(p) for p in specs], GunsBuy=ref(buy), Selectbtn=ref(select),
+        Gun_Specification=[ref(p) for p in sheets], GunsBuy=ref(buy), Selectbtn=ref(select),
         LockImage=ref(lock), PurchasedText=ref(purchased), LowCashText=ref(low_cash),
         cash=ref(cash, "Text"), CashRequired=ref(price, "Text")))
     return shop, guns_models

@@ -1,7 +1,7 @@
 """The ten rifles: how each looks and what it does in play. The gun shop's display
 (tools/make_front_end.py) and the gameplay scene's rifle view (tools/make_game_play.py) both build
 their models here, so the rifle a player inspects in the shop is the one in the hands in play,
-and the shop's specification panels show the very values the gameplay scene gives each rifle.
+and the shop's data sheets show the very values the gameplay scene gives each rifle.
 
 A model lies in the rifle's own frame, in metres: +Z towards the muzzle, +Y up, the receiver at
 the origin. Shapes are the engine's primitives (a cube of 1 m, a sphere 1 m across, a cylinder
@@ -247,8 +247,8 @@ def close_views():
     }
 
 
-def specification(r):
-    """The specification panel's lines for rifle `r`: what the shop shows is what play uses."""
+def data_sheet(r):
+    """The data sheet's lines for rifle `r`: what the shop shows is what play uses."""
     rifle = RIFLES[r]
     zoom = rifle["zoom"]
     # A zoom step's magnification against the unzoomed 60-degree view.

@@ -11,7 +11,7 @@
 namespace game {
 
 /// The gun shop, the last step of the front end before a level loads: one rifle model at a
-/// time with its specification panel, browsing with next and previous or a jump to a gun,
+/// time with its data sheet, browsing with next and previous or a jump to a gun,
 /// whether the shown gun is owned, and buying it with the stored "Coins". The gun shown is the
 /// one taken into the level (`g_no`).
 ///
@@ -55,7 +55,7 @@ public:
 
     /// Root of the shop's gun display (spelled so).
     engine::Handle<engine::SceneObject> GunsPrefebs;
-    /// The rifle models and their specification panels, index = gun index.
+    /// The rifle models and their data sheets, index = gun index.
     std::vector<engine::Handle<engine::SceneObject>> Gun_Model;
     std::vector<engine::Handle<engine::SceneObject>> Gun_Specification;
     /// The buy button (for a gun not owned) and the select button (for an owned one).
@@ -73,7 +73,7 @@ public:
     /// from the last model to gun 0, backwards from gun 0 to gun 4); both click.
     void NextModleBtn();
     void PreviousModleBtn();
-    /// Jumps to gun `Gun`: its ownership and its specification panel; the model shown stays.
+    /// Jumps to gun `Gun`: its ownership and its data sheet; the model shown stays.
     void Select_Gun(int32_t Gun);
     /// Shows the display; the buy or select state of the current gun (guns 6 and up show owned).
     void Guns_Selected();

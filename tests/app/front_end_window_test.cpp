@@ -195,7 +195,7 @@ TEST_F(FrontEndWindow, TheGunShopShowsEachRifleWithItsPriceAndTheCashAndACloseVi
 
     const Image first = picture("gun_shop_rifle0.png");
     EXPECT_GT(light_share(first, "CashText"), 0.005) << "the cash is not drawn";
-    EXPECT_GT(light_share(first, "Gun0SpecName"), 0.005) << "the specification panel is not drawn";
+    EXPECT_GT(light_share(first, "Gun0SheetName"), 0.005) << "the data sheet is not drawn";
     press("NextGunButton");
     const Image second = picture("gun_shop_rifle1.png");
     EXPECT_GT(light_share(second, "PriceText"), 0.005) << "the price is not drawn";

@@ -963,7 +963,7 @@ INSTANTIATE_TEST_SUITE_P(HuntingLevels, GamePlayLevel, ::testing::ValuesIn(kHunt
 namespace game::testing {
 namespace {
 
-/// What sets a rifle apart in play, written as the gun shop's specification panel writes it.
+/// What sets a rifle apart in play, written as the gun shop's data sheet writes it.
 std::vector<std::string> panel_lines_of(const Gun& gun) {
     const auto* player = gun.object().get<engine::AnimationPlayer>();
     const auto* bullet = gun.Bullets.get() ? gun.Bullets.get()->get<bullettime::Bullet>() : nullptr;
@@ -1012,7 +1012,7 @@ TEST_F(GamePlayLevel, EachRifleComesIntoPlayWithItsOwnValuesAndTheShopShowsThemA
         // Line 0 of a panel is the calibre; the others are values the rifle has in play.
         for (std::size_t line = 1; line <= in_play[rifle].size(); ++line) {
             const engine::Text* shown =
-                named("Gun" + std::to_string(rifle) + "Spec" + std::to_string(line) + "Value").get<engine::Text>();
+                named("Gun" + std::to_string(rifle) + "Sheet" + std::to_string(line) + "Value").get<engine::Text>();
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->text(), in_play[rifle][line - 1]) << "line " << line;
         }

@@ -40,7 +40,7 @@ protected:
     bool owned_state() { return !visible("BuyGunButton") && visible("SelectGunButton") && !visible("GunLock"); }
     bool locked_state() { return visible("BuyGunButton") && !visible("SelectGunButton") && visible("GunLock"); }
     bool model_shown(int gun) { return visible("GunModel" + std::to_string(gun)); }
-    bool spec_shown(int gun) { return visible("Gun" + std::to_string(gun) + "Specification"); }
+    bool sheet_shown(int gun) { return visible("Gun" + std::to_string(gun) + "Sheet"); }
     int shown_models() {
         int n = 0;
         for (int g = 0; g < kRifleCount; ++g) n += model_shown(g);
@@ -140,7 +140,7 @@ TEST_F(GunShop, BrowsingWrapsForwardsToGun0AndBackwardsToGun4) {
         browse(c.button);
         EXPECT_EQ(Guns_Selection::g_no, c.to);
         EXPECT_TRUE(model_shown(c.to));
-        EXPECT_TRUE(spec_shown(c.to));
+        EXPECT_TRUE(sheet_shown(c.to));
         EXPECT_EQ(shown_models(), 1);
         EXPECT_EQ(text("PriceText"), c.price);
         EXPECT_EQ(owned_state(), c.to == 0);
@@ -167,20 +167,20 @@ TEST_F(GunShop, JumpingToAGunShowsItsOwnershipAndPanelButKeepsTheModel) {
     tap("Gun5Button");
     EXPECT_EQ(Guns_Selection::g_no, 5);
     EXPECT_TRUE(owned_state());
-    EXPECT_TRUE(spec_shown(5));
+    EXPECT_TRUE(sheet_shown(5));
     EXPECT_EQ(text("PriceText"), "");
     EXPECT_TRUE(model_shown(0)) << "a jump leaves the model shown";
 
     tap("Gun3Button");
     EXPECT_TRUE(locked_state());
     EXPECT_EQ(text("PriceText"), "$25,000");
-    EXPECT_TRUE(spec_shown(3));
-    EXPECT_FALSE(spec_shown(5));
+    EXPECT_TRUE(sheet_shown(3));
+    EXPECT_FALSE(sheet_shown(5));
 
     // Guns 6 and up: every panel hidden, the display's state left as it was.
     tap("Gun7Button");
     EXPECT_EQ(Guns_Selection::g_no, 7);
-    for (int g = 0; g < kRifleCount; ++g) EXPECT_FALSE(spec_shown(g)) << g;
+    for (int g = 0; g < kRifleCount; ++g) EXPECT_FALSE(sheet_shown(g)) << g;
     EXPECT_TRUE(locked_state());
     EXPECT_EQ(text("PriceText"), "$25,000");
 }
