@@ -1,9 +1,9 @@
 // The front end from launch in a small off-screen window: the pictures of the main menu, the
 // level grid and the loading screen show their titles and buttons, and the locked levels show
 // their locks. The pictures are kept under the build folder's test-artefacts/front_end_window.
-#include "app/play_window.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/state/state.hpp"
+#include "tests/app/test_window.hpp"
 #include "tests/engine/platform/test_display.hpp"
 
 #include <gtest/gtest.h>
@@ -21,11 +21,6 @@ using engine::testing::pixel_at;
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
-
-std::filesystem::path source_dir() {
-    const char* root = std::getenv("LONGSHOT_SOURCE_DIR");
-    return root ? root : ".";
-}
 
 int brightness(Pixel p) { return (p.r + p.g + p.b) / 3; }
 
@@ -47,23 +42,11 @@ protected:
         engine::log::set_console_level(engine::log::Level::warn);
         PlayOptions o;
         o.from_launch = true;
-        o.assets = source_dir() / "assets";
-        o.settings_in_memory = true;
-        auto made = PlaySession::create(o);
-        ASSERT_TRUE(made) << made.error();
-        session = std::move(made).value();
-        WindowSettings settings;
-        settings.window.width = kWidth;
-        settings.window.height = kHeight;
-        settings.window.headless = true;
-        settings.mute = true;
-        auto options = play_desktop_options(*session, settings);
-        ASSERT_TRUE(options) << options.error();
         // The test presses the buttons; the window's devices keep out of it.
-        options.value().device_controls = false;
-        auto opened = engine::Desktop::open(session->world(), options.value());
-        ASSERT_TRUE(opened) << opened.error();
-        desktop = std::move(opened.value());
+        auto opened = window_test::open_window(o, kWidth, kHeight, /*device_controls=*/false);
+        ASSERT_TRUE(opened.desktop) << opened.error;
+        session = std::move(opened.session);
+        desktop = std::move(opened.desktop);
     }
     void TearDown() override {
         desktop.reset();

@@ -18,6 +18,7 @@
 #include "game/weapon/weapon.hpp"
 #include "kits/bullettime/bullettime.hpp"
 #include "kits/wildlife/wildlife.hpp"
+#include "tests/app/test_window.hpp"
 #include "tests/engine/platform/test_display.hpp"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,6 @@ constexpr int kHeight = 360;
 constexpr int kSettleFrames = 12;
 /// The bot of this seed fires its followed shot about ten game seconds in.
 constexpr int kFrameLimit = 1500;
-
-std::filesystem::path source_dir() {
-    const char* root = std::getenv("LONGSHOT_SOURCE_DIR");
-    return root ? root : ".";
-}
 
 int brightness(Pixel p) { return (p.r + p.g + p.b) / 3; }
 
@@ -169,23 +165,12 @@ protected:
         o.level = level;
         o.seed = seed;
         o.bot = bot;
-        o.assets = source_dir() / "assets";
-        o.settings_in_memory = true;
-        auto made = PlaySession::create(o);
-        ASSERT_TRUE(made) << made.error();
-        session = std::move(made).value();
-        WindowSettings settings;
-        settings.window.width = width;
-        settings.window.height = height;
-        settings.window.headless = true;
-        settings.mute = true;
-        auto options = play_desktop_options(*session, settings);
-        ASSERT_TRUE(options) << options.error();
+        auto opened = window_test::open_window(o, width, height);
+        ASSERT_TRUE(opened.desktop) << opened.error;
         // The bot plays: the window's devices must not take the controls from it.
-        EXPECT_EQ(options.value().device_controls, !bot);
-        auto opened = engine::Desktop::open(session->world(), options.value());
-        ASSERT_TRUE(opened) << opened.error();
-        desktop = std::move(opened.value());
+        EXPECT_EQ(opened.chosen_device_controls, !bot);
+        session = std::move(opened.session);
+        desktop = std::move(opened.desktop);
     }
     void TearDown() override { close(); }
     void close() {
@@ -471,9 +456,9 @@ TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
     for (const Case& k : cases) {
         PlayOptions o;
         o.bot = k.bot;
-        o.input_file = k.input[0] ? source_dir() / k.input : std::filesystem::path{};
+        o.input_file = k.input[0] ? window_test::source_dir() / k.input : std::filesystem::path{};
         o.record_file = k.record[0] ? std::filesystem::temp_directory_path() / k.record : std::filesystem::path{};
-        o.assets = source_dir() / "assets";
+        o.assets = window_test::source_dir() / "assets";
         o.settings_in_memory = true;
         auto made = PlaySession::create(o);
         ASSERT_TRUE(made) << made.error();

@@ -197,6 +197,38 @@ int last_reported(int fd, int at_least, int timeout_ms) {
     return last;
 }
 
+/// What a killed writer child left: the last round it reported, and whether it was killed (not
+/// ended on its own). `write_rounds(report_fd)` runs in the child and never returns.
+struct KilledWriter {
+    int last_round = -1;
+    bool was_killed = false;
+};
+
+/// Forks a child running `write_rounds`, lets it report some rounds past `first_round`, waits
+/// `delay` (a different moment each attempt) and kills it.
+template <class WriteRounds>
+KilledWriter kill_writer_mid_rounds(WriteRounds write_rounds, int first_round,
+                                    std::chrono::microseconds delay) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    pid_t child = ::fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        write_rounds(pipe_fds[1]);
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    int reported = last_reported(pipe_fds[0], first_round + 20, 5000);
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    reported = std::max(reported, last_reported(pipe_fds[0], -1, 100000));  // drains what is left
+    ::close(pipe_fds[0]);
+    return {reported, WIFSIGNALED(status)};
+}
+
 TEST(StoredSettings, AWriterKilledMidWriteLeavesEveryKeyAtItsOldOrNewValue) {
     TempFolder folder;
     {
@@ -205,26 +237,14 @@ TEST(StoredSettings, AWriterKilledMidWriteLeavesEveryKeyAtItsOldOrNewValue) {
     }
     int first_round = 1;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int pipe_fds[2];
-        ASSERT_EQ(::pipe(pipe_fds), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipe_fds[0]);
-            write_rounds_until_killed(folder.path(), pipe_fds[1], first_round);
-        }
-        ::close(pipe_fds[1]);
-        // Let it get going, then kill it at a moment that differs from attempt to attempt.
-        int reported = last_reported(pipe_fds[0], first_round + 20, 5000);
-        std::this_thread::sleep_for(std::chrono::microseconds(137 * (attempt + 1)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        int after_kill = last_reported(pipe_fds[0], -1, 100000);  // drains what is left
-        reported = std::max(reported, after_kill);
-        ::close(pipe_fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
-        ASSERT_GE(reported, first_round) << "the writer reported no round";
+        auto writer = [&](int report_fd) {
+            write_rounds_until_killed(folder.path(), report_fd, first_round);
+        };
+        const KilledWriter killed = kill_writer_mid_rounds(
+            writer, first_round, std::chrono::microseconds(137 * (attempt + 1)));
+        ASSERT_TRUE(killed.was_killed) << "the writer ended before it was killed";
+        ASSERT_GE(killed.last_round, first_round) << "the writer reported no round";
+        const int reported = killed.last_round;
 
         engine::log::Capture capture;
         StoredSettings settings(folder.path());
@@ -576,25 +596,15 @@ TEST(StoredSettingsGroup, AWriterKilledBetweenItsWritesLeavesBothOldOrBothNew) {
     }
     int first_round = 1;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int pipe_fds[2];
-        ASSERT_EQ(::pipe(pipe_fds), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipe_fds[0]);
-            buy_rounds_until_killed(folder.path(), pipe_fds[1], first_round);
-        }
-        ::close(pipe_fds[1]);
-        // Kill it at a moment that differs from attempt to attempt, often inside a group.
-        int reported = last_reported(pipe_fds[0], first_round + 20, 5000);
-        std::this_thread::sleep_for(std::chrono::microseconds(151 * (attempt + 1)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        reported = std::max(reported, last_reported(pipe_fds[0], -1, 100000));
-        ::close(pipe_fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended before it was killed";
-        ASSERT_GE(reported, first_round) << "the buyer reported no round";
+        auto buyer = [&](int report_fd) {
+            buy_rounds_until_killed(folder.path(), report_fd, first_round);
+        };
+        // The moments differ from attempt to attempt and often fall inside a group.
+        const KilledWriter killed = kill_writer_mid_rounds(
+            buyer, first_round, std::chrono::microseconds(151 * (attempt + 1)));
+        ASSERT_TRUE(killed.was_killed) << "the buyer ended before it was killed";
+        ASSERT_GE(killed.last_round, first_round) << "the buyer reported no round";
+        const int reported = killed.last_round;
 
         StoredSettings settings(folder.path());
         const int32_t coins = settings.get_int("Coins", -1);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +20,14 @@
 #include <thread>
 
 namespace net_test {
+
+// A proxy set in the environment must not stand between the tests and their local server; every
+// test program that includes this header sets the bypass once, before its tests run.
+inline const bool loopback_bypasses_proxies = [] {
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    return true;
+}();
 
 class LocalServer {
 public:

@@ -16,13 +16,6 @@ using engine::Reachability;
 using engine::WebRequest;
 using net_test::LocalServer;
 
-// A proxy set in the environment must not stand between the tests and their local server.
-const bool loopback_bypasses_proxies = [] {
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    return true;
-}();
-
 // Short timeouts keep the failing cases fast; loopback answers take far less.
 const NetSettings test_settings{.reachability = Reachability::reachable,
                                 .connect_timeout_seconds = 2.0,

@@ -7,12 +7,6 @@
 namespace game::testing {
 namespace {
 
-const bool loopback_bypasses_proxies = [] {
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    return true;
-}();
-
 class StartupStages : public FrontEnd {
 protected:
     StartupStages() {

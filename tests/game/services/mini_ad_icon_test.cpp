@@ -18,12 +18,6 @@
 namespace game::testing {
 namespace {
 
-const bool loopback_bypasses_proxies = [] {
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    return true;
-}();
-
 using Bytes = std::vector<uint8_t>;
 
 /// A PNG of `width` x `height` pixels of one colour.

@@ -18,13 +18,6 @@ namespace {
 
 using io_test::TempFolder;
 
-// A proxy set in the environment must not stand between the tests and their local server.
-const bool loopback_bypasses_proxies = [] {
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    return true;
-}();
-
 /// A receiver that records what it was told.
 class Receiver : public QuillonNetworkHandlerDelegate {
 public:
