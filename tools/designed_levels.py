@@ -178,12 +178,13 @@ def person_root(ids, name):
     return g.obj(ids, name)
 
 
-def target_template(name, kind, hp=100, score=20, props=()):
-    """A person the mission is about: killing them ends the level (a damage receiver)."""
+def target_template(name, kind, hp=100, score=20, props=(), headwear=None):
+    """A person the mission is about: killing them ends the level (a damage receiver).
+    `headwear(ids)` gives parts for the head instead of hair, as `figure_parts` takes it."""
     ids = g.Ids()
     root = person_root(ids, name)
     top, trousers, skin = OUTFITS[kind]
-    root["children"] = figure_parts(ids, top, trousers, skin) + \
+    root["children"] = figure_parts(ids, top, trousers, skin, headwear=headwear) + \
         person_zones(ids, "Hit_Body", RootObject=g.ref(root)) + [p(ids) for p in props]
     root["components"] = [
         g.comp("DamageManager", deadbody=[g.tmpl(f"{kind}Dead{i}") for i in range(3)], hp=hp, Score=score),

@@ -47,6 +47,9 @@ TEST_F(MissionFailure, EachWayOfLosingADesignedLevelShowsTheFailurePanel) {
         // Three wounds of 35 kill: no guard's reach covers the gate when play begins.
         {"idle at the yard's gate until the guards' fire kills the player", 1,
          "tests/scenarios/fixtures/confirm_then_idle.json", Cause::player_killed, 1.0, 240.0, ""},
+        // The seller's guards wander up to the warehouse yard's wall beside its gate.
+        {"idle at the warehouse yard's gate until the guards' fire kills the player", 4,
+         "tests/scenarios/fixtures/confirm_then_idle.json", Cause::player_killed, 1.0, 240.0, ""},
         {"a shot at the villager held in the yard", 1, "tests/scenarios/fixtures/confirm_then_fire_ahead.json",
          Cause::civilian_hit, 2.8, 10.0, "You Killed the Civilian\u2026!"},
     };
