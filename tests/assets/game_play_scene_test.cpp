@@ -21,6 +21,7 @@
 #include "game/weapon/weapon.hpp"
 #include "kits/bullettime/bullettime.hpp"
 #include "kits/effects/effects.hpp"
+#include "kits/paths/paths.hpp"
 #include "kits/wildlife/wildlife.hpp"
 #include "tests/game/game_fixture.hpp"
 
@@ -503,7 +504,7 @@ TEST_F(GamePlayLevel, AShotIntoTheGroundARockOrATreeShowsAndSoundsWhereItLands) 
 // Designed missions place their own people; their levels load without errors, spawn no animals,
 // and the sniper level keeps its 30-second clock.
 TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothing) {
-    for (const int level : {0, 5, 6, 7, 8, 9}) {
+    for (const int level : {0, 3, 5, 6, 7, 8, 9}) {
         engine::log::Capture log;
         load(level);
         for (const std::string& line : log.lines())
@@ -518,7 +519,7 @@ TEST_F(GamePlayLevel, DesignedLevelsSwitchOnTheirPlaceholderContentAndSpawnNothi
 
 // What the designed levels' own objects do before a shot: on level 5 the helicopter comes when
 // play begins, and with it the don's wife runs and he follows, and the pet tiger's cage opens; on
-// level 7 the player's arrival at
+// level 3 the bomber sets off down his path to the city hall; on level 7 the player's arrival at
 // the vantage point lights the tower's fires; on level 8 it collects the coin lying there. None of
 // it happens on the other levels.
 TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
@@ -530,15 +531,24 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
         const char* runner;             // running once play begins
         const char* after_play_gone;    // gone once play begins
         bool tiger_let_loose = false;   // the calm pet gives way to one that hunts the player
+        const char* walker = nullptr;   // standing on his path until play begins, then walking it
     };
     const Case cases[] = {
         {5, nullptr, nullptr, "HeliCopter", "MafiaDon", "CageDoor", true},
         {7, "TowerFire0", nullptr, nullptr, nullptr, nullptr},
         {8, "CoinSparkle", "Vantage8Coin_default", nullptr, nullptr, nullptr},
+        {3, nullptr, nullptr, nullptr, nullptr, nullptr, false, "SuicideBomber"},
     };
     const auto running = [this](const char* name) {
         const auto* move = named(name).get<Nav_Move>();
         return move && move->enabled();
+    };
+    // On his path and playing the walk: a walker left standing, or walking in the idle pose, is
+    // half set up.
+    const auto walking = [this](const char* name) {
+        const auto* path = named(name).get<paths::PathMover>();
+        const auto* animator = named(name).get<engine::Animator>();
+        return path && path->moving() && animator && animator->get_bool("Walk");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -556,6 +566,11 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
         if (c.runner) {
             EXPECT_FALSE(running(c.runner));
         }
+        Vec3 walker_at{};
+        if (c.walker) {
+            EXPECT_FALSE(walking(c.walker));
+            walker_at = named(c.walker).transform().position();
+        }
         ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
         frames(30);  // half a second of play: the companion follows 0.2 s after the lead
         if (c.after_play_shown) {
@@ -566,6 +581,10 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
         }
         if (c.after_play_gone) {
             EXPECT_FALSE(named(c.after_play_gone).active_self());
+        }
+        if (c.walker) {
+            EXPECT_TRUE(walking(c.walker));
+            EXPECT_GT(engine::distance(named(c.walker).transform().position(), walker_at), 0.5f);
         }
         if (c.tiger_let_loose) {
             // No animal of the swap carries a damage receiver, which would end the level as a kill.
@@ -582,6 +601,56 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
     frames(3);
     EXPECT_FALSE(named("TowerFire0").active_in_hierarchy());
     EXPECT_FALSE(named("HeliCopter").active_in_hierarchy());
+}
+
+/// The parts of `root`'s tree drawn in `material`, active or not.
+std::vector<const engine::SceneObject*> parts_in(const engine::SceneObject& root, std::string_view material) {
+    std::vector<const engine::SceneObject*> out;
+    std::vector<const engine::SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (const auto* r = o->get<engine::Renderer>())
+            for (const auto& m : r->materials())
+                if (m && m->name() == material) out.push_back(o);
+        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+    }
+    return out;
+}
+
+// Level 3's bomber is told from the people around him by his jacket of explosive blocks: he
+// wears it standing and in each of his dead bodies, the blocks on the vest's surface rather than
+// sunk in his chest, and no bystander wears any of it.
+TEST_F(GamePlayLevel, OnlyTheBomberWearsTheBombJacketAliveAndDead) {
+    load(3);
+    const engine::SceneObject& bomber = named("SuicideBomber");
+    const auto blocks = parts_in(bomber, "Explosive");
+    ASSERT_GE(blocks.size(), 6u);
+    const engine::SceneObject* torso = nullptr;
+    for (const engine::SceneObject* part : parts_in(bomber, "BomberHoodie"))
+        if (part->name() == "TorsoMesh") torso = part;
+    ASSERT_NE(torso, nullptr);
+    const float chest_depth = torso->transform().lossy_scale().z / 2;
+    for (const engine::SceneObject* block : blocks) {
+        const Vec3 at = torso->transform().parent()->inverse_transform_point(block->transform().position());
+        const Vec3 centre = torso->transform().local_position();
+        EXPECT_GT(std::abs(at.z - centre.z), chest_depth) << block->name() << " is inside his chest";
+    }
+    const auto* damage = bomber.get<DamageManager>();
+    ASSERT_NE(damage, nullptr);
+    ASSERT_FALSE(damage->deadbody.empty());
+    for (const engine::TemplateRef& body : damage->deadbody) {
+        ASSERT_TRUE(body);
+        EXPECT_EQ(parts_in(*body.get(), "Explosive").size(), blocks.size()) << body.get()->name();
+    }
+    int bystanders = 0;
+    for (const engine::SceneObject* person : named("Level3").children()) {
+        if (!person->get_in_children<Hit_Civilian>(true)) continue;
+        ++bystanders;
+        EXPECT_TRUE(parts_in(*person, "Explosive").empty()) << person->name();
+        EXPECT_TRUE(parts_in(*person, "VestCanvas").empty()) << person->name();
+    }
+    EXPECT_GE(bystanders, 5);
 }
 
 TEST_F(GamePlayLevel, TheGroundIsDrawnFromItsCollidersGridAndEveryMaterialHasALook) {

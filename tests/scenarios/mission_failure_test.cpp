@@ -1,8 +1,8 @@
 // The ways a designed level is lost, played on the shipped gameplay scene through scripted input:
 // left alone after the briefing, the clock that the mission sets runs out, the fleeing target
-// gets off his grounds first, or the soldiers reach the player and wound him to death; a shot at
-// a villager fails the level with its text. Nothing else has ended the level first, and the
-// mission's target is still alive.
+// gets off his grounds first, the bomber walks into the building he came for, or the soldiers
+// reach the player and wound him to death; a shot at a villager fails the level with its text.
+// Nothing else has ended the level first, and the mission's target is still alive.
 #include "game/hud/hud.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
@@ -44,6 +44,10 @@ TEST_F(MissionFailure, EachWayOfLosingADesignedLevelShowsTheFailurePanel) {
         // 80 s are up.
         {"the mafia don left to run off his grounds", 5, "tests/scenarios/fixtures/confirm_then_idle.json",
          Cause::got_away, 5.0, 30.0, "Target Got away\u2026"},
+        // The bomber walks some 65 m down the boulevard at 1.4 m/s and is inside the city hall's
+        // door before his 80 s are up.
+        {"the suicide bomber left to walk into the city hall", 3, "tests/scenarios/fixtures/confirm_then_idle.json",
+         Cause::got_away, 40.0, 60.0, "Target Got away\u2026"},
         // Three wounds of 35 kill: no guard's reach covers the gate when play begins.
         {"idle at the yard's gate until the guards' fire kills the player", 1,
          "tests/scenarios/fixtures/confirm_then_idle.json", Cause::player_killed, 1.0, 240.0, ""},
