@@ -122,10 +122,12 @@ bool fleeing(const engine::SceneObject& o) {
     return o.get<game::Charactor_Run_AI>() && agent && agent->enabled();
 }
 
-/// A target that will not stand for the bot to settle on: one that flees, or one carried along
-/// a route (on foot, or sitting in what moves it).
+/// A target that will not stand for the bot to settle on: one that flees, a guard dog, or one
+/// carried along a route (on foot, or sitting in what moves it).
 bool keeps_moving(const engine::SceneObject& o) {
     if (fleeing(o)) return true;
+    // A guard dog runs at the player and then bites, lunging its head every bite.
+    if (o.get<game::PrisonDogcontroller>()) return true;
     for (const engine::SceneObject* at = &o; at; at = at->parent())
         if (const auto* walker = at->get<paths::PathMover>(); walker && walker->moving()) return true;
     return false;

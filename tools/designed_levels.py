@@ -236,22 +236,20 @@ def sniper_rifle(ids):
 
 
 def templates():
-    from levels import soldiers
     out = [target_template("Dealer", "Dealer", props=(briefcase,)),
            target_template("Sniper", "Sniper", props=(sniper_rifle,)),
            civilian_template("Buyer", "Buyer"),
            civilian_template("Woman", "Woman")]
     for kind in ("Dealer", "Sniper"):
         out += [dead_person_template(kind, v) for v in range(3)]
-    # The figures the missions build on: a soldier (his level adds his health and wandering) and
-    # the guard dog.
-    out += [soldier_template("Soldier"), dog_template()] + [dead_person_template("Soldier", v) for v in range(3)]
+    # The figures the missions build on: a soldier and the guard dog (their levels add their
+    # health and what they do) and their dead bodies.
+    out += [soldier_template("Soldier"), dog_template(), dead_dog_template()] + \
+        [dead_person_template("Soldier", v) for v in range(3)]
     for module in LEVEL_MODULES.values():
         if hasattr(module, "templates"):
             out += module.templates()
-    # The soldiers' looks, which several levels share.
-    from levels import soldiers
-    return out + soldiers.templates()
+    return out
 
 
 def soldier_template(name, *, receiver="Hit_Body", components=(), **zone_fields):
@@ -289,27 +287,30 @@ def dog_clips():
 
 def dog_template():
     """A guard dog that looks like a dog: a lean, low body on long legs, a short neck, upright
-    ears, a long muzzle and a long tail, with a body zone and a head zone (tagged boxes: the level
-    gives them the receivers of the dog's health), a bite volume at its muzzle that hurts the
-    player (on only during a bite) and the guard dog's behaviour. The animator plays the bite on "Attack" and walks or runs by "speed"
-    (the agent's speed over its top speed)."""
+    ears, a long muzzle and a long tail. Its head, neck and body zones tile that body and pass a
+    hit to the dog's root (the level gives it health), a bite volume at its muzzle on the
+    ray-cast-free layer hurts the player (on only during a bite), and it barks while it chases.
+    The animator plays the bite on "Attack" and walks or runs by "speed" (the agent's speed over
+    its top speed)."""
     ids = g.Ids()
     a = DOG
-    L, H, W, head = a["length"], a["height"], a["width"], a["head"]
+    L, H, W, head, neck = a["length"], a["height"], a["width"], a["head"], a["neck"]
+    root = g.obj(ids, "GuardDog")
     look = f.parts(g.mesh, g.obj, ids, "Dog", a)
+    hit = {"RootObject": g.ref(root)}
     bite = g.obj(ids, "BiteVolume", position=(0, 0, head), components=[
         g.comp("CapsuleCollider", enabled=False, is_trigger=True, radius=0.2, height=0.5, direction=2),
         g.comp("damageGiver", DamageHealth=10)])
-    head_bone = g.obj(ids, "Head", position=(0, a["neck"] - 0.05 + head * 0.35 + 0.01, 0), children=[
-        g.obj(ids, "HeadZone", tag="Head", position=(0, 0, head * 0.45),
-              components=[g.comp("BoxCollider", size=[head * 0.8, head * 0.7, head])]),
+    head_bone = g.obj(ids, "Head", position=(0, neck - 0.05 + head * 0.35 + 0.01, 0), children=[
+        g.zone(ids, "HeadZone", "Head", "Hit_Head", (head * 0.8, head * 0.7, head), (0, 0, head * 0.45), **hit),
         bite, g.obj(ids, "HeadLook", rotation=(20, 0, 0), children=look["head"])])
     neck_bone = g.obj(ids, "Neck", position=(0, H * 0.35, L / 2 + W * 0.35), rotation=(f.neck_pitch("Dog"), 0, 0),
-                      children=[head_bone] + look["neck"])
-    body_zone = g.obj(ids, "BodyZone", tag="Body", components=[g.comp("BoxCollider", size=[W, H, L])])
+                      children=[g.zone(ids, "NeckZone", "Body", "Hit_Body", (W * 0.6, neck, W * 0.6),
+                                       (0, neck / 2 - 0.05, 0), **hit), head_bone] + look["neck"])
+    body_zone = g.zone(ids, "BodyZone", "Body", "Hit_Body", (W, H, L), (0, 0, 0), **hit)
     spine = g.obj(ids, "Spine", position=(0, a["leg"] + H / 2, 0),
                   children=[body_zone, neck_bone] + look["spine"] + look["legs"])
-    root = g.obj(ids, "GuardDog", components=[
+    root["components"] = [
         g.comp("NavAgent", enabled=False, speed=a["run"], angular_speed=360.0, acceleration=10.0,
                stopping_distance=1.5, auto_braking=True, update_rotation=True),
         g.comp("Animator", parameters=[{"name": "speed", "kind": 2, "value": 0}, {"name": "Attack", "kind": 1}],
@@ -318,11 +319,20 @@ def dog_template():
                       {"clip": "Walk", "parameter": "speed", "above": 0.05},
                       {"clip": "Idle"}]),
         g.comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=dog_clips()),
-        g.comp("AudioSource", volume=0.8),
+        g.comp("AudioSource", clip="bark", loop=True, volume=0.8),
         g.comp("PrisonDogcontroller", punchRate=1.5, max_followdistance=25.0, navstopdistance=1.5,
-               enemycol=g.ref(bite, "CapsuleCollider")),
-    ], children=[spine])
-    return g.set_layer(root, PEOPLE_LAYER)
+               enemycol=g.ref(bite, "CapsuleCollider"), barksound="bark", attacksound="bark"),
+    ]
+    root["children"] = [spine]
+    g.set_layer(root, PEOPLE_LAYER)
+    # Off the bullets' layers: a shot at the head meets the head, not the bite.
+    bite["layer"] = g.PLAYER_LAYER
+    return root
+
+
+def dead_dog_template():
+    """The dog fallen onto its side where it stood."""
+    return g.dead_body_template("GuardDog", DOG, 0)
 
 
 def target_templates(name, kind, **fields):

@@ -27,10 +27,12 @@ struct Sweeper {
     detail::PhysicsWorld& world;
     const btConvexShape& shape;
     const btCollisionObject* self;
+    /// The mover's object: its own colliders (hit zones on its figure) never block it.
+    const SceneObject* own;
     btScalar skin;
 
     bool cast(const btVector3& from, const btVector3& delta, SweepHit& hit) const {
-        return world.sweep_solid(shape, from, from + delta, self, hit);
+        return world.sweep_solid(shape, from, from + delta, self, hit, own);
     }
 
     /// Moves `p` by `delta` until something is in the way; true (and `hit`) when blocked.
@@ -129,7 +131,7 @@ CollisionFlags CharacterMover::move(Vec3 displacement) {
     world.sync_moved();
     const auto& capsule = static_cast<const btCapsuleShape&>(*state_->built.shape);
     const btScalar skin = std::isfinite(skin_width_) ? std::max(0.0f, skin_width_) : 0;
-    const Sweeper sweeper{world, capsule, state_->object.get(), skin};
+    const Sweeper sweeper{world, capsule, state_->object.get(), &object(), skin};
     const btVector3 start = state_->object->getWorldTransform().getOrigin();
     const float slope = std::isfinite(slope_limit_) ? std::clamp(slope_limit_, 0.0f, 90.0f) : 45.0f;
     const btScalar floor_y = std::cos(glm::radians(slope));

@@ -24,7 +24,8 @@ public:
     static void declare(Declaration<CharacterMover>& type);
 
     /// Moves the object by `displacement` metres, as far as the colliders in the way allow.
-    /// Returns where it touched something. Trigger colliders never block it.
+    /// Returns where it touched something. Trigger colliders never block it, nor the colliders
+    /// of its own object and descendants (a figure's hit zones, which move with it).
     CollisionFlags move(Vec3 displacement);
 
     /// True when the last `move` ended on ground (a surface below the capsule).

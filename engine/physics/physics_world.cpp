@@ -492,13 +492,25 @@ void PhysicsWorld::step(double seconds) {
 
 namespace {
 
+/// The scene object a collision object stands for: a standalone collider's object, or a
+/// body's.
+const SceneObject* object_of(const btCollisionObject& o) {
+    if (o.getUserIndex2() == owner_collider) {
+        const auto* c = static_cast<const Collider*>(o.getUserPointer());
+        return c ? &c->object() : nullptr;
+    }
+    const auto* body = static_cast<const BodyState*>(o.getUserPointer());
+    return body && body->owner ? &body->owner->object() : nullptr;
+}
+
 struct SolidSweep final : btCollisionWorld::ClosestConvexResultCallback {
-    SolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-        : ClosestConvexResultCallback(from, to), self_(self), dir_((to - from).normalized()) {}
+    SolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self, const SceneObject* own)
+        : ClosestConvexResultCallback(from, to), self_(self), own_(own), dir_((to - from).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self_ && !(o->getUserIndex() & trigger_bit) && proxy->m_collisionFilterGroup != 0;
+        if (o == self_ || (o->getUserIndex() & trigger_bit) || proxy->m_collisionFilterGroup == 0) return false;
+        return !own_ || !owned(*o);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
@@ -515,16 +527,24 @@ struct SolidSweep final : btCollisionWorld::ClosestConvexResultCallback {
     }
 
 private:
+    /// Part of the mover's own figure (its hit zones ride along with it and would block every
+    /// step it takes).
+    bool owned(const btCollisionObject& o) const {
+        const SceneObject* of = object_of(o);
+        return of && (of == own_ || of->is_descendant_of(*own_));
+    }
+
     const btCollisionObject* self_;
+    const SceneObject* own_;
     btVector3 dir_;
 };
 
 }  // namespace
 
 bool PhysicsWorld::sweep_solid(const btConvexShape& shape, const btVector3& from, const btVector3& to,
-                               const btCollisionObject* self, SweepHit& hit) {
+                               const btCollisionObject* self, SweepHit& hit, const SceneObject* own) {
     if ((to - from).length2() < btScalar(1e-12)) return false;
-    SolidSweep cb(from, to, self);
+    SolidSweep cb(from, to, self, own);
     const btTransform a(btQuaternion::getIdentity(), from);
     const btTransform b(btQuaternion::getIdentity(), to);
     world_.convexSweepTest(&shape, a, b, cb);

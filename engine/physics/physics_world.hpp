@@ -163,9 +163,10 @@ public:
     void update_contacts();
 
     /// Sweeps `shape` (upright) from `from` to `to` against every solid collider except
-    /// `self`. Surfaces the shape moves away from or along do not count.
+    /// `self` and, with `own`, the colliders of `own` and its descendants. Surfaces the shape
+    /// moves away from or along do not count.
     bool sweep_solid(const btConvexShape& shape, const btVector3& from, const btVector3& to,
-                     const btCollisionObject* self, SweepHit& hit);
+                     const btCollisionObject* self, SweepHit& hit, const SceneObject* own = nullptr);
 
     /// The collider behind a hit on `object` (child `child` of a body's compound).
     static Collider* collider_of(const btCollisionObject* object, int child);

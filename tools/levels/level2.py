@@ -13,8 +13,6 @@ from levels.soldiers import at_ground
 
 MATERIALS = {
     "RobberHoodie": [0.36, 0.36, 0.38],
-    "DogFur": [0.3, 0.2, 0.11],
-    "DogSaddle": [0.08, 0.07, 0.06],
     "CageBars": [0.2, 0.2, 0.22],
 }
 
@@ -39,56 +37,8 @@ def pistol(ids):
                   scale=(0.05, 0.12, 0.22))
 
 
-def dog_template():
-    """The guard dog: long body on four legs, head forward and low, a tail; its zones cover the
-    head and the body; its bite is a trigger capsule of its own under the head."""
-    ids = g.Ids()
-    root = g.obj(ids, "CampDog")
-    m = g.mesh
-    legs = [m(ids, f"DogLeg{n}", "Cylinder", "DogFur", position=(sx * 0.12, 0.2, sz * 0.33), scale=(0.08, 0.2, 0.08))
-            for n, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))]
-    body = [m(ids, "DogBody", "Capsule", "DogFur", position=(0, 0.5, 0), rotation=(90, 0, 0), scale=(0.3, 0.45, 0.3)),
-            m(ids, "DogSaddle", "Capsule", "DogSaddle", position=(0, 0.58, -0.05), rotation=(90, 0, 0),
-              scale=(0.26, 0.3, 0.2)),
-            m(ids, "DogHead", "Sphere", "DogFur", position=(0, 0.7, 0.55), scale=(0.22, 0.22, 0.26)),
-            m(ids, "DogSnout", "Cube", "DogSaddle", position=(0, 0.65, 0.72), scale=(0.1, 0.09, 0.16)),
-            m(ids, "DogEarL", "Cube", "DogSaddle", position=(-0.07, 0.84, 0.52), scale=(0.05, 0.1, 0.04)),
-            m(ids, "DogEarR", "Cube", "DogSaddle", position=(0.07, 0.84, 0.52), scale=(0.05, 0.1, 0.04)),
-            m(ids, "DogTail", "Cylinder", "DogFur", position=(0, 0.62, -0.5), rotation=(-50, 0, 0),
-              scale=(0.05, 0.18, 0.05))]
-    extra = {"ParticleHit": g.tmpl("BloodHit"), "Sounds": ["hit_body"], "RootObject": g.ref(root)}
-    zones = [g.obj(ids, "DogHeadZone", tag="Head", position=(0, 0.7, 0.6), components=[
-                 g.comp("BoxCollider", size=[0.24, 0.24, 0.36]), g.comp("Hit_Head", **extra)]),
-             g.obj(ids, "DogBodyZone", tag="Body", position=(0, 0.45, 0), components=[
-                 g.comp("BoxCollider", size=[0.3, 0.5, 0.84]), g.comp("Hit_Body", **extra)])]
-    bite = g.obj(ids, "DogBite", layer=g.PLAYER_LAYER, components=[
-        g.comp("CapsuleCollider", is_trigger=True, radius=0.6, height=1.6, direction=2, centre=[0, 0.7, 0.6]),
-        g.comp("damageGiver", DamageHealth=20)])
-    root["children"] = legs + body + zones
-    g.set_layer(root, d.PEOPLE_LAYER)
-    root["children"].append(bite)
-    root["components"] = [
-        g.comp("NavAgent", speed=6.0, angular_speed=540.0, acceleration=12.0, stopping_distance=2.0,
-               auto_braking=True, update_rotation=True),
-        g.comp("Animator", parameters=[{"name": "speed", "kind": 2}, {"name": "Attack", "kind": 1}]),
-        g.comp("AudioSource", clip="bark", loop=True, volume=0.7),
-        g.comp("PrisonDogcontroller", punchRate=1.5, enemycol=g.ref(bite, "CapsuleCollider"), barksound="bark",
-               attacksound="bark"),
-    ]
-    return root
-
-
-def dead_dog_template():
-    ids = g.Ids()
-    m = g.mesh
-    body = g.obj(ids, "Carcass", position=(0, 0.16, 0), rotation=(0, 0, 85), children=[
-        m(ids, "DeadDogBody", "Capsule", "DogFur", position=(0, 0, 0), rotation=(90, 0, 0), scale=(0.3, 0.45, 0.3)),
-        m(ids, "DeadDogHead", "Sphere", "DogFur", position=(0, 0.1, 0.55), scale=(0.22, 0.22, 0.26))])
-    return g.set_layer(g.obj(ids, "CampDogDead", children=[body]), d.PEOPLE_LAYER)
-
-
 def templates():
-    return d.target_templates("Robber", "Robber", props=(pistol,)) + [dog_template(), dead_dog_template()]
+    return d.target_templates("Robber", "Robber", props=(pistol,))
 
 
 def cage(ids, n, x, prisoner_run, count):
@@ -159,13 +109,13 @@ def build(ids):
     guards_down = s.tally(ids, "CampGuardsDown", 2, d.on_tracker("Progressed"))
     cages_open = s.tally(ids, "CagesOpen", len(CAGES_X), d.on_tracker("Progressed"))
     guard_dead = s.counted_death(ids, "CampGuardDead", guards_down)
-    dog_dead = g.obj(ids, "DeadGuardDog", template="CampDogDead", components=[
+    dog_dead = g.obj(ids, "DeadGuardDog", template="GuardDogDead0", components=[
         g.comp("ActivationEvent", activated=[d.on_tracker("Progressed")])])
     protos["children"] = [guard_dead, dog_dead]
 
     guards = [s.soldier(ids, f"CampGuard{n}", at, (vx, vz), guard_dead, health=150.0)
               for n, at in enumerate([(60.0, 104.0), (71.0, 112.0)])]
-    dog = g.obj(ids, "GuardDog", template="CampDog", tag="Enemy", active=False, position=at_ground(*DOG_AT),
+    dog = g.obj(ids, "GuardDog", template="GuardDog", tag="Enemy", active=False, position=at_ground(*DOG_AT),
                 rotation=(0, d.facing(DOG_AT, GATE), 0))
     dog["components"] = [g.comp("DamageCharacter", TotalHealth=60.0, DeathObject=g.ref(dog_dead),
                                 HealthBar=d.ENEMY_BAR)]

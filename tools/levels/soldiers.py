@@ -1,19 +1,17 @@
 """Soldiers and the props of the fighting levels.
 
-A soldier is a person figure on a character mover (`Enemy` wanders, `DamageCharacter` holds his
-health and reports his death to the objective tracker). His mover's capsule stands for his legs
-and stays below his torso and head zones, so the mover never sweeps into his own zones. A
-trigger sphere on the ray-cast-free layer around him is his reach: the player inside it is
-wounded (`damageGiver`), once per meeting.
+A soldier is the figures' "Soldier" on a character mover (`Enemy` wanders and plays his run and
+idle, `DamageCharacter` holds his health and reports his death to the objective tracker). The
+mover's capsule wraps his legs; his own zones never block it. A trigger sphere on the
+ray-cast-free layer around him is his reach: the player inside it is wounded (`damageGiver`),
+once per meeting.
 """
 
 import designed_levels as d
 import make_game_play as g
 
-# The looks of the soldiers and of the fighting levels' props.
+# The looks of the fighting levels' props.
 MATERIALS = {
-    "TrooperUniform": [0.29, 0.32, 0.2],
-    "TrooperHelmet": [0.24, 0.27, 0.17],
     "Sandbag": [0.6, 0.54, 0.4],
     "TankHull": [0.33, 0.36, 0.27],
     "Wreck": [0.12, 0.11, 0.1],
@@ -26,39 +24,8 @@ MATERIALS = {
 }
 d.MATERIALS.update(MATERIALS)
 
-SOLDIER_OUTFIT = ("TrooperUniform", "TrooperUniform", "Skin")
 LEG_CAPSULE = dict(radius=0.25, height=0.7, centre=[0, 0.35, 0])  # feet to just below the torso zone
 REACH = 3.5  # metres from his chest that his fire wounds the player
-
-
-def helmet(ids):
-    return g.mesh(ids, "HelmetMesh", "Sphere", "TrooperHelmet", position=(0, 1.7, -0.01), scale=(0.25, 0.16, 0.27))
-
-
-def rifle(ids):
-    return g.mesh(ids, "RifleMesh", "Cube", "GunMetal", position=(0.18, 1.1, 0.3), rotation=(-10, 0, 0),
-                  scale=(0.05, 0.08, 0.9))
-
-
-def soldier_template():
-    ids = g.Ids()
-    root = d.person_root(ids, "Trooper")
-    top, trousers, skin = SOLDIER_OUTFIT
-    zones = [z for z in d.person_zones(ids, "Hit_Body", RootObject=g.ref(root)) if z["name"] != "LegsZone"]
-    reach = g.obj(ids, "Reach", layer=g.PLAYER_LAYER, components=[
-        g.comp("SphereCollider", is_trigger=True, radius=REACH, centre=[0, 1.2, 0]),
-        g.comp("damageGiver", DamageHealth=35)])
-    root["children"] = d.figure_parts(ids, top, trousers, skin) + zones + [helmet(ids), rifle(ids)]
-    g.set_layer(root, d.PEOPLE_LAYER)
-    root["children"].append(reach)
-    return root
-
-
-def templates():
-    return [soldier_template()] + [d.dead_person_template("Trooper", v) for v in range(3)]
-
-
-d.OUTFITS["Trooper"] = SOLDIER_OUTFIT
 
 
 def at_ground(x, z, lift=0.0):
@@ -70,23 +37,25 @@ def soldier(ids, name, at, face, death, health=100.0, active=True):
     """A placed soldier, wandering from `at`; `death` is the dead body his fall leaves (a
     prototype of the level that counts him)."""
     x, z = at
-    o = g.obj(ids, name, template="Trooper", tag="Enemy", active=active,
+    o = g.obj(ids, name, template="Soldier", tag="Enemy", active=active,
               position=(x, d.ground(x, z), z), rotation=(0, d.facing(at, face), 0))
     o["components"] = [
         g.comp("CharacterMover", step_offset=0.2, slope_limit=45, skin_width=0.02, **LEG_CAPSULE),
-        # The legs: a hit there wounds him like any other.
+        # The capsule round his legs meets a shot before his legs' zone does: it wounds him too.
         g.comp("Hit_Body", RootObject=g.ref(o), Sounds=["hit_body"], ParticleHit=g.tmpl("BloodHit")),
-        d.person_clips(),
         g.comp("Enemy", Speed=3.0),
         g.comp("DamageCharacter", TotalHealth=health, DeathObject=g.ref(death), HealthBar=d.ENEMY_BAR),
     ]
+    o["children"] = [g.obj(ids, name + "Reach", layer=g.PLAYER_LAYER, components=[
+        g.comp("SphereCollider", is_trigger=True, radius=REACH, centre=[0, 1.2, 0]),
+        g.comp("damageGiver", DamageHealth=35)])]
     return o
 
 
 def counted_death(ids, name, tally):
     """A dead soldier's body that counts one on `tally` as it appears (a prototype: its holder
     stays inactive, each fall copies it)."""
-    return g.obj(ids, name, template="TrooperDead0", components=[
+    return g.obj(ids, name, template="SoldierDead0", components=[
         g.comp("ActivationEvent", activated=[
             {"target": g.ref(tally), "component": "TallyEvent", "operation": "Count"}])])
 

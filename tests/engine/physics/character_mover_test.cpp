@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 namespace engine::testing {
 namespace {
 
@@ -130,6 +132,30 @@ TEST_F(Mover, TriggersDoNotBlockIt) {
     CharacterMover& m = walker({0, 0, 0});
     walk(m, {3, 0, 0}, 60);
     EXPECT_GT(feet(m).x, 2.8f);
+}
+
+TEST_F(Mover, ItsOwnFiguresZonesNeverBlockItButAnotherFiguresDo) {
+    // Zones on its figure overlap its capsule or stand ahead of it, and go where it goes.
+    floor();
+    CharacterMover& m = walker({0, 0, 0});
+    SceneObject& figure = object_at("figure", {0, 0, 0}, &m.object());
+    for (const auto& [name, centre, size] : {std::tuple{"legs", Vec3(0, 0.5f, 0), Vec3(0.4f, 1, 0.3f)},
+                                             std::tuple{"torso", Vec3(0, 1.3f, 0), Vec3(0.5f, 0.6f, 0.3f)},
+                                             std::tuple{"muzzle", Vec3(0.8f, 1.0f, 0), Vec3(0.6f, 0.4f, 0.4f)}}) {
+        SceneObject& zone = object_at(name, centre, &figure);
+        zone.add<BoxCollider>().set_size(size);
+    }
+    walk(m, {3, 0, 0}, 60);
+    EXPECT_GT(feet(m).x, 2.8f);
+    EXPECT_TRUE(m.is_grounded());
+    EXPECT_EQ(first_hit(feet(m) + Vec3(0.9f, 1.0f, -5), axis::forward), "muzzle") << "ray casts still meet its zones";
+
+    // Another figure's zone in its way is a wall like any other.
+    SceneObject& other = object_at("other", {6, 0, 0});
+    object_at("other legs", {6, 1, 0}, &other).add<BoxCollider>().set_size({1, 2, 4});
+    walk(m, {3, 0, 0}, 60);
+    EXPECT_NEAR(feet(m).x, 5.0f, 0.05f);
+    EXPECT_TRUE(m.collision_flags() & collided_sides);
 }
 
 TEST_F(Mover, OutsideThePhysicsWorldItMovesFreely) {
