@@ -44,10 +44,10 @@ TEST_F(MissionFailure, EachWayOfLosingADesignedLevelShowsTheFailurePanel) {
         // 80 s are up.
         {"the mafia don left to run off his grounds", 5, "tests/scenarios/fixtures/confirm_then_idle.json",
          Cause::got_away, 5.0, 30.0, "Target Got away\u2026"},
-        // The bomber walks some 65 m down the boulevard at 1.4 m/s and is inside the city hall's
-        // door before his 80 s are up.
+        // The bomber walks some 80 m down the boulevard at 1.4 m/s and is inside the city hall's
+        // door long before the 160 s of his two lookouts are up.
         {"the suicide bomber left to walk into the city hall", 3, "tests/scenarios/fixtures/confirm_then_idle.json",
-         Cause::got_away, 40.0, 60.0, "Target Got away\u2026"},
+         Cause::got_away, 50.0, 70.0, "Target Got away\u2026"},
         // Three wounds of 35 kill: no guard's reach covers the gate when play begins.
         {"idle at the yard's gate until the guards' fire kills the player", 1,
          "tests/scenarios/fixtures/confirm_then_idle.json", Cause::player_killed, 1.0, 240.0, ""},

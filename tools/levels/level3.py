@@ -1,8 +1,10 @@
 """Level 3, the suicide bomber: a man in a bomb jacket walks down the town's boulevard among the
-people on its pavements, toward the city hall at its west end. The player watches from the roof
-of an office block south of the boulevard. The bomber starts walking when play begins; once he
-is off the boulevard (the "Fail" volume ends at the city hall's door) he is inside and the level
-is lost. The people he passes stand still until he falls, then run; none of them may be hit."""
+people on its pavements, toward the city hall at its west end, from when play begins. His two
+lookouts hold the roof of the office block south of the boulevard, the one place that overlooks
+it: from the rock the player kills them, is moved onto their roof, and from there stops the
+bomber before he is off the boulevard (the "Fail" volume ends at the city hall's door), which
+loses the level. The people he passes stand still until he falls, then run; none of them may be
+hit."""
 
 import designed_levels as d
 import make_game_play as g
@@ -31,23 +33,27 @@ OUTFITS = {
     "Clerk": ("WhiteShirt", "ClerkTrousers", "Skin"),
 }
 
-BRIEFING = "Kill the suicide bomber before he reaches the city hall. He wears a bomb jacket."
+BRIEFING = ("Kill the bomber's two lookouts on the office roof, then from their roof the suicide bomber "
+            "before he reaches the city hall. He wears a bomb jacket; do not hit the people around him.")
 
-# The roof of the office block the player stands on, and its height.
+# The office block whose roof overlooks the boulevard, and its height; the player starts on the
+# rock, some 60 m south of it.
 OFFICE = (-8.0, 62.0)
 OFFICE_HEIGHT = 12.0
-VANTAGE = (s.at_ground(OFFICE[0], OFFICE[1], OFFICE_HEIGHT), 0.0)
+ROOF = s.at_ground(OFFICE[0], OFFICE[1], OFFICE_HEIGHT)
+LOOKOUTS_AT = ((-11.5, 65.8), (-4.0, 65.2))  # by the roof's north edge, watching the boulevard
 
 BOULEVARD_Z = 168.0
 HALL = (-56.0, BOULEVARD_Z)  # the city hall's centre; its door faces east, down the boulevard
 HALL_SIZE = (22.0, 12.0, 20.0)
 DOOR_X = HALL[0] + HALL_SIZE[0] / 2
 # His walk, east to west, a waypoint every few metres so he keeps to the ground's swells; the last
-# is the city hall's door.
-WALK = [(22.0 - 8.0 * k, 167.0 + 0.15 * k) for k in range(8)] + [(-42.0, 168.0), (DOOR_X + 0.6, 168.0)]
+# is the city hall's door. Some 80 m at a walk: time enough for the lookouts, the move and a
+# steady shot, not for a long wait.
+WALK = [(38.0 - 8.0 * k, 166.6 + 0.15 * k) for k in range(10)] + [(-42.0, 168.0), (DOOR_X + 0.6, 168.0)]
 WALK_SPEED = 1.4  # metres a second: a steady, unhurried walk
 # The boulevard as far as the door: leaving it there is getting inside.
-FAIL_X = (DOOR_X + 2.5, 27.0)
+FAIL_X = (DOOR_X + 2.5, 43.0)
 
 
 def jacket_parts(ids, torso_at):
@@ -142,6 +148,7 @@ def office_block(ids):
 PAVEMENT_SOUTH = BOULEVARD_Z - 4.5
 PAVEMENT_NORTH = BOULEVARD_Z + 5.0
 CROWD = (
+    ("Clerk2", "Clerk", (31.0, PAVEMENT_NORTH), (30.0, BOULEVARD_Z), (75.0, 125.0)),
     ("Clerk0", "Clerk", (14.0, PAVEMENT_SOUTH), (14.0, BOULEVARD_Z), (60.0, 120.0)),
     ("Passer0", "Buyer", (-1.0, PAVEMENT_SOUTH - 0.3), (0.2, PAVEMENT_SOUTH), (30.0, 110.0)),
     ("Elder3", "Elder", (-25.0, PAVEMENT_SOUTH + 0.2), (-25.0, BOULEVARD_Z), (-20.0, 105.0)),
@@ -151,9 +158,25 @@ CROWD = (
 )
 
 
+def lookouts(ids):
+    """The bomber's two lookouts on the office roof: soldiers who stand their watch (no wandering
+    on a roof), each fall counted toward the move onto the roof."""
+    protos = g.obj(ids, "Level3Prototypes", active=False)
+    roof_taken = s.tally(ids, "OfficeRoofTaken", len(LOOKOUTS_AT), d.on_tracker("Progressed"))
+    dead = s.counted_death(ids, "LookoutDead", roof_taken)
+    protos["children"] = [dead]
+    out = []
+    for n, (x, z) in enumerate(LOOKOUTS_AT):
+        o = s.soldier(ids, f"Lookout{n}", (x, z), (x, BOULEVARD_Z), dead)
+        o["pose"]["position"][1] = ROOF[1]
+        o["components"] = [c for c in o["components"] if c["type"] != "Enemy"]
+        out.append(o)
+    return [protos, roof_taken], out
+
+
 def build(ids):
-    m = d.Mission(3, BRIEFING, VANTAGE)
-    paving = g.ground_patch(ids, "Boulevard", "BoulevardPaving", (-10.0, 170.0), (100.0, 20.0))
+    m = d.Mission(3, BRIEFING, None)
+    paving = g.ground_patch(ids, "Boulevard", "BoulevardPaving", (-5.0, 170.0), (110.0, 20.0))
     corners = [g.obj(ids, f"BomberWalk{n}", position=(x, d.ground(x, z), z)) for n, (x, z) in enumerate(WALK)]
     bomber = d.placed(ids, "SuicideBomber", "Bomber", WALK[0], WALK[1])
     # His body's trigger and kinematic body meet the "Fail" boulevard; the walk begins with play.
@@ -172,10 +195,19 @@ def build(ids):
     # A couple by the news stand: she runs when her husband does.
     wife, wife_goal = d.companion(ids, "PasserWife", "Woman", (0.0, PAVEMENT_SOUTH), (-1.0, PAVEMENT_SOUTH - 0.3),
                                   (32.0, 112.0), people[2])
-    m.add(paving, *office_block(ids), *city_hall(ids), *street_front(ids), *corners, bomber, boulevard,
-          *people, wife, wife_goal)
-    m.objectives = [d.kill_objective([bomber])]
+    counting, watch = lookouts(ids)
+    roof_post = g.obj(ids, "OfficeRoofPost", position=ROOF)
+    m.add(paving, *office_block(ids), *counting, *watch, roof_post, *city_hall(ids), *street_front(ids),
+          *corners, bomber, boulevard, *people, wife, wife_goal)
+    m.objectives = [
+        d.kill_objective(watch),
+        d.kill_objective([bomber], SwitchPlayer=True, PositionRef=g.ref(roof_post)),
+    ]
     m.start_calls = [(bomber, "PathMover", "Resume"), (bomber, "Charactor_Run_AI", "Walking")]
+    for n, (x, z) in enumerate(LOOKOUTS_AT):
+        d.require_in_sight(3, f"lookout {n}", (x, ROOF[1] + 1.2, z))
+    roof_eye = (ROOF[0], ROOF[1] + g.EYE_HEIGHT, ROOF[2])
     for x, z in WALK:
-        d.require_in_sight(3, "the bomber's walk", (x, d.ground(x, z) + 1.2, z))
+        if not g.segment_clear(roof_eye, (x, d.ground(x, z) + 1.2, z), margin=0.2):
+            raise SystemExit(f"error: level 3: the ground hides the bomber's walk at ({x}, {z}) from the roof")
     return m
