@@ -4,7 +4,7 @@
 namespace engine {
 
 void register_audio_types() {
-    AssetResolvers::instance().set<SoundClip>(AssetKind::sound_clip, [](std::string_view name) {
+    AssetResolvers::current().set<SoundClip>(AssetKind::sound_clip, [](std::string_view name) {
         return sound_library().find(name);
     });
 

@@ -80,10 +80,32 @@ public:
     virtual void copy(const Component& from, Component& to, const HandleRemap& remap) const = 0;
 };
 
-/// Set by the type registry when `T` is registered; lets `add<T>()` and template copies know the
-/// type without a lookup by name.
+namespace detail {
+uint32_t next_type_key();
+const ComponentType* registered_type_at(uint32_t key);
+void set_registered_type_at(uint32_t key, const ComponentType* type);
+
+/// A number for the C++ class `T`, the same in every context of the process; what it stands for
+/// (a registered type, a record's declaration) is kept per context.
 template <class T>
-inline const ComponentType* registered_type = nullptr;
+uint32_t type_key() {
+    static const uint32_t key = next_type_key();
+    return key;
+}
+}  // namespace detail
+
+/// The type `T` was registered as in the current engine context (null when it was not); lets
+/// `add<T>()` and template copies know the type without a lookup by name.
+template <class T>
+const ComponentType* registered_type() {
+    return detail::registered_type_at(detail::type_key<T>());
+}
+/// Records `type` as what `T` is registered as in the current engine context (the type registry
+/// does this; a test may stand in for it).
+template <class T>
+void set_registered_type(const ComponentType* type) {
+    detail::set_registered_type_at(detail::type_key<T>(), type);
+}
 
 /// Where a component is in its life. Only the world moves it on, in one place.
 enum class LifeStage : uint8_t {
@@ -233,7 +255,7 @@ ComponentInfo component_info() {
     ComponentInfo info;
     info.hooks = detail::hooks_of<T>();
     if constexpr (detail::HasCreationOrder<T>) info.creation_order = T::creation_order;
-    info.type = registered_type<T>;
+    info.type = registered_type<T>();
     info.exact = &typeid(T);
     info.calls = &detail::hook_calls_of<T>;
     return info;

@@ -19,10 +19,7 @@ std::string_view asset_kind_name(AssetKind kind) {
     return "asset";
 }
 
-AssetResolvers& AssetResolvers::instance() {
-    static AssetResolvers resolvers;
-    return resolvers;
-}
+AssetResolvers& AssetResolvers::current() { return EngineContext::current().part<AssetResolvers>(); }
 
 void AssetResolvers::set_erased(AssetKind kind, std::type_index type, Erased resolve) {
     std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 /// owns their kind: it registers one resolver per kind, name -> shared pointer. A name no resolver
 /// knows is kept, so the field still says what it wanted, and the load reports it as a warning.
 
+#include "engine/core/engine_context.hpp"
 #include "engine/data/asset_kind.hpp"
 
 #include <functional>
@@ -15,11 +16,12 @@
 
 namespace engine {
 
-/// Resolvers of asset names, one per kind. Process-wide, like the component types: modules add
-/// theirs in `register_<module>_types()`. Resolution runs on the game thread.
-class AssetResolvers {
+/// Resolvers of asset names, one per kind. Each engine context has its own, like the component
+/// types: modules add theirs in `register_<module>_types()`. Resolution runs on the game thread.
+class AssetResolvers final : public ContextPart {
 public:
-    static AssetResolvers& instance();
+    /// The current engine context's resolvers (on that context's thread).
+    static AssetResolvers& current();
 
     /// Sets the resolver of `kind` (replacing an earlier one). It returns null for a name it does
     /// not know. `T` is the C++ type of the assets of that kind.

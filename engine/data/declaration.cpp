@@ -1,5 +1,7 @@
 #include "engine/data/declaration.hpp"
 
+#include "engine/core/engine_context.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +15,12 @@ const Value* ValueRecord::find(std::string_view name) const {
         if (e.name == name) return &e.value;
     return nullptr;
 }
+
+const RecordInfo* ValueShape::record_info(const TypeRegistry& types) const {
+    return kind == FieldKind::record ? types.record_of(record_key) : nullptr;
+}
+
+const RecordInfo* ValueShape::record_info() const { return record_info(TypeRegistry::current()); }
 
 const RecordFieldInfo* RecordInfo::field(std::string_view name) const {
     for (auto it = fields_.rbegin(); it != fields_.rend(); ++it)
@@ -150,7 +158,7 @@ bool set_asset(const ValueShape& shape, void* address, const Value& in) {
     if (!s) return false;
     *shape.ops->asset_name(address) = *s;
     shape.ops->set_asset(address, s->empty() ? nullptr
-                                             : AssetResolvers::instance().resolve_erased(
+                                             : AssetResolvers::current().resolve_erased(
                                                    shape.asset_kind, std::type_index(*shape.ops->asset_type), *s));
     return true;
 }
@@ -383,6 +391,7 @@ struct TypeRegistry::State {
     mutable std::shared_mutex mutex;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types;
     std::map<std::string, std::unique_ptr<RecordInfo>, std::less<>> records;
+    std::vector<const RecordInfo*> records_by_key;
     // Replaced declarations: components and derived declarations may still point at them.
     std::vector<std::unique_ptr<TypeInfo>> retired_types;
     std::vector<std::unique_ptr<RecordInfo>> retired_records;
@@ -391,10 +400,7 @@ struct TypeRegistry::State {
 TypeRegistry::TypeRegistry() : state_(std::make_unique<State>()) {}
 TypeRegistry::~TypeRegistry() = default;
 
-TypeRegistry& TypeRegistry::instance() {
-    static TypeRegistry registry;
-    return registry;
-}
+TypeRegistry& TypeRegistry::current() { return EngineContext::current().part<TypeRegistry>(); }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     std::shared_lock lock(state_->mutex);
@@ -433,8 +439,15 @@ const RecordInfo* TypeRegistry::find_record(std::string_view name) const {
     return it == state_->records.end() ? nullptr : it->second.get();
 }
 
-void TypeRegistry::add_record(std::unique_ptr<RecordInfo> record) {
+const RecordInfo* TypeRegistry::record_of(uint32_t key) const {
+    std::shared_lock lock(state_->mutex);
+    return key < state_->records_by_key.size() ? state_->records_by_key[key] : nullptr;
+}
+
+void TypeRegistry::add_record(std::unique_ptr<RecordInfo> record, uint32_t key) {
     std::unique_lock lock(state_->mutex);
+    if (key >= state_->records_by_key.size()) state_->records_by_key.resize(key + 1, nullptr);
+    state_->records_by_key[key] = record.get();
     auto& slot = state_->records[record->name()];
     if (slot) state_->retired_records.push_back(std::move(slot));
     slot = std::move(record);
@@ -442,11 +455,11 @@ void TypeRegistry::add_record(std::unique_ptr<RecordInfo> record) {
 
 namespace detail {
 
-TypeInfo& add_type(std::string name, const TypeMaker& maker, const ComponentType*& registered) {
+TypeInfo& add_type(std::string name, const TypeMaker& maker, uint32_t key) {
     auto type = std::make_unique<TypeInfo>(std::move(name), maker);
     TypeInfo& ref = *type;
-    registered = &ref;
-    TypeRegistry::instance().add(std::move(type));
+    EngineContext::current().set_registered_type(key, &ref);
+    TypeRegistry::current().add(std::move(type));
     return ref;
 }
 
@@ -459,10 +472,10 @@ void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation) {
     type.add_operation(std::move(operation));
 }
 
-RecordInfo& add_record(std::string name) {
+RecordInfo& add_record(std::string name, uint32_t key) {
     auto record = std::make_unique<RecordInfo>(std::move(name));
     RecordInfo& ref = *record;
-    TypeRegistry::instance().add_record(std::move(record));
+    TypeRegistry::current().add_record(std::move(record), key);
     return ref;
 }
 
@@ -477,7 +490,7 @@ void add_record_field(RecordInfo& record, std::string name, const ValueShape& sh
 
 bool call_operation(Component& target, std::string_view op, const Value& arg) {
     if (target.is_destroyed()) return false;
-    const TypeInfo* type = TypeRegistry::instance().type_of(target);
+    const TypeInfo* type = TypeRegistry::current().type_of(target);
     const OperationInfo* operation = type ? type->operation(op) : nullptr;
     if (!operation) return false;
     operation->call(target, arg);
@@ -510,7 +523,7 @@ int send_operation_upwards(SceneObject& target, std::string_view op, const Value
 
 void schedule_operation(Component& target, std::string_view op, double delay, Clock clock,
                         const Value& arg) {
-    const TypeInfo* type = TypeRegistry::instance().type_of(target);
+    const TypeInfo* type = TypeRegistry::current().type_of(target);
     if (!type || !type->operation(op)) {
         log::warn(log::str("scheduled call of \"", op, "\" on \"", target.object().name(),
                            "\": its type has no such operation"));

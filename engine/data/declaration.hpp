@@ -141,12 +141,16 @@ private:
     std::vector<const FieldInfo*> limited_;
 };
 
-/// Every registered component type, by the system's class names. Types are process-wide and
-/// registered at start-up; lookups are safe from a background loading thread. A replaced
-/// declaration stays alive (components made from it keep pointing at it).
-class TypeRegistry {
+/// Every registered component type, by the system's class names. Each engine context has its
+/// own, filled at start-up; lookups are safe from a background loading thread that was handed
+/// the registry. A replaced declaration stays alive (components made from it keep pointing at
+/// it) as long as the registry.
+class TypeRegistry final : public ContextPart {
 public:
-    static TypeRegistry& instance();
+    TypeRegistry();
+    ~TypeRegistry() override;
+    /// The current engine context's registry (on that context's thread).
+    static TypeRegistry& current();
     const TypeInfo* find(std::string_view name) const;
     /// The registered type a component was added as; null for a component of a C++ class that
     /// is not registered itself.
@@ -156,14 +160,12 @@ public:
     std::vector<const TypeInfo*> all() const;
     void add(std::unique_ptr<TypeInfo> type);
 
-    /// Record types, by name.
+    /// Record types, by name, and by the `detail::type_key` of their C++ class.
     const RecordInfo* find_record(std::string_view name) const;
-    void add_record(std::unique_ptr<RecordInfo> record);
-
-    ~TypeRegistry();
+    const RecordInfo* record_of(uint32_t key) const;
+    void add_record(std::unique_ptr<RecordInfo> record, uint32_t key);
 
 private:
-    TypeRegistry();
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -118,6 +118,7 @@ constexpr FieldLimits not_empty() {
 struct Value;
 class RecordInfo;
 class TypeInfo;
+class TypeRegistry;
 template <class C>
 class Declaration;
 
@@ -155,21 +156,20 @@ struct ValueShape {
     AssetKind asset_kind = AssetKind::material;
     /// For lists: the elements' shape.
     const ValueShape* element = nullptr;
-    /// For records: looks up the declaration (null until `register_record` ran).
-    const RecordInfo* (*record)() = nullptr;
+    /// For records: the record's `detail::type_key`, under which a registry keeps its declaration.
+    uint32_t record_key = 0;
     /// For component handles: whether a component can be the target.
     bool (*accepts)(const Component&) = nullptr;
     /// False when no value of this shape can hold a handle (nothing to remap in a copy).
     bool holds_handles = false;
     const ValueOps* ops = nullptr;
 
-    const RecordInfo* record_info() const { return record ? record() : nullptr; }
+    /// For records: the declaration in `types` (null until `register_record` ran there).
+    const RecordInfo* record_info(const TypeRegistry& types) const;
+    /// The same in the current engine context's registry (on the game thread).
+    const RecordInfo* record_info() const;
     bool accepts_component(const Component& c) const { return !accepts || accepts(c); }
 };
-
-/// Set by `register_record<R>`; null while `R` is not registered.
-template <class R>
-inline const RecordInfo* registered_record = nullptr;
 
 /// The argument a scene-bound operation takes.
 enum class ArgKind { none, boolean, integer, real, text, object };
@@ -248,11 +248,6 @@ template <class V>
 const ValueShape& shape_of();
 
 template <class V>
-const RecordInfo* record_of() {
-    return registered_record<V>;
-}
-
-template <class V>
 ValueOps make_ops() {
     ValueOps o;
     o.make = [] { return static_cast<void*>(new V{}); };
@@ -311,7 +306,7 @@ ValueShape make_shape() {
     } else if constexpr (std::is_same_v<V, TemplateRef>) {
         s.holds_handles = true;
     } else if constexpr (kind_of<V>() == FieldKind::record) {
-        s.record = &record_of<V>;
+        s.record_key = type_key<V>();
         s.holds_handles = true;  // known only once the record is declared
     }
     return s;
@@ -430,13 +425,14 @@ TypeMaker type_maker() {
     return m;
 }
 
-/// Registers a new declaration of `name` (replacing an earlier one), points `registered` at it
-/// and returns it to fill.
-TypeInfo& add_type(std::string name, const TypeMaker& maker, const ComponentType*& registered);
+/// Registers a new declaration of `name` in the current context (replacing an earlier one),
+/// records it as what the class of `key` is registered as and returns it to fill.
+TypeInfo& add_type(std::string name, const TypeMaker& maker, uint32_t key);
 void add_field(TypeInfo& type, std::string name, const ValueShape& shape,
                std::shared_ptr<const MemberAccess> access, const FieldLimits& limits);
 void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation);
-RecordInfo& add_record(std::string name);
+/// The same for a record type whose class has `key`.
+RecordInfo& add_record(std::string name, uint32_t key);
 void add_record_field(RecordInfo& record, std::string name, const ValueShape& shape,
                       std::shared_ptr<const MemberAccess> access, const FieldLimits& limits);
 
@@ -489,15 +485,16 @@ private:
     TypeInfo& type_;
 };
 
-/// Registers `C` under `name`, declared by its static `declare` function, and returns its type.
-/// Registering a name again replaces the earlier declaration (tests re-register freely).
+/// Registers `C` under `name` in the current engine context, declared by its static `declare`
+/// function, and returns its type. Registering a name again replaces the earlier declaration
+/// (tests re-register freely); another context's registrations are its own.
 template <class C>
     requires detail::DeclaresItself<C>
 const ComponentType& register_type(std::string name) {
-    TypeInfo& type = detail::add_type(std::move(name), detail::type_maker<C>(), registered_type<C>);
+    TypeInfo& type = detail::add_type(std::move(name), detail::type_maker<C>(), detail::type_key<C>());
     Declaration<C> declaration(type);
     C::declare(declaration);
-    return *registered_type<C>;
+    return *registered_type<C>();
 }
 
 /// The declaration of record type `R` being filled.
@@ -531,8 +528,7 @@ template <class R>
     requires requires(RecordDeclaration<R>& d) { R::declare(d); }
 void register_record(std::string name) {
     static_assert(detail::kind_of<R>() == FieldKind::record, "a record is a plain copyable struct");
-    RecordInfo& record = detail::add_record(std::move(name));
-    registered_record<R> = &record;
+    RecordInfo& record = detail::add_record(std::move(name), detail::type_key<R>());
     RecordDeclaration<R> declaration(record);
     R::declare(declaration);
 }

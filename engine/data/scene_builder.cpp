@@ -283,7 +283,7 @@ Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
     SceneObject* target = object_with_id(ref.id, prefix, errors);
     if (!target) return Value{};
     if (shape.kind != FieldKind::component) return Value{Handle<SceneObject>(target)};
-    const TypeInfo* named = ref.component.empty() ? nullptr : TypeRegistry::instance().find(ref.component);
+    const TypeInfo* named = ref.component.empty() ? nullptr : TypeRegistry::current().find(ref.component);
     bool named_found = false;
     for (const auto& c : target->components()) {
         if (c->is_destroyed() || (named && !named->is_instance(*c))) continue;
@@ -306,7 +306,7 @@ void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
         const SceneObject* o = stack.back();
         stack.pop_back();
         for (const auto& c : o->components()) {
-            const TypeInfo* type = TypeRegistry::instance().type_of(*c);
+            const TypeInfo* type = TypeRegistry::current().type_of(*c);
             const bool limited = type && !type->limited_fields().empty();
             if (checks.empty() && !limited) continue;
             CheckReport report(report_, document_.label, object_path(*o),

@@ -128,7 +128,7 @@ private:
     }
 
     Json component(const Component& c) const {
-        const TypeInfo* type = TypeRegistry::instance().type_of(c);
+        const TypeInfo* type = TypeRegistry::current().type_of(c);
         if (!type) return nullptr;
         Json j = Json::object();
         j["type"] = std::string(type->name());
@@ -183,7 +183,7 @@ private:
     Json component_ref(const Component* target) const {
         if (!target) return nullptr;
         auto it = ids_.find(&target->object());
-        const TypeInfo* type = TypeRegistry::instance().type_of(*target);
+        const TypeInfo* type = TypeRegistry::current().type_of(*target);
         if (it == ids_.end() || !type) return nullptr;
         return Json{{"ref", it->second}, {"component", std::string(type->name())}};
     }

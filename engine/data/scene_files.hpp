@@ -23,9 +23,14 @@ enum class ExpectedDocument { any, scene, template_tree };
 std::optional<std::string> read_data_file(const std::filesystem::path& file,
                                           const LoadLimits& limits, Report& report);
 
-/// Parses scene or template text. Safe on a background thread: it only reads the type registry.
-/// Null (with errors in `report`) when the text is not a readable document; otherwise the
-/// document, without the entries whose problems were reported.
+/// Parses scene or template text against the component types of `types`. Safe on a background
+/// thread: it only reads the registry. Null (with errors in `report`) when the text is not a
+/// readable document; otherwise the document, without the entries whose problems were reported.
+std::shared_ptr<const SceneDocument> parse_document(const TypeRegistry& types, std::string_view text,
+                                                    std::string label, const LoadLimits& limits,
+                                                    Report& report,
+                                                    ExpectedDocument expected = ExpectedDocument::any);
+/// The same against the current engine context's types (on its thread).
 std::shared_ptr<const SceneDocument> parse_document(std::string_view text, std::string label,
                                                     const LoadLimits& limits, Report& report,
                                                     ExpectedDocument expected = ExpectedDocument::any);

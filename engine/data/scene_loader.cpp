@@ -3,6 +3,7 @@
 #include "engine/data/scene_files.hpp"
 
 #include <chrono>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -13,12 +14,14 @@ constexpr float kRead = 0.3f;
 constexpr float kParsed = 0.85f;
 constexpr float kHeld = 0.9f;
 
-SceneLoadOperation::Parsed parse_in_background(std::filesystem::path file, LoadLimits limits,
+SceneLoadOperation::Parsed parse_in_background(const TypeRegistry& types, std::filesystem::path file,
+                                               LoadLimits limits,
                                                std::shared_ptr<std::atomic<float>> progress) {
     SceneLoadOperation::Parsed out;
     auto text = read_data_file(file, limits, out.report);
     progress->store(kRead);
-    if (text) out.document = parse_document(*text, file.string(), limits, out.report, ExpectedDocument::scene);
+    if (text)
+        out.document = parse_document(types, *text, file.string(), limits, out.report, ExpectedDocument::scene);
     progress->store(kParsed);
     return out;
 }
@@ -81,8 +84,10 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::load_async(int build_index) {
 
 std::shared_ptr<SceneLoadOperation> SceneLoader::start(const CatalogEntry& entry) {
     std::shared_ptr<SceneLoadOperation> op(new SceneLoadOperation(entry));
-    op->worker_ = std::async(std::launch::async, parse_in_background, entry.file, limits_,
-                             op->worker_progress_);
+    // The worker has no engine context of its own: it is handed this one's types, which outlive
+    // it (the loader waits for it).
+    op->worker_ = std::async(std::launch::async, parse_in_background, std::cref(TypeRegistry::current()),
+                             entry.file, limits_, op->worker_progress_);
     loading_.push_back(op);
     return op;
 }

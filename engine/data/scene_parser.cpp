@@ -1,5 +1,5 @@
 // Scene and template files: JSON text to a SceneDocument. Runs on any thread (the background
-// loader parses here); it reads the type registry and nothing else.
+// loader parses here); it reads the type registry it is handed and nothing else.
 #include "engine/core/text.hpp"
 #include "engine/data/flat_json.hpp"
 #include "engine/data/scene_files.hpp"
@@ -61,8 +61,8 @@ bool read_numbers(Json j, std::size_t min_count, std::size_t max_count, float* o
 
 class DocumentReader {
 public:
-    DocumentReader(std::string label, const LoadLimits& limits, Report& report)
-        : label_(std::move(label)), limits_(limits), report_(report) {}
+    DocumentReader(const TypeRegistry& types, std::string label, const LoadLimits& limits, Report& report)
+        : types_(types), label_(std::move(label)), limits_(limits), report_(report) {}
 
     std::shared_ptr<SceneDocument> read(Json root, ExpectedDocument expected) {
         auto doc = std::make_shared<SceneDocument>();
@@ -221,7 +221,7 @@ private:
             return;
         }
         const std::string type_name(type_key.string());
-        const TypeInfo* type = TypeRegistry::instance().find(type_name);
+        const TypeInfo* type = types_.find(type_name);
         if (!type) {
             error(path, type_name, "unknown component type " + in_quotes(type_name));
             return;
@@ -346,7 +346,7 @@ private:
         if (Json it = j.find("component")) {
             if (!it.is_string()) return error = "\"component\" must be a type name", std::nullopt;
             ref.component = std::string(it.string());
-            if (!TypeRegistry::instance().find(ref.component))
+            if (!types_.find(ref.component))
                 return error = "unknown component type " + in_quotes(ref.component), std::nullopt;
         }
         return FileValue{std::move(ref)};
@@ -366,7 +366,7 @@ private:
     }
 
     std::optional<FileValue> read_record(Json j, const ValueShape& shape, std::string& error) {
-        const RecordInfo* record = shape.record_info();
+        const RecordInfo* record = shape.record_info(types_);
         if (!record) return error = detail::undeclared_record_error(), std::nullopt;
         if (!j.is_object())
             return error = "expected record " + record->name() + " (an object), found " + json_kind(j),
@@ -385,6 +385,7 @@ private:
         return FileValue{std::move(out)};
     }
 
+    const TypeRegistry& types_;
     std::string label_;
     const LoadLimits& limits_;
     Report& report_;
@@ -428,13 +429,19 @@ std::optional<std::string> read_data_file(const std::filesystem::path& file,
     return text;
 }
 
+std::shared_ptr<const SceneDocument> parse_document(const TypeRegistry& types, std::string_view text,
+                                                    std::string label, const LoadLimits& limits,
+                                                    Report& report, ExpectedDocument expected) {
+    FlatJson tree;
+    if (!tree.read(text, limits, label, report)) return nullptr;
+    DocumentReader reader(types, std::move(label), limits, report);
+    return reader.read(tree.root(), expected);
+}
+
 std::shared_ptr<const SceneDocument> parse_document(std::string_view text, std::string label,
                                                     const LoadLimits& limits, Report& report,
                                                     ExpectedDocument expected) {
-    FlatJson tree;
-    if (!tree.read(text, limits, label, report)) return nullptr;
-    DocumentReader reader(std::move(label), limits, report);
-    return reader.read(tree.root(), expected);
+    return parse_document(TypeRegistry::current(), text, std::move(label), limits, report, expected);
 }
 
 std::shared_ptr<const SceneDocument> read_document(const std::filesystem::path& file,

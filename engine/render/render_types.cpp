@@ -6,7 +6,7 @@
 namespace engine {
 
 void register_render_types() {
-    AssetResolvers::instance().set<Material>(AssetKind::material, [](std::string_view name) {
+    AssetResolvers::current().set<Material>(AssetKind::material, [](std::string_view name) {
         // Until material files exist, a name makes a plain material of that name, so that
         // renderers naming the same material share it and swaps by name work.
         return material_library().get_or_create(name);

@@ -36,7 +36,7 @@ void run_one(const OperationBinding& b, const SceneObject& widget, std::optional
     };
     SceneObject* target = b.target.get();
     if (!target) return skip("its target object is absent or destroyed");
-    const TypeInfo* type = TypeRegistry::instance().find(b.component);
+    const TypeInfo* type = TypeRegistry::current().find(b.component);
     if (!type) return skip("no component type of that name");
     const OperationInfo* op = type->operation(b.operation);
     if (!op) return skip("the type has no such operation");

@@ -4,7 +4,7 @@ namespace game {
 
 void register_targets_types() {
     // The zones are the kit's hit receivers: its types come with them if nobody registered them.
-    if (!engine::registered_type<bullettime::HitReceiver>) bullettime::register_types();
+    if (!engine::registered_type<bullettime::HitReceiver>()) bullettime::register_types();
     engine::register_type<DamageManager>("DamageManager");
     engine::register_type<ScoreManager>("ScoreManager");
     engine::register_type<Hit_Brain>("Hit_Brain");

@@ -40,7 +40,7 @@ protected:
     /// Adds a registered component and sets fields the way scene loading does, before creation.
     Component& add_from_file(SceneObject& o, std::string_view type,
                              std::vector<std::pair<std::string, Value>> fields) {
-        const TypeInfo* info = TypeRegistry::instance().find(type);
+        const TypeInfo* info = TypeRegistry::current().find(type);
         EXPECT_NE(info, nullptr);
         auto batch = world.batch_creation();
         Component& c = o.add_component(info->create(), info->info());

@@ -181,7 +181,7 @@ TEST(AudioTest, SceneFilesNameClipsFromTheLibrary) {
     World world;
     world.add_subsystem<Audio>();
     AudioSource& source = world.create_object("Player").add<AudioSource>();
-    const TypeInfo* type = TypeRegistry::instance().find("AudioSource");
+    const TypeInfo* type = TypeRegistry::current().find("AudioSource");
     ASSERT_NE(type, nullptr);
     std::string error;
     ASSERT_TRUE(type->field("clip")->set(source, Value{std::string("hitsound")}, error)) << error;

@@ -27,8 +27,8 @@ struct LinkerType final : ComponentType {
 
 class TemplateCopy : public ::testing::Test {
 protected:
-    void SetUp() override { registered_type<Linker> = &type_; }
-    void TearDown() override { registered_type<Linker> = nullptr; }
+    void SetUp() override { set_registered_type<Linker>(&type_); }
+    void TearDown() override { set_registered_type<Linker>(nullptr); }
     LinkerType type_;
 };
 

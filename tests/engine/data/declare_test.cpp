@@ -72,8 +72,8 @@ TEST(HeldLimits, AValueSetOutsideAHeldLimitIsMovedToTheNearestBound) {
     register_type<Gauge>("Gauge");
     World world;
     auto& gauge = world.create_object("Dial").add<Gauge>();
-    const FieldInfo* held = TypeRegistry::instance().find("Gauge")->field("held");
-    const FieldInfo* steps = TypeRegistry::instance().find("Gauge")->field("held_steps");
+    const FieldInfo* held = TypeRegistry::current().find("Gauge")->field("held");
+    const FieldInfo* steps = TypeRegistry::current().find("Gauge")->field("held_steps");
     std::string error;
     const struct {
         float set;
@@ -124,7 +124,7 @@ TEST(DeclaredTypes, ADerivedTypeTakesItsBasesOwnDeclarationWithoutTheBaseRegiste
     // The derived type's own "Read" wins over the inherited one.
     EXPECT_TRUE(call_operation(*meter, "Read", Value{7.0f}));
     EXPECT_FLOAT_EQ(meter->reading, 0.0f);
-    const TypeInfo* type = TypeRegistry::instance().type_of(*meter);
+    const TypeInfo* type = TypeRegistry::current().type_of(*meter);
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->name(), "TripMeter");
     EXPECT_EQ(type->fields().size(), 2u);
@@ -139,10 +139,10 @@ TEST(DeclaredTypes, AComponentHasExactlyTheTypeItWasAddedAs) {
     SceneObject& deer = world.create_object("deer");
     auto& loud = deer.add<LoudReceiver>();
     auto& quiet = deer.add<QuietReceiver>();
-    ASSERT_NE(TypeRegistry::instance().type_of(loud), nullptr);
-    EXPECT_EQ(TypeRegistry::instance().type_of(loud)->name(), "LoudReceiver");
+    ASSERT_NE(TypeRegistry::current().type_of(loud), nullptr);
+    EXPECT_EQ(TypeRegistry::current().type_of(loud)->name(), "LoudReceiver");
     // No guessing from C++ bases: a class without a registration of its own has no type.
-    EXPECT_EQ(TypeRegistry::instance().type_of(quiet), nullptr);
+    EXPECT_EQ(TypeRegistry::current().type_of(quiet), nullptr);
     EXPECT_EQ(send_operation(deer, "ApplyDamage", Value{2.0f}), 1);
     EXPECT_FLOAT_EQ(loud.damage, 2.0f);
     EXPECT_FLOAT_EQ(quiet.damage, 0.0f);
@@ -179,6 +179,74 @@ TEST(DeclaredRecords, ARecordDeclaredBesideItselfReadsAndCopiesWithItsComponent)
     // A copy's waypoints point into the copy.
     SceneObject& copy = world.instantiate(guard);
     EXPECT_EQ(copy.get<Route>()->points[0].spot.get(), copy.find_child("Gate"));
+}
+
+
+/// Named assets of a kind, for resolvers of two contexts.
+struct Badge {
+    std::string owner;
+};
+struct Wearer : Component {
+    AssetRef<Badge, AssetKind::sprite> badge;
+    std::vector<Waypoint> stops;
+    static void declare(Declaration<Wearer>& type) {
+        type.field("badge", &Wearer::badge).field("stops", &Wearer::stops);
+    }
+};
+
+void register_wearer(const std::string& type_name, const std::string& owner) {
+    register_record<Waypoint>("Waypoint");
+    register_type<Wearer>(type_name);
+    AssetResolvers::current().set<Badge>(AssetKind::sprite, [owner](std::string_view) {
+        return std::make_shared<Badge>(Badge{owner});
+    });
+}
+
+TEST(DeclaredTypes, TwoEngineContextsKeepTheirTypesRecordsAndResolversApart) {
+    register_wearer("OuterWearer", "outer");
+    const TypeRegistry& outer_types = TypeRegistry::current();
+    const char* scene = R"({"objects": [{"name": "Scout", "components": [{"type": "%s",
+        "fields": {"badge": "star", "stops": [{"pause": 2}]}}]}]})";
+    const auto scene_of = [&](const char* type) {
+        std::string text(scene);
+        return text.replace(text.find("%s"), 2, type);
+    };
+    {
+        EngineContext inner;
+        EXPECT_NE(&TypeRegistry::current(), &outer_types);
+        // Nothing of the outer context is known here until this one registers it.
+        EXPECT_EQ(TypeRegistry::current().find("OuterWearer"), nullptr);
+        EXPECT_EQ(registered_type<Wearer>(), nullptr);
+        register_wearer("InnerWearer", "inner");
+        World world;
+        Report r = load_scene_text(world, scene_of("InnerWearer"), "inner.json");
+        ASSERT_TRUE(r.ok()) << joined(r);
+        auto* wearer = world.scene().find("Scout")->get<Wearer>();
+        ASSERT_NE(wearer, nullptr);
+        ASSERT_TRUE(wearer->badge);
+        EXPECT_EQ(wearer->badge.get()->owner, "inner");
+        ASSERT_EQ(wearer->stops.size(), 1u);
+        EXPECT_EQ(wearer->stops[0].pause, 2.0f);
+        EXPECT_EQ(TypeRegistry::current().type_of(*wearer)->name(), "InnerWearer");
+        EXPECT_EQ(outer_types.find("InnerWearer"), nullptr);
+        // A parse handed a registry reads that one, whichever context is current.
+        Report known, unknown;
+        EXPECT_TRUE(parse_document(outer_types, scene_of("OuterWearer"), "outer.json", {}, known));
+        EXPECT_TRUE(known.ok()) << joined(known);
+        parse_document(outer_types, scene_of("InnerWearer"), "outer.json", {}, unknown);
+        EXPECT_THAT(joined(unknown), HasSubstr("unknown component type \"InnerWearer\""));
+    }
+    EXPECT_EQ(&TypeRegistry::current(), &outer_types);
+    EXPECT_EQ(outer_types.find("InnerWearer"), nullptr);
+    World world;
+    Report r = load_scene_text(world, scene_of("OuterWearer"), "outer.json");
+    ASSERT_TRUE(r.ok()) << joined(r);
+    auto* wearer = world.scene().find("Scout")->get<Wearer>();
+    ASSERT_NE(wearer, nullptr);
+    EXPECT_EQ(wearer->badge.get()->owner, "outer");
+    EXPECT_EQ(wearer->stops.at(0).pause, 2.0f);
+    EXPECT_EQ(TypeRegistry::current().type_of(*wearer)->name(), "OuterWearer");
+    AssetResolvers::current().clear(AssetKind::sprite);
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ class SceneRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         declare_test_types();
-        AssetResolvers::instance().set<Texture>(AssetKind::texture, [](std::string_view name) {
+        AssetResolvers::current().set<Texture>(AssetKind::texture, [](std::string_view name) {
             return name == "camo" ? std::make_shared<Texture>(Texture{std::string(name)}) : nullptr;
         });
     }
-    void TearDown() override { AssetResolvers::instance().clear(AssetKind::texture); }
+    void TearDown() override { AssetResolvers::current().clear(AssetKind::texture); }
 
     /// Loads the template and the scene text into `world`; the scene must load cleanly.
     static void load(World& world, std::string_view scene) {

@@ -8,7 +8,7 @@ namespace {
 
 TEST(NavTypes, AgentFieldsFromAFileAreCheckedLikeTheSetters) {
     register_nav_types();
-    const TypeInfo* type = TypeRegistry::instance().find("NavAgent");
+    const TypeInfo* type = TypeRegistry::current().find("NavAgent");
     ASSERT_NE(type, nullptr);
     World world;
     auto& dog = world.create_object("dog");

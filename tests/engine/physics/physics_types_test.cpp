@@ -13,7 +13,7 @@ protected:
 
     Component& add(SceneObject& o, std::string_view type_name,
                    std::initializer_list<std::pair<const char*, Value>> fields) {
-        const TypeInfo* type = TypeRegistry::instance().find(type_name);
+        const TypeInfo* type = TypeRegistry::current().find(type_name);
         EXPECT_NE(type, nullptr) << type_name;
         std::unique_ptr<Component> c = type->create();
         for (const auto& [name, value] : fields) {

@@ -86,7 +86,7 @@ TEST_F(MaterialTest, RenderSettingsKeepFogAndSkyPerWorld) {
 
 TEST_F(MaterialTest, SceneFilesNameMaterialsAndMeshes) {
     register_render_types();
-    const TypeInfo* type = TypeRegistry::instance().find("SkinnedMeshRenderer");
+    const TypeInfo* type = TypeRegistry::current().find("SkinnedMeshRenderer");
     ASSERT_NE(type, nullptr);
     auto& skin = world.create_object("Deer").add<SkinnedMeshRenderer>();
     std::string error;

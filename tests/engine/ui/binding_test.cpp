@@ -100,13 +100,13 @@ TEST_F(BindingTest, CallsThatCannotBeResolvedAreSkippedAndReported) {
 
 TEST_F(BindingTest, WidgetsAreRegisteredForSceneFiles) {
     register_ui_types();
-    const TypeInfo* button = TypeRegistry::instance().find("Button");
+    const TypeInfo* button = TypeRegistry::current().find("Button");
     ASSERT_NE(button, nullptr);
     for (const char* event : {"clicked", "pressed", "released"})
         EXPECT_NE(button->field(event), nullptr) << event;
-    const TypeInfo* image = TypeRegistry::instance().find("UiImage");
+    const TypeInfo* image = TypeRegistry::current().find("UiImage");
     ASSERT_NE(image, nullptr);
-    auto made = TypeRegistry::instance().create("Slider");
+    auto made = TypeRegistry::current().create("Slider");
     ASSERT_NE(dynamic_cast<Slider*>(made.get()), nullptr);
     std::string error;
     UiImage& bar = *make_widget("HealthBar", hud, {0, 0, 10, 10}).get<UiImage>();

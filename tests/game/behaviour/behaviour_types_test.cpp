@@ -7,7 +7,7 @@ namespace {
 using SceneDeclarations = BehaviourFixture;
 
 TEST_F(SceneDeclarations, NamesFieldsAndOperationsAsScenesUseThem) {
-    const engine::TypeRegistry& types = engine::TypeRegistry::instance();
+    const engine::TypeRegistry& types = engine::TypeRegistry::current();
     struct Expect {
         const char* type;
         std::vector<const char*> fields;

@@ -41,7 +41,7 @@ TEST_F(MissionTypes, ScenesReachFieldsAndOperationsByTheGamesNames) {
          {"AllObjectives", "killedEnemies", "toFade", "lastcheckpointtext", "players", "players1",
           "Player"}},
     };
-    const auto& registry = engine::TypeRegistry::instance();
+    const auto& registry = engine::TypeRegistry::current();
     for (const auto& [type, names] : fields) {
         const engine::TypeInfo* info = registry.find(type);
         ASSERT_NE(info, nullptr) << type;
@@ -67,7 +67,7 @@ TEST_F(MissionTypes, ObjectiveRecordsAreFilledFromSceneValues) {
     auto& h = object("Tracker").add<ObjectiveHandler>();
     auto& marker = object("Marker");
     const engine::FieldInfo* field =
-        engine::TypeRegistry::instance().find("ObjectiveHandler")->field("AllObjectives");
+        engine::TypeRegistry::current().find("ObjectiveHandler")->field("AllObjectives");
     ASSERT_NE(field, nullptr);
     Level level;
     level.Name = "Harbour";

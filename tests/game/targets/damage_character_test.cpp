@@ -258,7 +258,7 @@ TEST_F(DeathStaging, ADeadAnimalPlaysItsDyingClipAtItsSpeedAndGoesAfterFiveSecon
 
 TEST(HitEffectRecord, DefaultsToFiveSecondsAndHoldsEditsAtZeroOrAbove) {
     register_targets_types();
-    const engine::RecordInfo* info = engine::TypeRegistry::instance().find_record("HitEffect");
+    const engine::RecordInfo* info = engine::TypeRegistry::current().find_record("HitEffect");
     ASSERT_NE(info, nullptr);
     const engine::RecordFieldInfo* field = info->field("DestroyAfter");
     ASSERT_NE(field, nullptr);

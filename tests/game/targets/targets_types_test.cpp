@@ -34,7 +34,7 @@ TEST_F(SceneDeclarations, ABodyCopiedFromItsTemplateKeepsItsFieldsAndFindsItsOwn
 }
 
 TEST_F(SceneDeclarations, NamesFieldsAndOperationsAsScenesUseThem) {
-    const engine::TypeRegistry& types = engine::TypeRegistry::instance();
+    const engine::TypeRegistry& types = engine::TypeRegistry::current();
     struct Expect {
         const char* type;
         std::vector<const char*> fields;

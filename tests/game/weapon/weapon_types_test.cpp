@@ -17,19 +17,19 @@ TEST_F(WeaponTypesTest, EveryWeaponComponentIsDeclaredByItsName) {
          {"FPSController", "GunHanddle", "FPSInputController", "Gun", "CurveSlider", "bulletRayHit",
           "bulletRayHit1", "bulletRayHit2", "bulletDetector", "follow", "camRAy", "BulletFollower",
           "SmoothFollow", "CameraFollowRotate", "bulletRotate", "fireOn", "camoff"}) {
-        const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
+        const engine::TypeInfo* type = engine::TypeRegistry::current().find(name);
         ASSERT_NE(type, nullptr) << name;
         EXPECT_NE(type->create(), nullptr) << name;
     }
     // The rifle carries the main detector's flags as its base type does.
-    const engine::TypeInfo* gun = engine::TypeRegistry::instance().find("Gun");
+    const engine::TypeInfo* gun = engine::TypeRegistry::current().find("Gun");
     EXPECT_NE(gun->field("firstDetecte"), nullptr);
     EXPECT_NE(gun->field("ZoomFOVLists"), nullptr);
 }
 
 TEST_F(WeaponTypesTest, FieldsAndOperationsWorkByName) {
     Rig rig = make_rig();
-    const engine::TypeInfo* gun = engine::TypeRegistry::instance().find("Gun");
+    const engine::TypeInfo* gun = engine::TypeRegistry::current().find("Gun");
     std::string error;
     ASSERT_TRUE(
         gun->field("ZoomFOVLists")

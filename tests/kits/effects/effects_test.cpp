@@ -102,13 +102,13 @@ TEST_F(EffectsTest, OnlyEnabledEffectsApply) {
 
 TEST_F(EffectsTest, ParametersAreSceneFields) {
     auto& filter = camera.add<ColorFilter>();
-    const auto* type = engine::TypeRegistry::instance().find("ColorFilter");
+    const auto* type = engine::TypeRegistry::current().find("ColorFilter");
     ASSERT_NE(type, nullptr);
     std::string error;
     ASSERT_TRUE(type->field("Intensity")->set(filter, engine::Value{0.25f}, error)) << error;
     EXPECT_FLOAT_EQ(filter.Intensity, 0.25f);
-    ASSERT_NE(engine::TypeRegistry::instance().find("BlurFocus"), nullptr);
-    EXPECT_NE(engine::TypeRegistry::instance().find("BlurFocus")->field("FocusTarget"), nullptr);
+    ASSERT_NE(engine::TypeRegistry::current().find("BlurFocus"), nullptr);
+    EXPECT_NE(engine::TypeRegistry::current().find("BlurFocus")->field("FocusTarget"), nullptr);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(AnimalTest, DamageDeliveredByNameLowersItsHealthUntilItDiesOnce) {
 TEST_F(AnimalTest, StartingHealthComesFromTheSceneAndSetsTheCurrentOne) {
     SceneObject& proto = world.templates().create_object("Elephant");
     proto.add<AnimalBehaviour>();
-    const auto* type = engine::TypeRegistry::instance().find("AnimalBehaviour");
+    const auto* type = engine::TypeRegistry::current().find("AnimalBehaviour");
     ASSERT_NE(type, nullptr);
     std::string error;
     ASSERT_TRUE(type->field("StartingHealth")->set(*proto.get<AnimalBehaviour>(), engine::Value{450.0f}, error));
