@@ -20,6 +20,7 @@ class Random;
 class Scene;
 class SceneObject;
 class Transform;
+class TypeInfo;
 class World;
 
 /// The per-frame hooks a component type overrides; it is listed for those hooks only.
@@ -78,6 +79,12 @@ public:
     virtual ComponentInfo info() const = 0;
     /// Copies the designer-set fields of `from` onto `to`, remapping template-internal handles.
     virtual void copy(const Component& from, Component& to, const HandleRemap& remap) const = 0;
+    /// The data layer's declaration of the type (its fields and operations), or null for a type
+    /// made another way; a plain read, so calls by name cost no cast.
+    const TypeInfo* declaration() const { return declaration_; }
+
+protected:
+    const TypeInfo* declaration_ = nullptr;
 };
 
 namespace detail {

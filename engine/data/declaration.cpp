@@ -410,7 +410,7 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 
 const TypeInfo* TypeRegistry::type_of(const Component& c) const {
     // Components are added as their registered type (or as none), so the type is exact.
-    return dynamic_cast<const TypeInfo*>(c.type());
+    return c.type() ? c.type()->declaration() : nullptr;
 }
 
 std::unique_ptr<Component> TypeRegistry::create(std::string_view name) const {
@@ -471,6 +471,8 @@ void add_field(TypeInfo& type, std::string name, const ValueShape& shape,
 void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation) {
     type.add_operation(std::move(operation));
 }
+
+void add_check(TypeInfo& type, ComponentCheck check) { type.add_check(std::move(check)); }
 
 RecordInfo& add_record(std::string name, uint32_t key) {
     auto record = std::make_unique<RecordInfo>(std::move(name));

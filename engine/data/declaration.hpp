@@ -109,13 +109,17 @@ private:
 /// A registered component type: its name, its fields and its operations.
 class TypeInfo final : public ComponentType {
 public:
-    TypeInfo(std::string name, const detail::TypeMaker& maker) : name_(std::move(name)), maker_(maker) {}
+    TypeInfo(std::string name, const detail::TypeMaker& maker) : name_(std::move(name)), maker_(maker) {
+        declaration_ = this;
+    }
 
     std::string_view name() const override { return name_; }
     const std::vector<std::shared_ptr<const FieldInfo>>& fields() const { return fields_; }
     const std::vector<std::shared_ptr<const OperationInfo>>& operations() const { return operations_; }
     /// The fields that carry limits for the validator, in declaration order.
     const std::vector<const FieldInfo*>& limited_fields() const { return limited_; }
+    /// The type's own checks (`Declaration::check`), in declaration order.
+    const std::vector<ComponentCheck>& checks() const { return checks_; }
     /// The field named `name`, or null. A later declaration of a name (a derived type's own)
     /// wins over an earlier one (an inherited one).
     const FieldInfo* field(std::string_view name) const;
@@ -132,6 +136,7 @@ public:
     void add_operation(std::shared_ptr<const OperationInfo> operation) {
         operations_.push_back(std::move(operation));
     }
+    void add_check(ComponentCheck check) { checks_.push_back(std::move(check)); }
 
 private:
     std::string name_;
@@ -139,6 +144,7 @@ private:
     std::vector<std::shared_ptr<const FieldInfo>> fields_;
     std::vector<std::shared_ptr<const OperationInfo>> operations_;
     std::vector<const FieldInfo*> limited_;
+    std::vector<ComponentCheck> checks_;
 };
 
 /// Every registered component type, by the system's class names. Each engine context has its

@@ -15,7 +15,8 @@
 ///             .field("bulletPrefab", &Gun::bulletPrefab)        // engine::TemplateRef
 ///             .field("ReloadTime", &Gun::ReloadTime, engine::non_negative())
 ///             .op("Reload", &Gun::Reload)
-///             .op("ApplyDamage", &Gun::ApplyDamage);            // one float argument
+///             .op("ApplyDamage", &Gun::ApplyDamage)             // one float argument
+///             .check([](const Gun& gun, engine::CheckReport& report) { ... });
 ///     }
 ///     // weapon_types.cpp, the module's list of types
 ///     engine::register_type<Gun>("Gun");
@@ -24,7 +25,8 @@
 /// and are listed with `register_record`.
 ///
 /// That one declaration serves scene loading, template copies, operations called by name (buttons,
-/// animation events, scheduled calls, "ApplyDamage"), the validator and diagnostic dumps. The value
+/// animation events, scheduled calls, "ApplyDamage"), the validator (limits and checks) and
+/// diagnostic dumps. The value
 /// machinery that reads and writes fields lives behind this header, in the data layer.
 
 #include "engine/core/core.hpp"
@@ -32,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +119,7 @@ constexpr FieldLimits not_empty() {
 }
 
 struct Value;
+class CheckReport;
 class RecordInfo;
 class TypeInfo;
 class TypeRegistry;
@@ -170,6 +174,10 @@ struct ValueShape {
     const RecordInfo* record_info() const;
     bool accepts_component(const Component& c) const { return !accepts || accepts(c); }
 };
+
+/// A check of one loaded component that reports what field limits cannot say (a grid that draws
+/// nothing, a list whose entries contradict each other); see `Declaration::check`.
+using ComponentCheck = std::function<void(const Component&, CheckReport&)>;
 
 /// The argument a scene-bound operation takes.
 enum class ArgKind { none, boolean, integer, real, text, object };
@@ -431,6 +439,7 @@ TypeInfo& add_type(std::string name, const TypeMaker& maker, uint32_t key);
 void add_field(TypeInfo& type, std::string name, const ValueShape& shape,
                std::shared_ptr<const MemberAccess> access, const FieldLimits& limits);
 void add_operation(TypeInfo& type, std::unique_ptr<OperationInfo> operation);
+void add_check(TypeInfo& type, ComponentCheck check);
 /// The same for a record type whose class has `key`.
 RecordInfo& add_record(std::string name, uint32_t key);
 void add_record_field(RecordInfo& record, std::string name, const ValueShape& shape,
@@ -471,8 +480,19 @@ public:
                                          std::move(name), fn));
         return *this;
     }
-    /// Takes the fields and operations of base type `B` (its own `declare`) first; the base
-    /// need not be registered.
+    /// A check that every load and `sniper validate` run on each component of this type (and of
+    /// types that inherit this declaration), after all fields of the file are set and before
+    /// any component is created. `check` is called as `check(const C&, CheckReport&)`.
+    template <class F>
+        requires std::is_invocable_v<const F&, const C&, CheckReport&>
+    Declaration& check(F check) {
+        detail::add_check(type_, [check = std::move(check)](const Component& c, CheckReport& report) {
+            check(static_cast<const C&>(c), report);
+        });
+        return *this;
+    }
+    /// Takes the fields, operations and checks of base type `B` (its own `declare`) first; the
+    /// base need not be registered.
     template <class B>
         requires(std::is_base_of_v<B, C> && detail::DeclaresItself<B>)
     Declaration& inherit() {

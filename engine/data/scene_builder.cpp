@@ -301,17 +301,21 @@ Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
 
 void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
     const ComponentChecks::Set checks = ComponentChecks::instance().snapshot();
+    const TypeRegistry& types = TypeRegistry::current();
     std::vector<const SceneObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         const SceneObject* o = stack.back();
         stack.pop_back();
         for (const auto& c : o->components()) {
-            const TypeInfo* type = TypeRegistry::current().type_of(*c);
+            const TypeInfo* type = types.type_of(*c);
             const bool limited = type && !type->limited_fields().empty();
-            if (checks.empty() && !limited) continue;
+            const bool own_checks = type && !type->checks().empty();
+            if (checks.empty() && !limited && !own_checks) continue;
             CheckReport report(report_, document_.label, object_path(*o),
                                type ? std::string(type->name()) : std::string("?"));
             if (limited) report_limits(*type, *c, report);
+            if (own_checks)
+                for (const ComponentCheck& check : type->checks()) check(*c, report);
             ComponentChecks::run(checks, *c, report);
         }
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);

@@ -182,6 +182,60 @@ TEST(DeclaredRecords, ARecordDeclaredBesideItselfReadsAndCopiesWithItsComponent)
 }
 
 
+/// A check declared beside its type, with what limits cannot say: the range must not be empty.
+struct Span : Component {
+    float low = 0;
+    float high = 1;
+    static void declare(Declaration<Span>& type) {
+        type.field("low", &Span::low).field("high", &Span::high).check([](const Span& span, CheckReport& report) {
+            if (span.high < span.low) report.error("high", "is below low");
+        });
+    }
+};
+struct NamedSpan : Span {
+    std::string title;
+    static void declare(Declaration<NamedSpan>& type) {
+        type.inherit<Span>().field("title", &NamedSpan::title).check([](const NamedSpan& span, CheckReport& report) {
+            if (span.title.empty()) report.warning("title", "is empty");
+        });
+    }
+};
+
+TEST(DeclaredChecks, ALoadRunsTheChecksATypeDeclaresAndInherits) {
+    // Registered twice, as every world's set-up may: the checks run once each all the same.
+    for (int i = 0; i < 2; ++i) {
+        register_type<Span>("Span");
+        register_type<NamedSpan>("NamedSpan");
+    }
+    struct Case {
+        const char* components;
+        std::vector<std::string> messages;
+        bool ok;  // warnings only
+    };
+    const Case cases[] = {
+        {R"([{"type": "Span", "fields": {"low": 2, "high": 1}}])", {"error: Bar: Span.high: is below low"}, false},
+        {R"([{"type": "Span", "fields": {"low": 1, "high": 2}}])", {}, true},
+        {R"([{"type": "NamedSpan", "fields": {"low": 2, "high": 1}}])",
+         {"error: Bar: NamedSpan.high: is below low", "warning: Bar: NamedSpan.title: is empty"}, false},
+        {R"([{"type": "NamedSpan", "fields": {"low": 1}}])", {"warning: Bar: NamedSpan.title: is empty"}, true},
+        {R"([{"type": "NamedSpan", "fields": {"title": "t"}}])", {}, true},
+    };
+    for (const Case& c : cases) {
+        World world;
+        const Report r =
+            load_scene_text(world, std::string(R"({"objects": [{"name": "Bar", "components": )") + c.components + "}]}",
+                            "bar.json");
+        const std::string all = joined(r);
+        std::size_t found = 0;
+        for (const std::string& m : c.messages) {
+            EXPECT_THAT(all, HasSubstr(m)) << c.components;
+            for (std::size_t at = all.find(m); at != std::string::npos; at = all.find(m, at + 1)) ++found;
+        }
+        EXPECT_EQ(found, c.messages.size()) << c.components << "\n" << all;
+        EXPECT_EQ(r.ok(), c.ok) << all;
+    }
+}
+
 /// Named assets of a kind, for resolvers of two contexts.
 struct Badge {
     std::string owner;
