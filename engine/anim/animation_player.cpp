@@ -409,7 +409,11 @@ void AnimationPlayer::declare(Declaration<AnimationPlayer>& type) {
         .field("play_automatically", &AnimationPlayer::play_automatically_)
         .field("animate_off_screen", &AnimationPlayer::animate_off_screen_)
         .op("play", &AnimationPlayer::play_named)
-        .op("stop", &AnimationPlayer::stop_all);
+        .op("stop", &AnimationPlayer::stop_all)
+        .check([](const AnimationPlayer& player, CheckReport& report) {
+            for (const std::string& path : player.missing_bones())
+                report.warning("clips", "a clip moves bone '" + path + "', which is not below this object");
+        });
 }
 
 }  // namespace engine

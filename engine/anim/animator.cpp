@@ -1,6 +1,7 @@
 #include "engine/anim/animator.hpp"
 
 #include "engine/anim/animation_player.hpp"
+#include "engine/data/report.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,14 @@ void Animator::declare(Declaration<Animator>& type) {
     type.field("parameters", &Animator::parameters_)
         .field("rules", &Animator::rules_)
         .op("set_trigger", &Animator::set_trigger_named)
-        .op("reset_trigger", &Animator::reset_trigger_named);
+        .op("reset_trigger", &Animator::reset_trigger_named)
+        .check([](const Animator& animator, CheckReport& report) {
+            const AnimationPlayer* player = animator.object().get<AnimationPlayer>();
+            for (const AnimatorRule& rule : animator.rules())
+                if (!player || std::none_of(player->clips().begin(), player->clips().end(),
+                                            [&](const AnimationClip& c) { return c.name == rule.clip; }))
+                    report.warning("rules", "rule plays clip '" + rule.clip + "', which no AnimationPlayer of this object has");
+        });
 }
 
 }  // namespace engine

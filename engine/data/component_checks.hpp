@@ -1,8 +1,10 @@
 #pragma once
-/// The validator's extension point: a module registers checks per component type that look at a
-/// loaded component and report what the plain field checks cannot see (a per-level array that
-/// does not cover every level the front end can select). Checks run on every load and on
-/// `sniper validate`, after all fields of the file are set and before any component is created.
+/// The validator's extension point for checks that no one type owns: a module registers checks
+/// that look at every loaded component of a C++ class and report what the plain field checks
+/// cannot see (the per-level arrays, declared by many types, that do not cover every level the
+/// front end can select). A type's own check belongs in its declaration (`Declaration::check`).
+/// Checks run on every load and on `sniper validate`, after all fields of the file are set and
+/// before any component is created.
 
 #include "engine/core/component.hpp"
 #include "engine/data/report.hpp"

@@ -52,7 +52,7 @@ private:
     std::size_t warnings_ = 0;
 };
 
-/// What a component check (see `add_component_check`) reports through: it already knows the
+/// What a component check (`Declaration::check`, `add_component_check`) reports through: it knows the
 /// file, the object path and the component's type, so a check names only the field.
 class CheckReport {
 public:

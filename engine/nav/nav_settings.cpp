@@ -1,6 +1,8 @@
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/navigation_settings.hpp"
 
+#include "engine/data/report.hpp"
+
 #include <cmath>
 #include <sstream>
 
@@ -118,7 +120,10 @@ void NavigationSettings::declare(Declaration<NavigationSettings>& type) {
         .field("merge_region_area", &NavigationSettings::merge_region_area_)
         .field("max_edge_length", &NavigationSettings::max_edge_length_)
         .field("max_edge_error", &NavigationSettings::max_edge_error_)
-        .field("layer_mask", &NavigationSettings::layer_mask_);
+        .field("layer_mask", &NavigationSettings::layer_mask_)
+        .check([](const NavigationSettings& n, CheckReport& report) {
+            for (const NavSettingsProblem& p : settings_problems(n.settings())) report.error(p.field, p.message);
+        });
 }
 
 }  // namespace engine

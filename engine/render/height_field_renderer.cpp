@@ -1,5 +1,7 @@
 #include "engine/render/height_field_renderer.hpp"
 
+#include "engine/data/report.hpp"
+
 namespace engine {
 
 void HeightFieldRenderer::set_heights(int columns, int rows, std::vector<float> heights, Vec2 size) {
@@ -35,7 +37,12 @@ void HeightFieldRenderer::declare(Declaration<HeightFieldRenderer>& type) {
         .field("columns", &HeightFieldRenderer::columns_)
         .field("rows", &HeightFieldRenderer::rows_)
         .field("heights", &HeightFieldRenderer::heights_)
-        .field("size", &HeightFieldRenderer::size_);
+        .field("size", &HeightFieldRenderer::size_)
+        .check([](const HeightFieldRenderer& r, CheckReport& report) {
+            if (const std::string fault = height_field_fault(r.columns(), r.rows(), r.heights(), r.size());
+                !fault.empty())
+                report.error("heights", "the grid draws nothing: " + fault);
+        });
 }
 
 }  // namespace engine

@@ -68,7 +68,10 @@ void SceneLook::declare(Declaration<SceneLook>& type) {
         .field("fog_density", &SceneLook::fog_density)
         .field("fog_start", &SceneLook::fog_start)
         .field("fog_end", &SceneLook::fog_end)
-        .field("ambient_light", &SceneLook::ambient_light);
+        .field("ambient_light", &SceneLook::ambient_light)
+        .check([](const SceneLook& look, CheckReport& report) {
+            for (const LookProblem& p : look.problems()) report.error(p.field, p.message);
+        });
 }
 
 }  // namespace engine

@@ -221,6 +221,8 @@ void Guns_Selection::declare(engine::Declaration<Guns_Selection>& type) {
         .op("GunCheck", &Guns_Selection::GunCheck)
         .op("buy_Guns", &Guns_Selection::buy_Guns)
         .op("textoff", &Guns_Selection::textoff);
+    declare_rifle_array("Guns_Selection", "Gun_Model", &Guns_Selection::Gun_Model);
+    declare_rifle_array("Guns_Selection", "Gun_Specification", &Guns_Selection::Gun_Specification);
 }
 
 }  // namespace game

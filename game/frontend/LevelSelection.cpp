@@ -104,6 +104,7 @@ void LevelSelection::declare(engine::Declaration<LevelSelection>& type) {
         .op("Select_Env", &LevelSelection::Select_Env)
         .op("Start_Game", &LevelSelection::Start_Game)
         .op("Backtomain", &LevelSelection::Backtomain);
+    declare_level_array("LevelSelection", "Levels", &LevelSelection::Levels);
 }
 
 }  // namespace game

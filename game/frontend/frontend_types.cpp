@@ -1,5 +1,4 @@
 #include "game/frontend/frontend.hpp"
-#include "game/state/state.hpp"
 
 namespace game {
 
@@ -19,10 +18,6 @@ void register_frontend_types() {
     engine::register_type<MiniGameIndex>("MiniGameIndex");
     engine::register_type<PanelSwitch>("PanelSwitch");
     engine::register_type<SceneMusic>("SceneMusic");
-
-    declare_level_array("LevelSelection", "Levels", &LevelSelection::Levels);
-    declare_rifle_array("Guns_Selection", "Gun_Model", &Guns_Selection::Gun_Model);
-    declare_rifle_array("Guns_Selection", "Gun_Specification", &Guns_Selection::Gun_Specification);
 }
 
 }  // namespace game

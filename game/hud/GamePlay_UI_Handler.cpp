@@ -321,6 +321,12 @@ void GamePlay_UI_Handler::declare(engine::Declaration<GamePlay_UI_Handler>& type
         .op("Level_Completed", &GamePlay_UI_Handler::Level_Completed)
         .op("Lev_Com_Wait", &GamePlay_UI_Handler::Lev_Com_Wait)
         .op("Loading_off", &GamePlay_UI_Handler::Loading_off);
+    using H = GamePlay_UI_Handler;
+    declare_level_array("GamePlay_UI_Handler", "LevelInfo", &H::LevelInfo);
+    declare_level_array("GamePlay_UI_Handler", "kills", &H::kills);
+    declare_rifle_array("GamePlay_UI_Handler", "GunsModel", &H::GunsModel);
+    declare_rifle_array("GamePlay_UI_Handler", "GunsBolt", &H::GunsBolt);
+    declare_rifle_array("GamePlay_UI_Handler", "DummyGuns", &H::DummyGuns);
 }
 
 }  // namespace game

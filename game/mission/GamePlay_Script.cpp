@@ -14,6 +14,7 @@ void GamePlay_Script::on_start() {
 void GamePlay_Script::declare(engine::Declaration<GamePlay_Script>& type) {
     type.field("_player", &GamePlay_Script::_player)
         .field("PlayerPositions", &GamePlay_Script::PlayerPositions);
+    declare_level_array("GamePlay_Script", "PlayerPositions", &GamePlay_Script::PlayerPositions);
 }
 
 }  // namespace game

@@ -57,6 +57,9 @@ void Game_Controller::declare(engine::Declaration<Game_Controller>& type) {
         .field("Camera_Positions", &Game_Controller::Camera_Positions)
         .field("all_Levels", &Game_Controller::all_Levels)
         .field("Skyboxes", &Game_Controller::Skyboxes);
+    declare_level_array("Game_Controller", "PlayerPositions", &Game_Controller::PlayerPositions);
+    declare_level_array("Game_Controller", "Camera_Positions", &Game_Controller::Camera_Positions);
+    declare_level_array("Game_Controller", "all_Levels", &Game_Controller::all_Levels);
 }
 
 }  // namespace game

@@ -240,6 +240,24 @@ void LevelsContoller::declare(engine::Declaration<LevelsContoller>& type) {
         .op("Target_Instantiater", &LevelsContoller::Target_Instantiater)
         .op("EnemyGenerator", &LevelsContoller::EnemyGenerator)
         .op("ActiveMainPlayer", &LevelsContoller::ActiveMainPlayer);
+    declare_level_array("LevelsContoller", "TimeCount", &LevelsContoller::TimeCount);
+    declare_level_array("LevelsContoller", "TargetCount", &LevelsContoller::TargetCount);
+    // Designed levels switch on a child of AllLevels; hunting levels copy a child of
+    // TargetsObject (the level's own index there).
+    declare_level_rule({"LevelsContoller", "AllLevels (children)",
+                        [](const engine::Component& c) -> std::optional<std::size_t> {
+                            auto* l = dynamic_cast<const LevelsContoller*>(&c);
+                            if (!l || !l->AllLevels) return std::nullopt;
+                            return l->AllLevels->child_count();
+                        },
+                        0, kLastDesignedLevel});
+    declare_level_rule({"LevelsContoller", "TargetsObject (children)",
+                        [](const engine::Component& c) -> std::optional<std::size_t> {
+                            auto* l = dynamic_cast<const LevelsContoller*>(&c);
+                            if (!l || !l->TargetsObject) return std::nullopt;
+                            return l->TargetsObject->child_count();
+                        },
+                        kLastDesignedLevel + 1, -1});
 }
 
 }  // namespace game

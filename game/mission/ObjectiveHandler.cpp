@@ -1,4 +1,5 @@
 #include "game/mission/ObjectiveHandler.hpp"
+#include "engine/data/report.hpp"
 
 #include "engine/render/render.hpp"
 #include "game/mission/Timer.hpp"
@@ -361,7 +362,12 @@ void ObjectiveHandler::declare(engine::Declaration<ObjectiveHandler>& type) {
         .op("SwitchPlayerPosition", &ObjectiveHandler::SwitchPlayerPosition)
         .op("checklastobjective", &ObjectiveHandler::checklastobjective)
         .op("on_highlightedtext", &ObjectiveHandler::on_highlightedtext)
-        .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext);
+        .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext)
+        .check([](const ObjectiveHandler& tracker, engine::CheckReport& report) {
+            for (std::string& problem : objective_list_problems(tracker.AllObjectives))
+                report.error("AllObjectives", std::move(problem));
+        });
+    declare_level_array("ObjectiveHandler", "AllObjectives", &ObjectiveHandler::AllObjectives);
 }
 
 std::vector<std::string> objective_list_problems(const std::vector<Level>& levels) {

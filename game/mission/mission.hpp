@@ -14,12 +14,8 @@
 
 namespace game {
 
-/// Registers the mission components for scene files, with their per-level arrays for the
-/// scene check.
+/// Registers the mission components for scene files; their declarations name their per-level
+/// arrays for the scene check.
 void register_mission_types();
-
-/// Declares the mission components' per-level arrays for `check_level_arrays` (part of
-/// `register_mission_types`).
-void declare_mission_level_arrays();
 
 }  // namespace game

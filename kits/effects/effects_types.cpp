@@ -2,13 +2,6 @@
 
 namespace effects {
 
-ActiveEffects active_effects(const engine::SceneObject& camera_object) {
-    ActiveEffects out;
-    if (auto* f = camera_object.get<ColorFilter>(); f && f->is_active_and_enabled()) out.filter = f;
-    if (auto* b = camera_object.get<BlurFocus>(); b && b->is_active_and_enabled()) out.blur = b;
-    return out;
-}
-
 void register_types() {
     engine::register_type<ColorFilter>("ColorFilter");
     engine::register_type<BlurFocus>("BlurFocus");
