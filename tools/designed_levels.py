@@ -66,6 +66,10 @@ OUTFITS = {
 # (a damage receiver) or a civilian (the run and the civilian receiver).
 
 HEIGHT = 1.8
+HIP = 0.9  # metres from the soles to the hips, standing
+KNEE = 0.45  # from the hips down to the knees
+# Seated, the hips rest this high over the soles: thighs level, shins upright.
+SEATED_HIP = HIP - KNEE
 
 # What tells a soldier from a civilian at a glance: the uniform's colours, a helmet and a rifle.
 SOLDIER_OUTFIT = ("Uniform", "UniformTrousers", "Skin")
@@ -88,15 +92,18 @@ def carried_rifle(ids):
         m(ids, "RifleMagazine", "Cube", "GunMetal", position=(0, -0.08, 0.08), scale=(0.04, 0.12, 0.06))])
 
 
-def figure_parts(ids, top, trousers, skin, *, headwear=None, carried=None):
+def figure_parts(ids, top, trousers, skin, *, headwear=None, carried=None, front=None):
     """The visible body and the bones its clips move: "Figure" at the feet (the whole body turns
-    on it when it falls) holding the torso, "Head", "LegL"/"LegR" at the hips and "ArmL"/"ArmR" at
-    the shoulders. `headwear(ids)` gives parts for the head instead of hair; `carried(ids)` an
-    object the figure holds."""
+    on it when it falls) holding the torso, "Head", "LegL"/"LegR" at the hips (each bending at
+    its "KneeL"/"KneeR") and "ArmL"/"ArmR" at the shoulders. `headwear(ids)` gives parts for the
+    head instead of hair; `carried(ids)` an object the figure holds; `front(ids)` parts on the
+    front of the torso (a shirt and tie)."""
     m = g.mesh
-    legs = [g.obj(ids, f"Leg{side}", position=(x * 0.1, 0.9, 0), children=[
-        m(ids, f"Leg{side}Mesh", "Capsule", trousers, position=(0, -0.43, 0), scale=(0.15, 0.43, 0.15)),
-        m(ids, f"Foot{side}Mesh", "Cube", "Shoes", position=(0, -0.86, 0.05), scale=(0.11, 0.07, 0.26))])
+    legs = [g.obj(ids, f"Leg{side}", position=(x * 0.1, HIP, 0), children=[
+        m(ids, f"Thigh{side}Mesh", "Capsule", trousers, position=(0, -0.23, 0), scale=(0.16, 0.24, 0.16)),
+        g.obj(ids, f"Knee{side}", position=(0, -KNEE, 0), children=[
+            m(ids, f"Shin{side}Mesh", "Capsule", trousers, position=(0, -0.2, 0), scale=(0.13, 0.23, 0.13)),
+            m(ids, f"Foot{side}Mesh", "Cube", "Shoes", position=(0, -0.41, 0.05), scale=(0.11, 0.07, 0.26))])])
         for side, x in (("L", -1), ("R", 1))]
     arms = [g.obj(ids, f"Arm{side}", position=(x * 0.25, 1.42, 0), children=[
         m(ids, f"Arm{side}Mesh", "Capsule", top, position=(0, -0.3, 0), scale=(0.11, 0.3, 0.11)),
@@ -108,7 +115,8 @@ def figure_parts(ids, top, trousers, skin, *, headwear=None, carried=None):
     head = g.obj(ids, "Head", position=(0, 1.62, 0), children=[
         m(ids, "HeadMesh", "Sphere", skin, scale=(0.2, 0.24, 0.22))] + cover)
     held = [carried(ids)] if carried else []
-    return [g.obj(ids, "Figure", children=[torso, head] + legs + arms + held)]
+    dress = front(ids) if front else []
+    return [g.obj(ids, "Figure", children=[torso, head] + dress + legs + arms + held)]
 
 
 def limb_swings(length, legs, arms, arm_rest=0.0):
@@ -140,9 +148,89 @@ def person_clip_list():
     return [idle, walk, run, fall]
 
 
-def person_clips():
-    """The clips the people play: standing, walking, running and falling."""
-    return g.comp("AnimationPlayer", clip="Idle", play_automatically=True, clips=person_clip_list())
+def person_clips(clips=None):
+    """The clips the people play (`clips`, else standing, walking, running and falling), the
+    first played from the start."""
+    clips = clips or person_clip_list()
+    return g.comp("AnimationPlayer", clip=clips[0]["name"], play_automatically=True, clips=clips)
+
+
+def _matrix(euler):
+    """The rotation of Euler degrees (pitch, yaw, roll) as rows of a 3 x 3 matrix, as the engine
+    composes it: roll about +Z first, then pitch about +X, then yaw about +Y."""
+    x, y, z = (math.radians(a) for a in euler)
+    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
+    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
+    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
+    return _mul(ry, _mul(rx, rz))
+
+
+def _mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def _transposed(a):
+    return [list(r) for r in zip(*a)]
+
+
+def _euler(m):
+    """Euler degrees (pitch, yaw, roll) of a rotation matrix; the inverse of `_matrix`."""
+    x = math.asin(max(-1.0, min(1.0, -m[1][2])))
+    return tuple(math.degrees(a) for a in (x, math.atan2(m[0][2], m[2][2]), math.atan2(m[1][0], m[1][1])))
+
+
+# Seated: the thighs level and splayed a little, the shins upright, the hands forward on a
+# wheel or the controls.
+SEATED_LEGS = {"L": (-90.0, -6.0, 0.0), "R": (-90.0, 6.0, 0.0)}
+SEATED_KNEE = (90.0, 0.0, 0.0)
+SEATED_ARMS = (-58.0, 0.0, 0.0)
+
+
+def seated_pose(lean=(0.0, 0.0, 0.0)):
+    """Tracks' keys of a seated body whose upper body leans by Euler degrees `lean` about the
+    hips: the figure turns by `lean` and shifts so the hips stay on the seat, and the thighs turn
+    back so they stay on it. Returns {bone path: (position or None, rotation)}."""
+    turn = _matrix(lean)
+    hip_x, hip_y, hip_z = (sum(turn[i][k] * v for k, v in enumerate((0.0, HIP, 0.0))) for i in range(3))
+    pose = {"Figure": ((-hip_x, SEATED_HIP - hip_y, -hip_z), lean)}
+    for side, leg in SEATED_LEGS.items():
+        pose[f"Figure/Leg{side}"] = (None, _euler(_mul(_transposed(turn), _matrix(leg))))
+        pose[f"Figure/Leg{side}/Knee{side}"] = (None, SEATED_KNEE)
+    return pose
+
+
+def seated_clip_list():
+    """Sitting: the seated pose, breathing, the head turning a little."""
+    pose = seated_pose()
+    tracks = [f.bob("Figure", 4.0, pose["Figure"][0], 0.006, harmonic=1)]
+    tracks += [f.track(path, rotations=[(0.0, rotation)]) for path, (_, rotation) in pose.items() if path != "Figure"]
+    tracks += [f.track(f"Figure/Arm{side}", rotations=[(0.0, SEATED_ARMS)]) for side in "LR"]
+    tracks.append(f.swing("Figure/Head", 4.0, (0, 0, 0), (2, 8, 0), 0.25))
+    return [f.clip("Sit", 4.0, tracks)]
+
+
+# How a seated body slumps where it sits: forward onto the wheel, over to its side, or back
+# with its head thrown back (the upper body's lean, the head's and the arms' end rotations).
+SLUMPS = {
+    0: ((38.0, 0.0, 0.0), (30.0, 0.0, 0.0), (-25.0, 0.0, 0.0)),
+    1: ((12.0, 0.0, 28.0), (10.0, 0.0, 25.0), (5.0, 0.0, 0.0)),
+    2: ((-18.0, 0.0, 0.0), (-40.0, 0.0, 0.0), (0.0, 0.0, 0.0)),
+}
+
+
+def slump_clip(variant):
+    """From the seated pose to the slump of `variant` in 0.6 s, held."""
+    lean, head, arms = SLUMPS[variant]
+    start, end = seated_pose(), seated_pose(lean)
+    tracks = []
+    for path, (position, rotation) in start.items():
+        end_position, end_rotation = end[path]
+        keys = [(0.0, rotation), (0.6, end_rotation)]
+        tracks.append(f.track(path, rotations=keys,
+                              positions=[(0.0, position), (0.6, end_position)] if position else ()))
+    tracks += [f.track(f"Figure/Arm{side}", rotations=[(0.0, SEATED_ARMS), (0.6, arms)]) for side in "LR"]
+    tracks.append(f.track("Figure/Head", rotations=[(0.0, (0, 0, 0)), (0.6, head)]))
+    return f.clip("Slump", 0.6, tracks, wrap=2)
 
 
 # The animator's choice for a person, from the parameters the behaviours set: fallen once
@@ -157,8 +245,10 @@ def person_animator(rules=PERSON_RULES):
 
 
 
-def person_zones(ids, receiver, **fields):
-    """Head, torso and legs, each a box with its receiver; a head zone is tagged "Head"."""
+def person_zones(ids, receiver, seated=False, **fields):
+    """Head, torso and legs, each a box with its receiver; a head zone is tagged "Head". Seated,
+    the head and torso sit lower by the seat's drop and the legs are a thighs zone level with the
+    seat and a shins zone below the knees."""
     extra = {"ParticleHit": g.tmpl("BloodHit"), "Sounds": ["hit_body"]}
     extra.update(fields)
 
@@ -167,9 +257,13 @@ def person_zones(ids, receiver, **fields):
             g.comp("BoxCollider", size=list(size)), g.comp(kind, **extra)])
 
     head_kind = "Hit_Head" if receiver == "Hit_Body" else receiver
-    return [zone("HeadZone", "Head", head_kind, (0.22, 0.26, 0.24), (0, 1.63, 0)),
-            zone("TorsoZone", "Body", receiver, (0.44, 0.56, 0.28), (0, 1.22, 0)),
-            zone("LegsZone", "Body", receiver, (0.36, 0.92, 0.26), (0, 0.47, 0))]
+    drop = KNEE if seated else 0.0
+    upper = [zone("HeadZone", "Head", head_kind, (0.22, 0.26, 0.24), (0, 1.63 - drop, 0)),
+             zone("TorsoZone", "Body", receiver, (0.44, 0.56, 0.28), (0, 1.22 - drop, 0))]
+    if not seated:
+        return upper + [zone("LegsZone", "Body", receiver, (0.36, 0.92, 0.26), (0, 0.47, 0))]
+    return upper + [zone("LegsZone", "Body", receiver, (0.38, 0.2, 0.5), (0, SEATED_HIP, 0.24)),
+                    zone("ShinsZone", "Body", receiver, (0.34, SEATED_HIP, 0.2), (0, SEATED_HIP / 2, KNEE))]
 
 
 def person_root(ids, name):
@@ -178,18 +272,21 @@ def person_root(ids, name):
     return g.obj(ids, name)
 
 
-def target_template(name, kind, hp=100, score=20, props=(), headwear=None):
+def target_template(name, kind, hp=100, score=20, props=(), headwear=None, seated=False, clips=None, **look):
     """A person the mission is about: killing them ends the level (a damage receiver).
-    `headwear(ids)` gives parts for the head instead of hair, as `figure_parts` takes it."""
+    `headwear(ids)` gives parts for the head instead of hair, and `look` the rest of what
+    `figure_parts` takes. Seated, the root is the floor under the seat (the soles rest there),
+    the person sits and the dead bodies slump where they sat; `clips` replaces the standing
+    person's clips (an "Idle" among them)."""
     ids = g.Ids()
     root = person_root(ids, name)
     top, trousers, skin = OUTFITS[kind]
-    root["children"] = figure_parts(ids, top, trousers, skin, headwear=headwear) + \
-        person_zones(ids, "Hit_Body", RootObject=g.ref(root)) + [p(ids) for p in props]
+    root["children"] = figure_parts(ids, top, trousers, skin, headwear=headwear, **look) + \
+        person_zones(ids, "Hit_Body", seated, RootObject=g.ref(root)) + [p(ids) for p in props]
     root["components"] = [
         g.comp("DamageManager", deadbody=[g.tmpl(f"{kind}Dead{i}") for i in range(3)], hp=hp, Score=score),
-        person_animator(),
-        person_clips(),
+        person_animator([{"clip": "Sit"}] if seated else PERSON_RULES),
+        person_clips(seated_clip_list() if seated else clips),
     ]
     return g.set_layer(root, PEOPLE_LAYER)
 
@@ -231,13 +328,41 @@ def briefcase(ids):
     return g.mesh(ids, "Briefcase", "Cube", "Leather", position=(0.3, 0.3, 0.05), scale=(0.1, 0.32, 0.42))
 
 
-def sniper_rifle(ids):
-    return g.mesh(ids, "SniperRifleMesh", "Cube", "SniperRifle", position=(0.22, 1.3, 0.35), scale=(0.06, 0.1, 1.1))
+def boonie_hat(ids):
+    """A sniper's soft hat in his camouflage: a low crown and a wide, soft brim."""
+    m = g.mesh
+    return [m(ids, "HatCrown", "Sphere", "Camouflage", position=(0, 0.07, -0.01), scale=(0.23, 0.15, 0.24)),
+            m(ids, "HatBrim", "Cylinder", "Camouflage", position=(0, 0.03, 0), scale=(0.38, 0.01, 0.38))]
+
+
+def aimed_rifle(ids):
+    """A long scoped rifle shouldered on the right, level, its muzzle ahead, on the figure's bone."""
+    m = g.mesh
+    return g.obj(ids, "SniperRifle", position=(0.16, 1.4, 0.3), children=[
+        m(ids, "SniperStock", "Cube", "SniperRifle", position=(0, -0.03, -0.2), scale=(0.05, 0.12, 0.32)),
+        m(ids, "SniperBody", "Cube", "SniperRifle", position=(0, 0, 0.16), scale=(0.05, 0.07, 0.42)),
+        m(ids, "SniperBarrel", "Cylinder", "GunMetal", position=(0, 0.01, 0.72), rotation=(90, 0, 0),
+          scale=(0.025, 0.36, 0.025)),
+        m(ids, "SniperScope", "Cylinder", "GunMetal", position=(0, 0.075, 0.14), rotation=(90, 0, 0),
+          scale=(0.05, 0.16, 0.05)),
+        m(ids, "SniperBipod", "Cube", "GunMetal", position=(0, -0.09, 0.6), rotation=(15, 0, 0),
+          scale=(0.02, 0.16, 0.02))])
+
+
+def aiming_clip_list():
+    """The standing person's clips with an idle that keeps the rifle shouldered: both arms up to
+    it, the head bent to the scope, breathing."""
+    idle = f.clip("Idle", 4.0, [
+        f.bob("Figure", 4.0, (0, 0, 0), 0.006, harmonic=1),
+        f.swing("Figure/ArmR", 4.0, (-78, 0, 22), (1, 0, 0)),
+        f.swing("Figure/ArmL", 4.0, (-86, 0, -30), (1, 0, 0)),
+        f.track("Figure/Head", rotations=[(0.0, (12, 8, 0))])])
+    return [idle] + person_clip_list()[1:]
 
 
 def templates():
     out = [target_template("Dealer", "Dealer", props=(briefcase,)),
-           target_template("Sniper", "Sniper", props=(sniper_rifle,)),
+           target_template("Sniper", "Sniper", headwear=boonie_hat, carried=aimed_rifle, clips=aiming_clip_list()),
            civilian_template("Buyer", "Buyer"),
            civilian_template("Woman", "Woman")]
     for kind in ("Dealer", "Sniper"):
@@ -336,8 +461,24 @@ def dead_dog_template():
 
 
 def target_templates(name, kind, **fields):
-    """A target's live template and its three dead bodies."""
-    return [target_template(name, kind, **fields)] + [dead_person_template(kind, v) for v in range(3)]
+    """A target's live template and its three dead bodies (slumped where they sat, for a seated
+    target)."""
+    if fields.get("seated"):
+        look = {k: fields[k] for k in ("headwear", "carried", "front") if k in fields}
+        dead = [seated_dead_template(kind, v, **look) for v in range(3)]
+    else:
+        dead = [dead_person_template(kind, v) for v in range(3)]
+    return [target_template(name, kind, **fields)] + dead
+
+
+def seated_dead_template(kind, variant, **look):
+    """A body slumped where it sat, in the live figure's looks: the live pose is copied onto its
+    bones, then it slumps (`SLUMPS`)."""
+    ids = g.Ids()
+    top, trousers, skin = OUTFITS[kind]
+    return g.set_layer(g.obj(ids, f"{kind}Dead{variant}", children=figure_parts(ids, top, trousers, skin, **look),
+                             components=[g.comp("AnimationPlayer", clip="Slump", play_automatically=True,
+                                                clips=[slump_clip(variant)])]), PEOPLE_LAYER)
 
 
 # ---------------------------------------------------------------------------------------------

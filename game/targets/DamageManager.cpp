@@ -72,8 +72,10 @@ void DamageManager::end_level() {
 void DamageManager::swap_body(int32_t suffix) {
     if (suffix >= 0 && static_cast<std::size_t>(suffix) < deadbody.size()) {
         if (engine::SceneObject* variant = deadbody[static_cast<std::size_t>(suffix)].get()) {
-            engine::SceneObject& copy =
-                world().instantiate(*variant, transform().position(), transform().rotation());
+            // Under the live body's parent, so a body that sat in something moving (a
+            // helicopter's pilot) stays where it sat.
+            engine::SceneObject& copy = world().instantiate(*variant, transform().position(),
+                                                            transform().rotation(), object().parent());
             CopyTransformsRecurse(transform(), copy);
         } else {
             engine::log::warn(engine::log::str("DamageManager on \"", object().name(),

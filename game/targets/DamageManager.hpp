@@ -10,7 +10,8 @@ namespace game {
 /// Hit points of a huntable body, on the body's root. Zone receivers on its colliders pass the
 /// bullet's damage here; when the points run out the body dies: the first kill of the level
 /// starts the level-complete sequence, the live body is swapped for a dead-body copy posed like
-/// it, and the kill is scored on the scene's `ScoreManager`.
+/// it (under the same parent, so it rides along with whatever carried the body), and the kill is
+/// scored on the scene's `ScoreManager`.
 class DamageManager : public engine::Component {
 public:
     /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).

@@ -591,5 +591,51 @@ TEST_F(PlayWindow, AWalkingSoldierAndAWalkingDeerSwingTheirLegsFromOneStrideToTh
               60);
 }
 
+TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
+    ASSERT_NO_FATAL_FAILURE(play(10, 2, kWidth, kHeight, /*bot=*/false));
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
+    for (int i = 0; i < 10; ++i) frame();
+    const game::Gun* gun = game::Gun::instance.get();
+    const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+    ASSERT_NE(view, nullptr);
+    const Image empty = desktop->capture();
+    const engine::Vec3 eye = view->transform().position();
+    const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
+    // In a row across the view, 6 m out, a little below the eye, three quarters toward it: the
+    // seated pilot and his three slumps, the don in his white suit and hat, the sniper aiming.
+    const char* const figures[] = {"Pilot", "PilotDead0", "PilotDead1", "PilotDead2", "Don", "Sniper"};
+    std::vector<engine::SceneObject*> shown;
+    for (std::size_t i = 0; i < std::size(figures); ++i) {
+        engine::SceneObject* prefab = engine::find_template(session->world(), figures[i]);
+        ASSERT_NE(prefab, nullptr) << figures[i];
+        const engine::Vec3 at = eye + forward * 6.0f + right * ((float(i) - 4.2f) * 1.05f) - engine::Vec3{0, 1.5f, 0};
+        engine::SceneObject& copy =
+            session->world().instantiate(*prefab, at, engine::look_rotation(-forward * 0.8f - right * 0.6f));
+        if (auto* animal = copy.get<engine::NavAgent>()) animal->set_enabled(false);
+        shown.push_back(&copy);
+    }
+    for (int i = 0; i < 60; ++i) frame();  // the slumps play out
+    const Image picture = desktop->capture();
+    engine::testing::keep_artefact(picture, "mission_figures.png");
+    // Each figure's head is drawn where it sits, slumps or stands.
+    for (engine::SceneObject* figure : shown) {
+        const engine::SceneObject* head = figure->find_descendant("HeadMesh");
+        ASSERT_NE(head, nullptr) << figure->name();
+        const engine::Vec3 at = view->screen_point_of(head->transform().position());
+        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
+                                              engine::testing::pixel_at_screen_point(picture, {at.x, at.y})),
+                  60)
+            << figure->name() << "'s head is not drawn";
+    }
+    // Seated, the head is lower than standing by the seat's drop; slumped forward, lower still.
+    const auto head_height = [&](std::size_t i) {
+        return shown[i]->find_descendant("HeadMesh")->transform().position().y - shown[i]->transform().position().y;
+    };
+    EXPECT_NEAR(head_height(0), 1.62f - 0.45f, 0.05f) << "the pilot sits";
+    EXPECT_LT(head_height(1), head_height(0) - 0.1f) << "slumped forward";
+    EXPECT_NEAR(head_height(5), 1.62f, 0.05f) << "the sniper stands";
+}
+
 }  // namespace
 }  // namespace app

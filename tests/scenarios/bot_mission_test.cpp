@@ -156,5 +156,54 @@ TEST_F(PrisonCamp, TheCampsScriptedStepsHappenAsThePlayerGoesThrough) {
     EXPECT_FALSE(game::Hit_Civilian::CivilianDead);
 }
 
+/// A seated target's level, his dead bodies' name, and what carries him (none: he sits on the
+/// ground's level).
+struct SeatedKill {
+    int level;
+    const char* dead;
+    const char* carrier;
+};
+
+void PrintTo(const SeatedKill& k, std::ostream* out) { *out << "level " << k.level; }
+
+class SeatedTarget : public Scenario, public ::testing::WithParamInterface<SeatedKill> {};
+
+TEST_P(SeatedTarget, SlumpsWhereHeSatAndStaysInWhatCarriesHim) {
+    const SeatedKill k = GetParam();
+    PlayOptions o = options(k.level, 3);
+    o.bot = true;
+    o.settings_in_memory = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    const engine::SceneObject* body = nullptr;
+    s->world().scene().for_each_object([&](engine::SceneObject& b) {
+        if (b.name().starts_with(k.dead) && b.active_in_hierarchy()) body = &b;
+    });
+    ASSERT_NE(body, nullptr) << "no " << k.dead << " copy";
+    if (k.carrier) {
+        ASSERT_NE(body->parent(), nullptr);
+        EXPECT_EQ(body->parent()->name(), k.carrier);
+    }
+    // The root is the floor under the seat: the soles rest on it, the hips stay on the seat and
+    // the head above them (a slump, not a fall through the floor or onto the back).
+    const float floor = body->transform().position().y;
+    const auto height = [&](const char* part) {
+        const engine::SceneObject* bone = body->find_descendant(part);
+        EXPECT_NE(bone, nullptr) << part;
+        return bone ? bone->transform().position().y - floor : 0.0f;
+    };
+    for (const char* foot : {"FootLMesh", "FootRMesh"}) EXPECT_NEAR(height(foot), 0.04f, 0.06f) << foot;
+    for (const char* hip : {"LegL", "LegR"}) EXPECT_NEAR(height(hip), 0.45f, 0.05f) << hip;
+    EXPECT_GT(height("HeadMesh"), 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignedLevels, SeatedTarget,
+                         ::testing::Values(SeatedKill{6, "CriminalDead", nullptr},
+                                           SeatedKill{7, "PilotDead", "PilotHelicopter"}),
+                         [](const ::testing::TestParamInfo<SeatedKill>& k) {
+                             return "Level" + std::to_string(k.param.level);
+                         });
+
 }  // namespace
 }  // namespace app::testing

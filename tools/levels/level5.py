@@ -11,6 +11,10 @@ import make_game_play as g
 
 MATERIALS = {
     "DonSuit": [0.9, 0.9, 0.88],
+    "DonShirt": [0.12, 0.1, 0.12],
+    "DonTie": [0.55, 0.06, 0.08],
+    "DonHat": [0.93, 0.91, 0.85],
+    "DonHatBand": [0.08, 0.07, 0.07],
     "VillaPlaster": [0.86, 0.8, 0.66],
     "RoofTiles": [0.6, 0.28, 0.18],
     "HeliPaint": [0.16, 0.22, 0.18],
@@ -53,13 +57,28 @@ def tiger_template(name, behaviour, extra):
     return tiger
 
 
+def panama(ids):
+    """The don's white hat with its black band."""
+    m = g.mesh
+    return [m(ids, "HatCrown", "Cylinder", "DonHat", position=(0, 0.12, -0.01), scale=(0.2, 0.05, 0.21)),
+            m(ids, "HatBand", "Cylinder", "DonHatBand", position=(0, 0.085, -0.01), scale=(0.205, 0.015, 0.215)),
+            m(ids, "HatBrim", "Cylinder", "DonHat", position=(0, 0.07, -0.01), scale=(0.36, 0.008, 0.37))]
+
+
+def shirt_and_tie(ids):
+    """A dark shirt and a red tie in the white jacket's opening."""
+    m = g.mesh
+    return [m(ids, "Shirt", "Cube", "DonShirt", position=(0, 1.38, 0.112), scale=(0.12, 0.17, 0.02)),
+            m(ids, "Tie", "Cube", "DonTie", position=(0, 1.33, 0.124), scale=(0.035, 0.22, 0.01))]
+
+
 def templates():
     angry = tiger_template("AngryTiger", dict(ChaseDistance=400.0, AttackRange=2.5, AttackDamage=25.0,
                                               RunSpeed=9.0, FleeDistance=0.0), [])
     calm = tiger_template("PetTiger", dict(RoamRadius=2.0, FleeDistance=0.0), [
         g.comp("ChangeAi", AggrasiveModel=g.tmpl("AngryTiger"), max_followdistance=400.0),
         g.comp("CheckAIWorking")])
-    return d.target_templates("Don", "Don", hp=100, score=40) + [angry, calm]
+    return d.target_templates("Don", "Don", hp=100, score=40, headwear=panama, front=shirt_and_tie) + [angry, calm]
 
 
 def cage(ids):

@@ -22,13 +22,11 @@ OUTFITS = {
     "Husband": ("OliveShirt", "Khaki", "Skin"),
 }
 
-# Seated: the figure stands this far into the car, so its hips are on the seat.
-SEAT_DROP = -0.45
 STREET_Z = 210.0
 
 
 def templates():
-    return d.target_templates("Criminal", "Criminal", hp=100, score=30) + \
+    return d.target_templates("Criminal", "Criminal", hp=100, score=30, seated=True) + \
         [d.civilian_template("Husband", "Husband")]
 
 
@@ -39,8 +37,8 @@ def build(ids):
     driver_at = (car_at[0] + 0.4, car_at[1] - 0.3)
     street = g.ground_patch(ids, "Street", "Asphalt", (30, STREET_Z), (120, 20))
     yellow_car = d.car(ids, "YellowCar", car_at, 90.0, "YellowPaint", open_top=True)
-    criminal = d.placed(ids, "Criminal", "Criminal", driver_at, (driver_at[0] + 10.0, driver_at[1]),
-                        lift=SEAT_DROP)
+    # Seated at the wheel, his soles on the ground under the car's body.
+    criminal = d.placed(ids, "Criminal", "Criminal", driver_at, (driver_at[0] + 10.0, driver_at[1]))
     police = d.car(ids, "PoliceCar", (-38.0, STREET_Z + 1.5), 100.0, "PolicePaint")
     husband, husband_goal = d.civilian(ids, "Husband", "Husband", (car_at[0] + 5.0, STREET_Z - 5.5),
                                        (car_at[0] + 5.5, STREET_Z - 4.0), (110.0, 300.0))
@@ -52,6 +50,6 @@ def build(ids):
                   (42.0, 16.0, 9.0, "Brick"), (64.0, 12.0, 12.0, "Plaster")))]
     m.add(street, yellow_car, criminal, police, husband, husband_goal, wife, wife_goal, *houses)
     m.objectives = [d.kill_objective([criminal])]
-    head = (driver_at[0], d.ground(*driver_at) + SEAT_DROP + 1.63, driver_at[1])
+    head = (driver_at[0], d.ground(*driver_at) + 1.63 - d.KNEE, driver_at[1])
     d.require_in_sight(6, "the criminal's head", head)
     return m

@@ -27,7 +27,7 @@ SEAT_HEIGHT = 0.55  # the pilot's hips above the cabin floor, seated
 
 
 def templates():
-    return d.target_templates("Pilot", "Pilot", hp=100, score=50)
+    return d.target_templates("Pilot", "Pilot", hp=100, score=50, seated=True)
 
 
 def tower(ids):
@@ -81,7 +81,7 @@ def helicopter(ids, pilot):
 def build(ids):
     m = d.Mission(7, "Kill the pilot of the helicopter by the tower before he flies it into the "
                      "tower.", None)
-    pilot = g.obj(ids, "HeliPilot", template="Pilot", position=(0.45, 0.52 + SEAT_HEIGHT - 0.9, 0.7))
+    pilot = g.obj(ids, "HeliPilot", template="Pilot", position=(0.45, 0.52 + SEAT_HEIGHT - d.SEATED_HIP, 0.7))
     heli, waypoints = helicopter(ids, pilot)
     block, fires = tower(ids)
     m.add(block, *fires, fire_trigger(ids, fires), heli, *waypoints)

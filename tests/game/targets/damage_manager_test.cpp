@@ -176,6 +176,22 @@ TEST_F(DamageReceiver, TheLiveBodyIsRemovedOneSecondAfterTheSwapAndTheCopyStays)
     EXPECT_EQ(count_named("DeerDead1"), 1);
 }
 
+TEST_F(DamageReceiver, ABodyCarriedInSomethingMovingLeavesItsDeadCopyInItWhereItSat) {
+    engine::SceneObject& carrier = object("Helicopter");
+    carrier.transform().set_position({10, 20, 30});
+    Body pilot = make_body("Pilot", {10.5f, 20.6f, 30.7f});
+    pilot.root->set_parent(&carrier);
+    pilot.damage->ApplyDamage(100, Vec3{}, 50.0f, 0);
+    engine::SceneObject* copy = find_any("PilotDead0");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), &carrier);
+    EXPECT_LT(engine::distance(copy->transform().position(), Vec3(10.5f, 20.6f, 30.7f)), 1e-4f);
+
+    carrier.transform().set_position({12, 21, 30});
+    EXPECT_LT(engine::distance(copy->transform().position(), Vec3(12.5f, 21.6f, 30.7f)), 1e-4f)
+        << "it rides along";
+}
+
 // Bodies without a variant for their death: the death is handled once, like a swap.
 TEST_F(DamageReceiver, ABodyWithoutAMatchingVariantDiesOnceAndIsRemovedLikeASwappedOne) {
     struct Case {
