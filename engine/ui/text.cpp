@@ -18,12 +18,6 @@ void Text::set_text(std::string text) {
 
 int Text::font_size() const { return std::clamp(font_size_, 1, kMaxFontSize); }
 
-void TextStyle::declare(RecordDeclaration<TextStyle>& record) {
-    record.field("effect", &TextStyle::effect)
-        .field("color", &TextStyle::color)
-        .field("distance", &TextStyle::distance);
-}
-
 void Text::declare(Declaration<Text>& type) {
     type.field("color", &Visual::color)
         .field("catches_taps", &Visual::catches_taps)

@@ -1,6 +1,6 @@
 #include "game/mission/ObjectiveHandler.hpp"
-#include "engine/data/report.hpp"
 
+#include "engine/data/report.hpp"
 #include "engine/render/render.hpp"
 #include "game/mission/Timer.hpp"
 #include "game/state/state.hpp"
@@ -308,30 +308,6 @@ void ObjectiveHandler::set_fader_alpha(float alpha) {
     } else {
         fade_alpha_ = a;
     }
-}
-
-void AssociatedObject::declare(engine::RecordDeclaration<AssociatedObject>& record) {
-    record.field("DisableOnNext", &AssociatedObject::DisableOnNext)
-        .field("Prefab", &AssociatedObject::Prefab)
-        .field("AObject", &AssociatedObject::AObject)
-        .field("Instanced", &AssociatedObject::Instanced);
-}
-
-void Objective::declare(engine::RecordDeclaration<Objective>& record) {
-    record.field("type", &Objective::type)
-        .field("SwitchPlayer", &Objective::SwitchPlayer)
-        .field("PositionRef", &Objective::PositionRef)
-        .field("Use", &Objective::Use)
-        .field("AsociatedObjectsToEnable", &Objective::AsociatedObjectsToEnable)
-        .field("AsociatedObjectsToDisable", &Objective::AsociatedObjectsToDisable)
-        .field("AsociatedObjects", &Objective::AsociatedObjects);
-}
-
-void Level::declare(engine::RecordDeclaration<Level>& record) {
-    record.field("SwitchPlayer", &Level::SwitchPlayer)
-        .field("PositionRef", &Level::PositionRef)
-        .field("Name", &Level::Name)
-        .field("All", &Level::All);
 }
 
 void ObjectiveHandler::declare(engine::Declaration<ObjectiveHandler>& type) {

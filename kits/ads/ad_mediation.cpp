@@ -176,18 +176,4 @@ engine::Outcome<void> AdMediation::open(const std::string& link, const char* wha
     return io->links().open(link);
 }
 
-void AdWidget::on_late_frame() {
-    if (Kind != AdKind::banner || !Smart) return;
-    engine::SceneObject* strip = object().find_child("Banner");
-    engine::UiTransform* rect = strip ? strip->get<engine::UiTransform>() : nullptr;
-    if (rect) rect->extra_size.y = smart_banner_height(engine::screen_settings(world()));
-}
-
-void AdWidget::declare(engine::Declaration<AdWidget>& type) {
-    type.field("Kind", &AdWidget::Kind)
-        .field("Unit", &AdWidget::Unit)
-        .field("SceneIndex", &AdWidget::SceneIndex)
-        .field("Smart", &AdWidget::Smart);
-}
-
 }  // namespace ads
