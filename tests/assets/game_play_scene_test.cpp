@@ -653,6 +653,50 @@ TEST_F(GamePlayLevel, OnlyTheBomberWearsTheBombJacketAliveAndDead) {
     EXPECT_GE(bystanders, 5);
 }
 
+// A shot on level 3 that misses and strikes the town's walls sends the people on the boulevard
+// running at once (the couple's wife after her husband); the bomber walks on. A strike on the open
+// ground, far from them, alarms no one.
+TEST_F(GamePlayLevel, AMissIntoTheTownsWallsSendsTheBoulevardsPeopleRunning) {
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        bool alarmed;
+    };
+    const Case cases[] = {
+        {"a house on the boulevard", {-7, 3, 172}, {-7, 3, 182}, true},
+        {"the city hall's front", {-40, 4, 160}, {-50, 4, 160}, true},
+        {"the open ground south of the boulevard", {20, 60, 120}, {20, 59, 120}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(3);
+        ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+        frames(2);
+        engine::SceneObject* bullet_template = engine::find_template(world(), "Bullet");
+        ASSERT_NE(bullet_template, nullptr);
+        engine::SceneObject& shot = world().instantiate(*bullet_template, c.from, engine::look_rotation(c.to - c.from));
+        shot.get<bullettime::Bullet>()->set_enabled(true);
+        engine::Handle<engine::SceneObject> flying(&shot);
+        for (int i = 0; i < 120 && flying; ++i) frames(1);
+        ASSERT_FALSE(flying) << "the strike ends the flight";
+        world().time().set_time_scale(1.0);
+        frames(30);  // half a second: the companion follows 0.2 s after the one she keeps with
+        int people = 0;
+        for (const engine::SceneObject* person : named("Level3").children()) {
+            if (!person->get<Civilian_run_AI>() && !person->get<Women_run>()) continue;
+            ++people;
+            const auto* move = person->get<Nav_Move>();
+            ASSERT_NE(move, nullptr) << person->name();
+            EXPECT_EQ(move->enabled(), c.alarmed) << person->name();
+        }
+        EXPECT_GE(people, 7);
+        const engine::SceneObject* bomber = scene().find("SuicideBomber");
+        ASSERT_NE(bomber, nullptr);
+        EXPECT_TRUE(bomber->get<paths::PathMover>()->moving());
+        EXPECT_FALSE(GlobalScripts::timeOver);
+    }
+}
+
 TEST_F(GamePlayLevel, TheGroundIsDrawnFromItsCollidersGridAndEveryMaterialHasALook) {
     load(12);  // the level with the most dressing laid on the ground
     const engine::SceneObject& terrain = named("Terrain");

@@ -158,20 +158,37 @@ CROWD = (
 )
 
 
-def lookouts(ids):
+def lookouts(ids, protos):
     """The bomber's two lookouts on the office roof: soldiers who stand their watch (no wandering
-    on a roof), each fall counted toward the move onto the roof."""
-    protos = g.obj(ids, "Level3Prototypes", active=False)
+    on a roof), each fall counted toward the move onto the roof (their dead body's prototype goes
+    into `protos`)."""
     roof_taken = s.tally(ids, "OfficeRoofTaken", len(LOOKOUTS_AT), d.on_tracker("Progressed"))
     dead = s.counted_death(ids, "LookoutDead", roof_taken)
-    protos["children"] = [dead]
+    protos["children"].append(dead)
     out = []
     for n, (x, z) in enumerate(LOOKOUTS_AT):
         o = s.soldier(ids, f"Lookout{n}", (x, z), (x, BOULEVARD_Z), dead)
         o["pose"]["position"][1] = ROOF[1]
         o["components"] = [c for c in o["components"] if c["type"] != "Enemy"]
         out.append(o)
-    return [protos, roof_taken], out
+    return roof_taken, out
+
+
+def street_alarm(ids, bystanders):
+    """What a bullet striking the town's walls leaves: the dust of the strike, and the people on
+    the boulevard, who heard it hit, running (a prototype: each strike copies it)."""
+    return g.obj(ids, "StreetAlarm", components=[
+        g.comp("ParticleSystem", duration=0.3, loop=False, particle_lifetime=1.5, play_on_enable=True),
+        g.comp("ActivationEvent", activated=[g.binding(p, "Civilian_run_AI", "Running") for p in bystanders])])
+
+
+def sound_the_alarm(tree, alarm):
+    """Every wall in `tree` leaves `alarm` where a bullet strikes it."""
+    for c in tree.get("components", []):
+        if c["type"] == "Hit_Normal":
+            c["fields"]["DecayFX"] = g.ref(alarm)
+    for child in tree.get("children", []):
+        sound_the_alarm(child, alarm)
 
 
 def build(ids):
@@ -195,9 +212,17 @@ def build(ids):
     # A couple by the news stand: she runs when her husband does.
     wife, wife_goal = d.companion(ids, "PasserWife", "Woman", (0.0, PAVEMENT_SOUTH), (-1.0, PAVEMENT_SOUTH - 0.3),
                                   (32.0, 112.0), people[2])
-    counting, watch = lookouts(ids)
+    protos = g.obj(ids, "Level3Prototypes", active=False)
+    protos["children"] = []
+    roof_taken, watch = lookouts(ids, protos)
     roof_post = g.obj(ids, "OfficeRoofPost", position=ROOF)
-    m.add(paving, *office_block(ids), *counting, *watch, roof_post, *city_hall(ids), *street_front(ids),
+    # A missed shot that strikes the houses or the city hall sends the people running; he walks on.
+    alarm = street_alarm(ids, people[0::2])
+    protos["children"].append(alarm)
+    town = city_hall(ids) + street_front(ids)
+    for wall in town:
+        sound_the_alarm(wall, alarm)
+    m.add(paving, *office_block(ids), protos, roof_taken, *watch, roof_post, *town,
           *corners, bomber, boulevard, *people, wife, wife_goal)
     m.objectives = [
         d.kill_objective(watch),
