@@ -350,15 +350,35 @@ bool Bot::in_sight(engine::World& world, Vec3 eye, const engine::BoxCollider& zo
     return hit && hit->collider == &zone;
 }
 
-bool Bot::clear_ahead(engine::World& world, Vec3 eye, Vec3 point, float short_of) const {
+bool Bot::line_clear(engine::World& world, Vec3 eye, Vec3 point, const engine::SceneObject& target) const {
     auto* physics = world.find_service<engine::Physics>();
     if (!physics) return true;
-    const float reach = engine::distance(eye, point) - short_of;
-    if (reach <= 0.0f) return true;
-    return !physics->raycast(eye, point - eye,
+    // All the way to the point: a bystander a step in front of where the target is going is
+    // struck first. The target's own zones on the way are what the shot is for.
+    const std::vector<engine::RaycastHit> hits =
+        physics->raycast_all(eye, point - eye,
                              {.layers = static_cast<uint32_t>(game::camRAy::ignoreWalkThru),
                               .triggers = engine::QueryTriggers::ignore,
-                              .max_distance = reach});
+                              .max_distance = engine::distance(eye, point)});
+    return std::all_of(hits.begin(), hits.end(), [&](const engine::RaycastHit& hit) {
+        const engine::SceneObject& struck = hit.object();
+        return &struck == &target || struck.is_descendant_of(target);
+    });
+}
+
+bool Bot::clear_ahead(engine::World& world, Vec3 eye, Vec3 forward, Vec3 aim,
+                      const engine::SceneObject& target) const {
+    // Where the bullet goes (the view's own line), and a ring around the aim point: the view is
+    // only within a tolerance of it, and a head beside the line is struck by the slightest error.
+    const Vec3 along = aim - eye;
+    const float reach = glm::length(along);
+    if (!(reach > 0.0f)) return true;
+    if (!line_clear(world, eye, eye + glm::normalize(forward) * reach, target)) return false;
+    const Vec3 side = glm::normalize(glm::cross(along, Vec3{0, 1, 0})) * kLeadMargin;
+    const Vec3 up = glm::normalize(glm::cross(side, along)) * kLeadMargin;
+    for (const Vec3 offset : {Vec3{0, 0, 0}, side, -side, up, -up})
+        if (!line_clear(world, eye, aim + offset, target)) return false;
+    return true;
 }
 
 void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
@@ -426,7 +446,7 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     bool ready = error <= tolerance && chambered && in_sight(world, eye, *zone);
     if (moving) {
         // Nothing may stand between the rifle and where the target is going.
-        ready = ready && clear_ahead(world, eye, aim, kLeadClearance);
+        ready = ready && clear_ahead(world, eye, forward, aim, *target);
     } else {
         const engine::UiImage* mark = gun.simpleAim.get();
         const bool green = mark && mark->color == kGreen;

@@ -45,8 +45,9 @@ public:
     /// Game seconds from the press of "Fire1" to the bullet's flight, for the lead on a moving
     /// target (about a frame: the press is read in the next one).
     static constexpr double kShotDelay = 0.02;
-    /// Metres short of a moving target's lead point that the aim ray must be clear.
-    static constexpr float kLeadClearance = 1.5f;
+    /// Metres around a moving target's lead point that the line of fire keeps clear of all but
+    /// the target.
+    static constexpr float kLeadMargin = 0.15f;
 
 private:
     void release_all();
@@ -71,8 +72,13 @@ private:
                      double pitch_rate = 0.0);
     /// The zone is the first thing the aim ray would meet.
     bool in_sight(engine::World& world, engine::Vec3 eye, const engine::BoxCollider& zone) const;
-    /// Nothing solid on the line to `point` short of its last `short_of` metres.
-    bool clear_ahead(engine::World& world, engine::Vec3 eye, engine::Vec3 point, float short_of) const;
+    /// Nothing solid but `target` itself on the line to `point`.
+    bool line_clear(engine::World& world, engine::Vec3 eye, engine::Vec3 point,
+                    const engine::SceneObject& target) const;
+    /// Nothing but `target` on the line the view looks along (`forward`) nor near the line to
+    /// the lead point `aim`, up to its range.
+    bool clear_ahead(engine::World& world, engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 aim,
+                     const engine::SceneObject& target) const;
 
     engine::ProgrammaticInput& controls_;
     engine::Random random_;
