@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -201,6 +203,77 @@ TEST_F(Colliders, HeightFieldSamplesSitWhereTheGridSays) {
         EXPECT_NEAR(hit->point.y, c.height, 0.02f) << c.above.x << "," << c.above.z;
     }
     EXPECT_EQ(first_hit({9, 50, 20}, axis::down), "");  // outside the grid
+}
+
+/// Ground whose height depends on x alone, piecewise linear between columns `spacing` metres
+/// apart from x = `x0`, over z from 0 to `depth`: every cell is flat across z, so it is the same
+/// ground whichever way the cells are split into triangles.
+struct Ridges {
+    std::vector<float> columns;
+    float x0 = 0, spacing = 1, depth = 1;
+
+    /// Metres along the unit `dir` to where a ray from `from` (not under the ground) first
+    /// meets the ground, found by small steps.
+    std::optional<float> first_hit(Vec3 from, Vec3 dir, float max_distance) const {
+        constexpr float kStep = 0.001f;
+        const float x1 = x0 + spacing * float(columns.size() - 1);
+        for (float d = 0; d <= max_distance; d += kStep) {
+            const Vec3 p = from + dir * d;
+            if (p.x < x0 || p.x > x1 || p.z < 0 || p.z > depth) continue;
+            const float at = (p.x - x0) / spacing;
+            const auto i = std::size_t(std::min(at, float(columns.size() - 2)));
+            const float t = at - float(i);
+            if (p.y <= columns[i] * (1 - t) + columns[i + 1] * t) return d;
+        }
+        return std::nullopt;
+    }
+    std::vector<float> heights(int rows) const {
+        std::vector<float> out;
+        for (int r = 0; r < rows; ++r) out.insert(out.end(), columns.begin(), columns.end());
+        return out;
+    }
+};
+
+TEST_F(Colliders, LongRaysOverAHeightFieldMeetTheFirstRiseTheyReach) {
+    // 90 x 20 samples, 2 m apart: several blocks of cells along x. Ridges of every height, one
+    // tall spire far out, and a deep trench before it.
+    constexpr int kColumns = 90, kRows = 20;
+    Ridges ground{.columns = std::vector<float>(kColumns), .x0 = -20, .spacing = 2, .depth = 2.0f * (kRows - 1)};
+    for (int i = 0; i < kColumns; ++i) ground.columns[i] = 3.0f * std::sin(float(i) * 0.7f) + float(i % 7) * 0.5f;
+    ground.columns[70] = 40;
+    ground.columns[60] = ground.columns[61] = -25;
+    const Vec2 size{ground.spacing * (kColumns - 1), ground.depth};
+    SceneObject& land = object_at("land", {ground.x0, 0, 0});
+    auto& field = land.add<HeightFieldCollider>();
+    field.set_heights(kColumns, kRows, ground.heights(kRows), size);
+    struct Case {
+        Vec3 from, toward;
+    };
+    const Case cases[] = {
+        {{-30, 20, 10}, {1, -0.05f, 0}},     // grazing down across most of the field
+        {{-30, 6.5f, 10}, {1, 0, 0.02f}},     // level, just over the lower ridges
+        {{-30, 39, 5}, {1, 0, 0.1f}},         // over everything but the spire
+        {{-30, 41, 5}, {1, 0, 0}},            // over the spire too: nothing
+        {{200, 60, 19}, {-1, -0.3f, 0}},      // from beyond the far end, down onto the spire
+        {{101, -10, 50}, {0, 0.01f, -1}},     // along the trench, below the ground either side
+        {{-21, 30, 2}, {1, -0.12f, 0.05f}},   // down into the trench's side
+        {{140, 30, 10}, {-1, -0.2f, 0}},      // down onto the spire's far face
+        {{50, 100, 10}, {0, -1, 0}},          // straight down
+    };
+    auto check = [&](const Case& c) {
+        const Vec3 dir = glm::normalize(c.toward);
+        const std::optional<float> expected = ground.first_hit(c.from, dir, 400);
+        const std::optional<RaycastHit> hit = physics.raycast(c.from, dir, {.max_distance = 400});
+        ASSERT_EQ(hit.has_value(), expected.has_value()) << c.from.x << "," << c.from.y << "," << c.from.z;
+        if (expected) {
+            EXPECT_NEAR(hit->distance, *expected, 0.01f) << c.from.x << "," << c.from.y << "," << c.from.z;
+        }
+    };
+    for (const Case& c : cases) check(c);
+    // New heights replace the old bounds: without the spire the level ray goes on to the end.
+    ground.columns[70] = 0;
+    field.set_heights(kColumns, kRows, ground.heights(kRows), size);
+    for (const Case& c : {cases[2], cases[7], Case{{140, 8, 10}, {-1, 0, 0}}}) check(c);
 }
 
 TEST_F(Colliders, RefusedShapeDataKeepsTheColliderOut) {
