@@ -262,24 +262,65 @@ def gait_periods(a):
     return 1.1 * k, 0.5 * k
 
 
+# The grazers' neck and head lowered to the grass: the neck's pitch and the head's, in degrees,
+# and how far the neck's base sinks, as a share of the body's height.
+GRAZE = {"Deer": (115.0, 45.0, 0.25), "RedDeer": (115.0, 45.0, 0.25), "Hippo": (75.0, 30.0, 0.3)}
+# Seconds of a grazing idle: up and looking about, the neck going down, grazing, coming up.
+GRAZE_UP, GRAZE_LOWER, GRAZE_DOWN = 3.5, 1.0, 5.0
+
+
+def look_about(start, length):
+    """Keys of the head's looks turning about, from `start` over `length` seconds."""
+    keys = ((0.0, (20, 0, 0)), (0.15, (20, 14, 0)), (0.4, (22, 14, 0)), (0.57, (28, -10, 0)),
+            (0.82, (27, -12, 0)), (1.0, (20, 0, 0)))
+    return [(start + at * length, rot) for at, rot in keys]
+
+
+def graze_clip(name, a):
+    """An idle of grazing bouts: the head looks about, the neck lowers the head to the grass,
+    it crops there, and it comes back up. The zones move only while the neck goes down or up, and
+    hold still for seconds at a time up and down, so a rifle can settle on them."""
+    neck_down, head_down, sink = GRAZE[name]
+    pitch = neck_pitch(name)
+    base_y, base_z = neck_base(name, a)
+    low_y = a["height"] * (DEFAULT_NECK_BASE[0] - sink)
+    down_at = GRAZE_UP + GRAZE_LOWER
+    up_at = down_at + GRAZE_DOWN
+    length = up_at + GRAZE_LOWER + GRAZE_UP / 2
+    up, low = (pitch, 0, 0), (neck_down, 0, 0)
+    times = (0.0, GRAZE_UP, down_at, up_at, up_at + GRAZE_LOWER, length)
+    neck = track("Spine/Neck", rotations=list(zip(times, (up, up, low, low, up, up))),
+                 positions=list(zip(times, [(0, y, base_z) for y in (base_y, base_y, low_y, low_y, base_y, base_y)])))
+    head = track("Spine/Neck/Head", rotations=list(zip(times, [(h, 0, 0) for h in (0, 0, head_down, head_down, 0, 0)])))
+    # Cropping: the muzzle nods while down (its looks only: the zones stay put).
+    crop = [(down_at + k * 0.5, (20 + 8 * (k % 2), 0, 0)) for k in range(int(GRAZE_DOWN / 0.5) + 1)]
+    looks = look_about(0.0, GRAZE_UP) + crop + [(up_at + GRAZE_LOWER, (20, 0, 0)), (length, (20, 0, 0))]
+    return clip("Idle", length, [neck, head, track("Spine/Neck/Head/HeadLook", rotations=looks)])
+
+
 def animal_clips(name, a):
-    """Idle (the head looks about, the ears with it), a walk (diagonal legs together) and a run
-    (front and back pairs bounding), keyed on the bones `parts` builds. The idle moves only the
-    head's looks, so the zones of a standing animal hold still for the rifle."""
+    """Idle (a grazer's bouts of grazing, the others' head looking about, the ears with it), a
+    walk (diagonal legs together) and a run (front and back pairs bounding), keyed on the bones
+    `parts` builds. The others' idle moves only the head's looks, so their zones hold still."""
     walk, run = gait_periods(a)
     pitch = neck_pitch(name)
     neck = "Spine/Neck"
     look = "Spine/Neck/Head/HeadLook"
-    idle = clip("Idle", 6.0, [track(look, rotations=[
-        (0.0, (20, 0, 0)), (0.9, (20, 14, 0)), (2.4, (22, 14, 0)), (3.4, (28, -10, 0)),
-        (4.9, (27, -12, 0)), (6.0, (20, 0, 0))])])
+    if name in GRAZE:
+        idle = graze_clip(name, a)
+    else:
+        idle = clip("Idle", 6.0, [track(look, rotations=look_about(0.0, 6.0))])
     walk_legs = {"FL": 0.0, "BR": 0.0, "FR": 0.5, "BL": 0.5}
     run_legs = {"FL": 0.0, "FR": 0.08, "BL": 0.5, "BR": 0.58}
+    # On the move the neck stands on its base and the head faces ahead, however the idle left them.
+    base_y, base_z = neck_base(name, a)
+    carried = [track(neck, positions=[(0.0, (0, base_y, base_z))]), track(neck + "/Head", rotations=[(0.0, (0, 0, 0))])] \
+        if name in GRAZE else []
     walking = [swing("Spine/Leg" + side, walk, (0, 0, 0), (22, 0, 0), phase) for side, phase in walk_legs.items()]
     walking.append(swing(neck, walk, (pitch, 0, 0), (3, 0, 0), harmonic=2))
     running = [swing("Spine/Leg" + side, run, (0, 0, 0), (38, 0, 0), phase) for side, phase in run_legs.items()]
     running.append(swing(neck, run, (pitch, 0, 0), (6, 0, 0)))
-    return [idle, clip("Walk", walk, walking), clip("Run", run, running)]
+    return [idle, clip("Walk", walk, walking + carried), clip("Run", run, running + carried)]
 
 
 def animal_rules(a):

@@ -456,6 +456,58 @@ TEST_P(GamePlayLevel, AShotStrikesOneZoneWhichDecidesItsDamageDeadBodyScoreAndCo
     }
 }
 
+/// An animal of the hunts and whether it grazes when it stands.
+struct Idle {
+    const char* animal;
+    bool grazes;
+};
+
+// Standing, a grazer lowers its head to the grass and raises it again in bouts; its head zone
+// moves only while it goes down or up and holds still for seconds at a time at the top and at
+// the bottom, so a rifle can settle on it. The others only look about: their zones never move.
+TEST_F(GamePlayLevel, AStandingGrazerLowersItsHeadInBoutsAndHoldsItStillUpAndDown) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));  // the clock runs from here
+    const Idle cases[] = {{"Deer", true}, {"RedDeer", true}, {"Hippo", true},
+                          {"Elephant", false}, {"Lion", false}, {"Tiger", false}};
+    for (const Idle& c : cases) {
+        SCOPED_TRACE(c.animal);
+        engine::SceneObject* prefab = engine::find_template(world(), c.animal);
+        ASSERT_NE(prefab, nullptr);
+        engine::SceneObject& body = world().instantiate(*prefab, Vec3{0, 60, 0}, engine::euler(0, 0, 0));
+        body.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        body.get<engine::NavAgent>()->set_enabled(false);
+        const engine::SceneObject* head = body.find_descendant("HeadZone");
+        ASSERT_NE(head, nullptr);
+        // The head zone's height over 13 s, and the longest still stretches at its top and bottom.
+        std::vector<float> heights;
+        for (int i = 0; i < 13 * 60; ++i) {
+            frames(1);
+            heights.push_back(head->transform().position().y - body.transform().position().y);
+        }
+        const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+        const float drop = *high - *low;
+        const auto longest_still_near = [&](float level) {
+            int longest = 0, run = 0;
+            for (std::size_t i = 1; i < heights.size(); ++i) {
+                const bool still = std::abs(heights[i] - heights[i - 1]) < 1e-4f && std::abs(heights[i] - level) < 0.02f;
+                run = still ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            return double(longest) * kFrame;
+        };
+        if (c.grazes) {
+            EXPECT_GT(drop, 0.35f) << "the head goes down to graze";
+            EXPECT_GE(longest_still_near(*high), 3.0) << "held still up";
+            EXPECT_GE(longest_still_near(*low), 3.0) << "held still down";
+        } else {
+            EXPECT_LT(drop, 1e-3f) << "its zones hold still";
+        }
+        world().destroy(body);
+        frames(1);
+    }
+}
+
 // A shot into the valley's ground, a boulder or a tree raises its impact effect and sound where
 // it lands and ends there; the aim mark takes scenery for no target.
 TEST_F(GamePlayLevel, AShotIntoTheGroundARockOrATreeShowsAndSoundsWhereItLands) {
