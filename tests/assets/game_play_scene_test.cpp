@@ -456,6 +456,52 @@ TEST_P(GamePlayLevel, AShotStrikesOneZoneWhichDecidesItsDamageDeadBodyScoreAndCo
     }
 }
 
+/// A mission figure and the zones a shot at it may strike.
+struct FigureZones {
+    const char* figure;
+    std::vector<const char*> zones;
+};
+
+// Each zone of a soldier or the guard dog is the first thing a shot at it meets (its figure's
+// other parts and the dog's bite stop no bullet), and a strike there costs the health its level
+// gives it.
+TEST_F(GamePlayLevel, AShotAtEachZoneOfASoldierOrTheGuardDogCostsItHealth) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    frames(1);
+    engine::SceneObject* bullet_template = engine::find_template(world(), "Bullet");
+    ASSERT_NE(bullet_template, nullptr);
+    const FigureZones cases[] = {{"Soldier", {"HeadZone", "TorsoZone", "LegsZone"}},
+                                 {"GuardDog", {"HeadZone", "NeckZone", "BodyZone"}}};
+    float across = 0.0f;
+    for (const FigureZones& c : cases) {
+        for (const char* zone_name : c.zones) {
+            SCOPED_TRACE(std::string(c.figure) + " " + zone_name);
+            engine::SceneObject* prefab = engine::find_template(world(), c.figure);
+            ASSERT_NE(prefab, nullptr);
+            const Vec3 at{across += 10.0f, 80.0f, 0.0f};
+            engine::SceneObject& body = world().instantiate(*prefab, at, engine::euler(0, 90, 0));
+            auto& health = body.add<DamageCharacter>();
+            health.TotalHealth = 1000.0f;
+            frames(1);
+            const engine::SceneObject* zone = body.find_descendant(zone_name);
+            ASSERT_NE(zone, nullptr);
+            const Vec3 target = zone->transform().position();
+            const Vec3 start = target + Vec3{0, 0, -4};
+            const auto first = physics().raycast(start, target - start);
+            ASSERT_TRUE(first.has_value());
+            EXPECT_EQ(&first->object(), zone) << "met first: " << first->object().name();
+            engine::SceneObject& shot = world().instantiate(*bullet_template, start, engine::look_rotation(target - start));
+            shot.get<bullettime::Bullet>()->set_enabled(true);
+            engine::Handle<engine::SceneObject> flying(&shot);
+            for (int i = 0; i < 120 && flying; ++i) frames(1);
+            EXPECT_LT(health.currentHealth, 1000.0f) << "the strike cost health";
+            world().destroy(body);
+            frames(1);
+        }
+    }
+}
+
 /// An animal of the hunts and whether it grazes when it stands.
 struct Idle {
     const char* animal;
