@@ -61,11 +61,13 @@ void Input::deliver(World& world) {
 }
 
 void Input::stand_in(std::string button, std::string control) {
-    stand_ins_.push_back({.button = std::move(button), .key = Key::escape, .control = std::move(control), .found = {}});
+    stand_ins_.push_back({.button = std::move(button), .key = Key::escape, .control = std::move(control),
+                          .found = {}, .found_control = {}});
 }
 
 void Input::stand_in(Key key, std::string control) {
-    stand_ins_.push_back({.button = {}, .key = key, .control = std::move(control), .found = {}});
+    stand_ins_.push_back({.button = {}, .key = key, .control = std::move(control), .found = {},
+                          .found_control = {}});
 }
 
 void Input::hold_back_stand_ins(World& world) {
@@ -74,7 +76,11 @@ void Input::hold_back_stand_ins(World& world) {
         if (!s.found) s.found = world.scene().find(s.control, true);
         const SceneObject* object = s.found.get();
         if (!object) continue;
-        const Control* control = object->get<Control>();
+        const Control* control = s.found_control.get();
+        if (!control || control->is_destroyed() || &control->object() != object) {
+            s.found_control = object->get<Control>();
+            control = s.found_control.get();
+        }
         if (control && ui_takes_input(*control)) continue;
         if (s.button.empty()) {
             frame_.held_keys.reset(std::size_t(s.key));

@@ -86,6 +86,7 @@ private:
         Key key = Key::escape;
         std::string control;
         Handle<SceneObject> found;  // the control's object, once found
+        Handle<Control> found_control;  // its control, once found: a lookup costs a cast per component
     };
     std::vector<StandIn> stand_ins_;
 };

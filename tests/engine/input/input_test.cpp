@@ -189,6 +189,27 @@ TEST_F(InputTest, AButtonOrKeyStandingForAControlActsOnlyWhileTheControlTakesInp
     }
 }
 
+TEST_F(InputTest, AStandInReadsTheControlItsObjectHasNow) {
+    SceneObject& hud = make_canvas("HUD");
+    SceneObject& place = make_button("FireButton", hud, {1100, 100, 150, 150}).object();
+    in.stand_in("Fire1", "FireButton");
+    auto fire_held_through = [&] {
+        controls.hold("Fire1");
+        world.step(kFrame);
+        return in.button("Fire1");
+    };
+    ASSERT_TRUE(fire_held_through());
+    // Its button replaced by one that takes no input, then by none at all, then by a usable one.
+    world.destroy(*place.get<Button>());
+    world.step(kFrame);
+    place.add<Button>().set_interactable(false);
+    EXPECT_FALSE(fire_held_through());
+    world.destroy(*place.get<Button>());
+    EXPECT_FALSE(fire_held_through());
+    place.add<Button>();
+    EXPECT_TRUE(fire_held_through());
+}
+
 TEST_F(InputTest, AClickMayReachEveryPresentationSubsystem) {
     SceneObject& hud = make_canvas("HUD");
     Button& sound = make_button("SoundSwitch", hud, {0, 0, 100, 100});
