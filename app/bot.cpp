@@ -337,6 +337,15 @@ bool Bot::scope_ready(engine::World& world, game::Gun& gun, float distance) {
     return now - breath_held_since_ >= kBreathSettle;
 }
 
+const engine::BoxCollider* Bot::target_zone(const engine::SceneObject& target, bool roomiest) {
+    const engine::BoxCollider* kept = kept_zone_.zone.get();
+    if (kept && !kept->is_destroyed() && kept_zone_.body.get() == &target && kept_zone_.roomiest == roomiest)
+        return kept;
+    const engine::BoxCollider* zone = aim_zone(target, roomiest);
+    kept_zone_ = {.body = &target, .roomiest = roomiest, .zone = zone};
+    return zone;
+}
+
 bool Bot::in_sight(engine::World& world, Vec3 eye, const engine::BoxCollider& zone) const {
     // Nothing in front of it along the aim ray, not even the animal's own body.
     auto* physics = world.find_service<engine::Physics>();
@@ -397,7 +406,7 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     }
     engine::SceneObject* target = target_.get();
     const bool moving = target && keeps_moving(*target);
-    const engine::BoxCollider* zone = target ? aim_zone(*target, moving) : nullptr;
+    const engine::BoxCollider* zone = target ? target_zone(*target, moving) : nullptr;
     if (!zone) {
         release_all();
         return;

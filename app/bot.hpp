@@ -70,6 +70,9 @@ private:
     /// the point itself moves.
     void turn_toward(engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 point, double yaw_rate = 0.0,
                      double pitch_rate = 0.0);
+    /// The zone aimed at on `target` (see `aim_zone`), kept from the last frame while the target
+    /// and the kind of aim are the same: the walk over the target's parts is made once.
+    const engine::BoxCollider* target_zone(const engine::SceneObject& target, bool roomiest);
     /// The zone is the first thing the aim ray would meet.
     bool in_sight(engine::World& world, engine::Vec3 eye, const engine::BoxCollider& zone) const;
     /// Nothing solid but `target` itself on the line to `point`.
@@ -93,6 +96,11 @@ private:
     engine::Handle<game::GamePlay_UI_Handler> infrared_tapped_in_;
 
     engine::Handle<engine::SceneObject> target_;
+    struct KeptZone {
+        engine::Handle<const engine::SceneObject> body;
+        bool roomiest = false;
+        engine::Handle<const engine::BoxCollider> zone;
+    } kept_zone_;
     engine::Vec3 last_aim_point_{0, 0, 0};
     double last_aim_time_ = -1.0;
     float target_speed_ = 0.0f;
