@@ -1,5 +1,6 @@
 #include "app/trace.hpp"
 
+#include "engine/anim/anim.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/behaviour/behaviour.hpp"
@@ -95,6 +96,7 @@ void Trace::observe(engine::World& world) {
     watch_infrared(world);
     watch_objectives(world);
     watch_runs(world);
+    watch_scripts(world);
     watch_time_scale(world);
 }
 
@@ -177,6 +179,8 @@ void Trace::begin_scene(engine::World& world, game::GamePlay_UI_Handler& hud) {
     runners_.clear();
     characters_.clear();
     civilian_hit_ = false;
+    scripts_.clear();
+    swaps_.clear();
     bullet_ = {};
     shots_ = 0;
     shot_hit_ = false;
@@ -237,7 +241,66 @@ bool Trace::announce_level(engine::World& world, game::GamePlay_UI_Handler& hud)
     runners_.clear();
     for (game::Nav_Move* move : world.scene().find_components<game::Nav_Move>())
         runners_.push_back({.move = move, .running = move->enabled()});
+    collect_scripts(world);
     return true;
+}
+
+void Trace::collect_scripts(engine::World& world) {
+    // Placed with the level (switched off ones too): a trigger's targets are known from the start.
+    scripts_.clear();
+    for (game::triggerscript* t : world.scene().find_components<game::triggerscript>(true)) {
+        Script script{.trigger = t, .name = t->object().name(), .shown = t->object().active_self(), .animations = {}, .hanging = {}};
+        for (const auto* of : {&t->downPlank, &t->upPlank})
+            if (const engine::SceneObject* plank = of->get())
+                if (engine::Animator* a = plank->get_in_parent<engine::Animator>())
+                    script.animations.push_back({.animator = a, .on = a->enabled()});
+        if (script.name.find("bridge_stick-triiger") != std::string::npos)
+            if (engine::Rigidbody* piece = t->object().get_in_parent<engine::Rigidbody>(); piece && piece->is_kinematic())
+                script.hanging = piece;
+        scripts_.push_back(std::move(script));
+    }
+    swaps_.clear();
+    for (game::ChangeAi* c : world.scene().find_components<game::ChangeAi>(true)) {
+        const engine::SceneObject* aggressive = c->AggrasiveModel.get();
+        swaps_.push_back({.animal = c, .name = c->object().name(), .aggressive = aggressive ? aggressive->name() : ""});
+    }
+}
+
+void Trace::watch_scripts(engine::World& world) {
+    for (Script& s : scripts_) {
+        const game::triggerscript* t = s.trigger.get();
+        if (!t || t->is_destroyed()) continue;
+        // A spent trigger switches itself off: a collected coin, a passed checkpoint.
+        const bool shown = t->object().active_self();
+        if (s.shown && !shown) {
+            if (s.name.find("default") != std::string::npos) write(world, "coin collected at " + s.name);
+            else if (s.name.find("Circle") != std::string::npos) write(world, "checkpoint " + s.name + " passed");
+            else write(world, "trigger " + s.name + " spent");
+        }
+        s.shown = shown;
+        const auto lit = std::count_if(t->fireOpeners.begin(), t->fireOpeners.end(), [](const auto& fire) {
+            return fire && fire->active_in_hierarchy();
+        });
+        if (lit > s.fires_lit) write(world, engine::log::str(s.name, " lights ", lit, lit == 1 ? " fire" : " fires"));
+        s.fires_lit = int(lit);
+        for (ScriptedAnimation& a : s.animations) {
+            const engine::Animator* animator = a.animator.get();
+            const bool on = animator && animator->enabled();
+            if (on && !a.on) write(world, animator->object().name() + " starts moving");
+            a.on = on;
+        }
+        if (const engine::Rigidbody* piece = s.hanging.get(); piece && !piece->is_kinematic()) {
+            write(world, piece->object().name() + " falls");
+            s.hanging = {};
+        }
+    }
+    // The calm animal is destroyed in the frame its aggressive copy takes its place.
+    std::erase_if(swaps_, [&](const Swap& s) {
+        const game::ChangeAi* c = s.animal.get();
+        if (c && !c->is_destroyed() && !c->object().is_destroyed()) return false;
+        write(world, s.name + " turns on the player" + (s.aggressive.empty() ? "" : " (" + s.aggressive + ")"));
+        return true;
+    });
 }
 
 void Trace::watch_runs(engine::World& world) {

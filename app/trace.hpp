@@ -18,7 +18,14 @@ class DamageManager;
 class GamePlay_UI_Handler;
 class Nav_Move;
 class ScoreManager;
+class ChangeAi;
+class triggerscript;
 }  // namespace game
+
+namespace engine {
+class Animator;
+class Rigidbody;
+}  // namespace engine
 
 namespace app {
 
@@ -67,6 +74,27 @@ private:
         const char* name;
         bool shown = false;
     };
+    /// An animation a scripted trigger switches on (a gate plank's), as last seen.
+    struct ScriptedAnimation {
+        engine::Handle<engine::Animator> animator;
+        bool on = false;
+    };
+    /// A scripted trigger of the level and what it sets going, as last seen.
+    struct Script {
+        engine::Handle<game::triggerscript> trigger;
+        std::string name;
+        bool shown = false;
+        int fires_lit = 0;
+        std::vector<ScriptedAnimation> animations;
+        /// The loose piece a bridge trigger lets fall, while it still hangs.
+        engine::Handle<engine::Rigidbody> hanging;
+    };
+    /// A calm animal that turns on the player, and what it turns into.
+    struct Swap {
+        engine::Handle<game::ChangeAi> animal;
+        std::string name;
+        std::string aggressive;
+    };
 
     void write(const engine::World& world, const std::string& text);
     /// "scene <name> loaded" for each scene but the gameplay one's (which says so itself).
@@ -88,6 +116,10 @@ private:
     /// "<name> runs" when a person of the level breaks into a run (a civilian, a companion or a
     /// fleeing target).
     void watch_runs(engine::World& world);
+    /// The level's scripted steps: a coin collected, a checkpoint passed, fires lit, a plank
+    /// set moving, a loose piece falling, an animal turning on the player.
+    void watch_scripts(engine::World& world);
+    void collect_scripts(engine::World& world);
     /// Zone tags of this frame's strikes on `body`, from the hit sounds at the strike points.
     std::string zones_struck(const Body& body) const;
     void collect_strike_points(engine::World& world);
@@ -111,6 +143,8 @@ private:
     std::vector<Runner> runners_;
     std::vector<Character> characters_;
     bool civilian_hit_ = false;
+    std::vector<Script> scripts_;
+    std::vector<Swap> swaps_;
 
     engine::Handle<engine::SceneObject> bullet_;
     int shots_ = 0;
