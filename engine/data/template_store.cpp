@@ -3,8 +3,10 @@
 #include "engine/data/scene_builder.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -126,6 +128,36 @@ private:
     std::set<std::string> oversized_;
 };
 
+/// Reads and parses `files` on a few threads at once (a file's parse needs nothing of another's,
+/// and reading the templates is a large part of a start), with their documents and problems in
+/// file order as one thread would give them.
+Documents read_template_files(const std::vector<std::filesystem::path>& files, const LoadLimits& limits,
+                              Report& report) {
+    constexpr std::size_t kFilesPerReader = 8;
+    constexpr unsigned kMaxReaders = 4;
+    const TypeRegistry& types = TypeRegistry::current();  // workers have no engine context
+    Documents docs(files.size());
+    std::vector<Report> reports(files.size());
+    std::atomic<std::size_t> next{0};
+    auto read_some = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            if (auto text = read_data_file(files[i], limits, reports[i]))
+                docs[i] = parse_document(types, *text, files[i].string(), limits, reports[i],
+                                         ExpectedDocument::template_tree);
+        }
+    };
+    const std::size_t readers = std::clamp<std::size_t>(
+        files.size() / kFilesPerReader, 1, std::max(1u, std::min(kMaxReaders, std::thread::hardware_concurrency())));
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t n = 1; n < readers; ++n) helpers.emplace_back(read_some);
+        read_some();
+    }  // the helpers are joined here
+    for (const Report& r : reports) report.merge(r);
+    std::erase(docs, nullptr);
+    return docs;
+}
+
 }  // namespace
 
 void load_template_documents(World& world, const Documents& templates, Report& report,
@@ -180,11 +212,7 @@ Report load_templates(World& world, const std::filesystem::path& directory, cons
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    Documents docs;
-    for (const auto& file : files)
-        if (auto doc = read_document(file, limits, report, ExpectedDocument::template_tree))
-            docs.push_back(std::move(doc));
-    load_template_documents(world, docs, report, limits);
+    load_template_documents(world, read_template_files(files, limits, report), report, limits);
     return report;
 }
 

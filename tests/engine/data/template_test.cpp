@@ -1,3 +1,4 @@
+#include "temp_folder.hpp"
 #include "test_types.hpp"
 
 #include <gmock/gmock.h>
@@ -173,6 +174,44 @@ TEST_F(Templates, ATemplateWithoutANameIsNamedAfterItsFile) {
     ASSERT_TRUE(r.ok()) << joined(r);
     ASSERT_TRUE(find_template(world, "Crow"));
     EXPECT_TRUE(find_template(world, "Crow")->get<Target>());
+}
+
+TEST_F(Templates, AFolderOfManyFilesLoadsEveryGoodOneAndTellsTheBadOnesInFileOrder) {
+    // Enough files to be read on several threads. Every fifth is broken (cut short, or not an
+    // object); every third good one holds a copy of the template in the next file.
+    constexpr int kFiles = 60;
+    auto name_of = [](int i) { return std::string(i < 10 ? "T0" : "T") + std::to_string(i); };
+    auto broken = [](int i) { return i % 5 == 4; };
+    TempFolder folder;
+    std::vector<std::string> expected_bad;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string file = name_of(i) + ".json";
+        if (broken(i)) {
+            folder.write(file, i % 10 == 4 ? R"({"name": ")" + name_of(i) + R"(", )" : "[1, 2]");
+            expected_bad.push_back(file);
+            continue;
+        }
+        const bool holds_copy = i % 3 == 0 && i + 1 < kFiles && !broken(i + 1);
+        folder.write(file, R"({"name": ")" + name_of(i) + R"(", "components": [{"type": "Target", "fields": {"health": )" +
+                               std::to_string(i) + "}}]" +
+                               (holds_copy ? R"(, "children": [{"template": ")" + name_of(i + 1) + R"("}])" : "") +
+                               "}");
+    }
+    folder.write("notes.txt", "not a template");
+    const Report r = load_templates(world, folder.path());
+    std::vector<std::string> bad;
+    for (const Problem& p : r.problems()) bad.push_back(std::filesystem::path(p.file).filename().string());
+    EXPECT_EQ(bad, expected_bad) << joined(r);
+    for (int i = 0; i < kFiles; ++i) {
+        if (broken(i)) continue;
+        const SceneObject* t = find_template(world, name_of(i));
+        ASSERT_TRUE(t) << name_of(i);
+        EXPECT_FLOAT_EQ(t->get<Target>()->health, float(i)) << name_of(i);
+        if (i % 3 == 0 && !broken(i + 1) && i + 1 < kFiles) {
+            ASSERT_EQ(t->children().size(), 1u) << name_of(i);
+            EXPECT_FLOAT_EQ(t->children().front()->get<Target>()->health, float(i + 1)) << name_of(i);
+        }
+    }
 }
 
 }  // namespace
