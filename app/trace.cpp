@@ -487,11 +487,21 @@ void Trace::watch_characters(engine::World& world) {
 
 void Trace::watch_coins(engine::World& world) {
     const int32_t coins = game::Prefs::get_int(game::keys::Coins);
-    if (coins_known_ && coins != coins_)
-        write(world, engine::log::str("coins ", coins > coins_ ? "+" : "", int64_t{coins} - coins_,
-                                      " (now ", coins, ")"));
+    const int64_t own = game::Prefs::own_changes(game::keys::Coins);
+    if (coins_known_ && coins != coins_) {
+        // Another program sharing the data folder (a second game, a test) may write the same
+        // store: its rewards are not this run's.
+        const int64_t ours = own - own_coins_;
+        const int64_t theirs = (int64_t{coins} - coins_) - ours;
+        const auto signed_text = [](int64_t n) { return engine::log::str(n > 0 ? "+" : "", n); };
+        if (ours != 0) write(world, engine::log::str("coins ", signed_text(ours), " (now ", coins, ")"));
+        if (theirs != 0)
+            write(world, engine::log::str("coins ", signed_text(theirs), " by another program sharing the data folder (now ",
+                                          coins, ")"));
+    }
     coins_known_ = true;
     coins_ = coins;
+    own_coins_ = own;
 }
 
 void Trace::finish(engine::World& world) {

@@ -108,6 +108,8 @@ private:
     void watch_bodies(engine::World& world);
     /// Wounds and falls of the bodies with health: soldiers, props, the player.
     void watch_characters(engine::World& world);
+    /// The stored coins' changes: this run's own rewards and purchases, and apart from them
+    /// another program's writes to a shared store.
     void watch_coins(engine::World& world);
     void watch_infrared(engine::World& world);
     /// The objective tracker: objectives begun, the kill counter, checkpoint messages, moves
@@ -166,6 +168,8 @@ private:
 
     bool coins_known_ = false;
     int32_t coins_ = 0;
+    /// This process's own changes to the stored coins when last seen (see `Prefs::own_changes`).
+    int64_t own_coins_ = 0;
 };
 
 }  // namespace app

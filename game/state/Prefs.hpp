@@ -51,6 +51,11 @@ public:
     /// back at once and returns it. A negative amount subtracts.
     static int32_t add_int(std::string_view key, int32_t amount);
 
+    /// The sum of the changes this process's own integer writes made to `key` (a coin reward of
+    /// 100 adds 100), whichever store they went to. Another program sharing the data folder
+    /// changes the stored value but not this sum, so the two tell its writes from ours.
+    static int64_t own_changes(std::string_view key);
+
     /// Drops the stand-in store, so the next unbound use starts from a fresh one.
     static void reset_fallback();
 };

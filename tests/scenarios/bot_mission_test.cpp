@@ -3,6 +3,7 @@
 // say so, sets the clock from their targets), the mission's target falls and is the only one
 // killed, no civilian is hit, and the same seed replays the same story.
 #include "engine/anim/anim.hpp"
+#include "engine/io/io.hpp"
 #include "game/behaviour/behaviour.hpp"
 #include "game/mission/mission.hpp"
 #include "game/targets/targets.hpp"
@@ -125,6 +126,32 @@ INSTANTIATE_TEST_SUITE_P(DesignedLevels, BotMission, ::testing::ValuesIn(kMissio
                          [](const ::testing::TestParamInfo<Mission>& m) {
                              return "Level" + std::to_string(m.param.level);
                          });
+
+using SharedDataFolder = Scenario;
+
+TEST_F(SharedDataFolder, AnotherProgramsCoinsAreToldApartFromTheRunsOwnReward) {
+    // A second game on the same data folder pays out 100 coins a second into the run, before
+    // the bot's one shot: that is not a reward of this run's.
+    store(keys::Unlocked, 0);
+    PlayOptions o = options(0, 4);
+    o.bot = true;
+    PlaySession* s = start(o);
+    ASSERT_NE(s, nullptr);
+    frames(60);
+    ASSERT_FALSE(traced("shot 1:")) << trace_text();
+    {
+        engine::StoredSettings other(data_dir());
+        ASSERT_TRUE(other.set_int(keys::Coins, other.get_int(keys::Coins) + 100));
+    }
+    ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+    std::vector<std::string> coins;
+    for (const std::string& line : lines())
+        if (const auto at = line.find("  coins "); at != std::string::npos) coins.push_back(line.substr(at + 2));
+    const std::vector<std::string> expected = {"coins +100 by another program sharing the data folder (now 100)",
+                                               "coins +100 (now 200)"};
+    EXPECT_EQ(coins, expected) << trace_text();
+    EXPECT_GT(traced_at("coins +100 (now 200)"), traced_at("shot 1:")) << trace_text();
+}
 
 using PrisonCamp = Scenario;
 

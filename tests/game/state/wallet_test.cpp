@@ -1,6 +1,9 @@
+#include "engine/io/io.hpp"
 #include "tests/game/game_fixture.hpp"
 
+#include <filesystem>
 #include <limits>
+#include <string>
 
 namespace game::testing {
 namespace {
@@ -42,6 +45,32 @@ TEST_F(Wallet, AdditionsStopAtTheIntegerLimits) {
         wallet.SetGameGems(c.added);
         EXPECT_EQ(wallet.GetGameGems(), c.expected) << c.stored << " + " << c.added;
     }
+}
+
+TEST_F(Wallet, OwnChangesSumThisProgramsWritesAndLeaveOutAnotherProgramsOnTheSameFolder) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("longshot-own-changes-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    {
+        engine::StoredSettings ours(folder);
+        const auto bound = Prefs::bind(ours);
+        engine::StoredSettings theirs(folder);  // a second game on the same data folder
+        const int64_t coins_before = Prefs::own_changes("Coins");
+        const int64_t gems_before = Prefs::own_changes("Gems");
+        Prefs::add_int("Coins", 100);
+        ASSERT_TRUE(theirs.set_int("Coins", 300));
+        Prefs::set_int("Coins", 250);  // over their 300: ours is -50
+        ASSERT_TRUE(Prefs::set_ints({{"Coins", 400}, {"Gems", 3}}));
+        ASSERT_TRUE(theirs.set_int("Coins", 1000));
+        const std::string too_long(engine::StoredSettings::max_key_bytes + 1, 'k');
+        Prefs::set_int(too_long, 5);  // refused: changes nothing
+        EXPECT_EQ(Prefs::get_int("Coins"), 1000);
+        EXPECT_EQ(Prefs::own_changes("Coins") - coins_before, 100 - 50 + 150);
+        EXPECT_EQ(Prefs::own_changes("Gems") - gems_before, 3);
+        EXPECT_EQ(Prefs::own_changes(too_long), 0);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Wallet, ASecondWalletRemovesItsOwnObject) {
