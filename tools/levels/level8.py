@@ -25,8 +25,15 @@ OUTFITS = {
     "Elder": ("GreyCoat", "GreyCoat", "Skin"),
 }
 
-SQUARE = (-30.0, 190.0)
-ROUND = ((-38.0, 186.0), (-22.0, 186.0), (-22.0, 194.0), (-38.0, 194.0))  # his walk, corner to corner
+SQUARE = (-30.0, 350.0)  # its centre, some 350 m from the vantage point
+
+
+def sq(dx, dz):
+    """A point of the market, in metres east and north of the square's centre."""
+    return (SQUARE[0] + dx, SQUARE[1] + dz)
+
+
+ROUND = (sq(-8, -4), sq(8, -4), sq(8, 4), sq(-8, 4))  # his walk, corner to corner
 WALK_SPEED = 1.3
 
 
@@ -66,9 +73,9 @@ def coin(ids):
 def build(ids):
     m = d.Mission(8, "Kill the serial killer in the market square. He wears blue; no one else "
                      "does.", None)
-    square = g.ground_patch(ids, "MarketPaving", "Paving", (-30, 190), (40, 20))
-    stalls = [stall(ids, n, at) for n, at in enumerate(((-44.0, 182.0), (-16.0, 182.0), (-30.0, 199.5),
-                                                        (-46.0, 197.0)))]
+    square = g.ground_patch(ids, "MarketPaving", "Paving", SQUARE, (40, 20))
+    stalls = [stall(ids, n, at) for n, at in enumerate((sq(-14, -8), sq(14, -8), sq(0, 9.5),
+                                                        sq(-16, 7)))]
     corners = [g.obj(ids, f"KillerRound{n}", position=(x, d.ground(x, z), z)) for n, (x, z) in enumerate(ROUND)]
     start = ROUND[0]
     killer = d.placed(ids, "SerialKiller", "Killer", start, ROUND[1])
@@ -77,16 +84,16 @@ def build(ids):
         g.comp("PathMover", Waypoints=[g.ref(c) for c in corners[1:] + corners[:1]], Speed=WALK_SPEED, Loop=True),
     ]
     people = []
-    crowd = (("Vendor0", "Vendor", (-44.0, 183.4), (-44.0, 186.0), (-120.0, 260.0)),
-             ("Shopper0", "Shopper", (-42.5, 184.6), (-44.0, 183.4), (-130.0, 250.0)),
-             ("Vendor1", "Vendor", (-16.0, 183.4), (-16.0, 186.0), (60.0, 260.0)),
-             ("Elder0", "Elder", (-17.5, 184.8), (-16.0, 183.4), (70.0, 255.0)),
-             ("Husband0", "Husband", (-30.0, 198.2), (-30.0, 195.0), (-20.0, 280.0)),
-             ("Shopper1", "Shopper", (-27.0, 190.0), (-33.0, 190.0), (40.0, 280.0)),
-             ("Elder1", "Elder", (-33.5, 190.3), (-27.0, 190.0), (-90.0, 280.0)))
+    crowd = (("Vendor0", "Vendor", sq(-14, -6.6), sq(-14, -4), sq(-90, 70)),
+             ("Shopper0", "Shopper", sq(-12.5, -5.4), sq(-14, -6.6), sq(-100, 60)),
+             ("Vendor1", "Vendor", sq(14, -6.6), sq(14, -4), sq(90, 70)),
+             ("Elder0", "Elder", sq(12.5, -5.2), sq(14, -6.6), sq(100, 65)),
+             ("Husband0", "Husband", sq(0, 8.2), sq(0, 5), sq(10, 90)),
+             ("Shopper1", "Shopper", sq(3, 0), sq(-3, 0), sq(70, 90)),
+             ("Elder1", "Elder", sq(-3.5, 0.3), sq(3, 0), sq(-60, 90)))
     for name, kind, at, face, goal in crowd:
         people += list(d.civilian(ids, name, kind, at, face, goal))
-    wife, wife_goal = d.companion(ids, "Wife8", "Woman", (-28.8, 197.8), (-30.0, 198.2), (-18.0, 283.0), people[8])
+    wife, wife_goal = d.companion(ids, "Wife8", "Woman", sq(1.2, 7.8), sq(0, 8.2), sq(12, 93), people[8])
     m.add(square, *stalls, *corners, killer, *people, wife, wife_goal, *coin(ids))
     m.objectives = [d.kill_objective([killer])]
     for x, z in ROUND:
