@@ -21,7 +21,7 @@ TOWER = (74.0, 338.0)
 TOWER_SIZE = (12.0, 48.0, 12.0)
 HOVER = (52.0, 326.0)  # where the helicopter hangs, beside the tower
 HOVER_HEIGHT = 24.0  # its skids above the ground
-DRIFT = 2.5  # metres it drifts to and fro
+DRIFT = 6.0  # metres it drifts to and fro
 DRIFT_SPEED = 0.7  # metres a second
 SEAT_HEIGHT = 0.55  # the pilot's hips above the cabin floor, seated
 
