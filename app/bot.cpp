@@ -375,14 +375,15 @@ bool Bot::line_clear(engine::World& world, Vec3 eye, Vec3 point, const engine::S
     });
 }
 
-bool Bot::clear_ahead(engine::World& world, Vec3 eye, Vec3 forward, Vec3 aim,
+bool Bot::clear_ahead(engine::World& world, Vec3 eye, std::initializer_list<Vec3> views, Vec3 aim,
                       const engine::SceneObject& target) const {
-    // Where the bullet goes (the view's own line), and a ring around the aim point: the view is
+    // Where the bullet goes (the view's own lines), and a ring around the aim point: the view is
     // only within a tolerance of it, and a head beside the line is struck by the slightest error.
     const Vec3 along = aim - eye;
     const float reach = glm::length(along);
     if (!(reach > 0.0f)) return true;
-    if (!line_clear(world, eye, eye + glm::normalize(forward) * reach, target)) return false;
+    for (const Vec3 view : views)
+        if (!line_clear(world, eye, eye + glm::normalize(view) * reach, target)) return false;
     const Vec3 side = glm::normalize(glm::cross(along, Vec3{0, 1, 0})) * kLeadMargin;
     const Vec3 up = glm::normalize(glm::cross(side, along)) * kLeadMargin;
     for (const Vec3 offset : {Vec3{0, 0, 0}, side, -side, up, -up})
@@ -395,17 +396,29 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     if (!view) return;
     const Vec3 eye = view->transform().position();
     const Vec3 forward = view->transform().forward();
+    // The press fires in the next frame, when the view has turned on as it turns now: that
+    // line must be clear too.
+    const uint64_t frame = world.time().frame_count();
+    const Vec3 next_forward = frame == last_view_frame_ + 1 ? glm::normalize(2.0f * forward - last_forward_) : forward;
+    last_forward_ = forward;
+    last_view_frame_ = frame;
     if (!alive(target_.get())) {
         target_ = pick_target(world, eye);
         last_aim_time_ = -1.0;
         target_velocity_ = Vec3{0, 0, 0};
         lead_seen_ = false;
         standing_since_ = -1.0;
+        moving_since_ = -1.0;
+        aimed_on_the_move_ = false;
         steady_since_ = -1.0;
         hesitation_ = random_.range(0.0f, 0.4f);
     }
     engine::SceneObject* target = target_.get();
-    const bool moving = target && keeps_moving(*target);
+    const double now_game = world.time().time();
+    // An enemy coming on does not stand for the rifle: after a while he is shot on the move.
+    const bool pressing = target && target->compare_tag("Enemy") && moving_since_ >= 0.0 &&
+                          now_game - moving_since_ >= kPatienceSeconds;
+    const bool moving = target && (keeps_moving(*target) || pressing);
     const engine::BoxCollider* zone = target ? target_zone(*target, moving) : nullptr;
     if (!zone) {
         release_all();
@@ -414,8 +427,10 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     const Vec3 point = zone_centre(*zone);
     const float distance = engine::distance(eye, point);
 
-    // How fast the aim point moves, from what the bot saw last frame.
-    const double now_game = world.time().time();
+    // How fast the aim point moves, from what the bot saw last frame (not across a change of
+    // zone, whose step is no movement).
+    if (moving != aimed_on_the_move_) last_aim_time_ = -1.0;
+    aimed_on_the_move_ = moving;
     if (last_aim_time_ >= 0.0 && now_game > last_aim_time_) {
         const Vec3 velocity = (point - last_aim_point_) / float(now_game - last_aim_time_);
         target_speed_ = glm::length(velocity);
@@ -423,8 +438,13 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     }
     last_aim_point_ = point;
     last_aim_time_ = now_game;
-    if (target_speed_ >= kStandingSpeed) standing_since_ = -1.0;
-    else if (standing_since_ < 0.0) standing_since_ = now_game;
+    if (target_speed_ >= kStandingSpeed) {
+        standing_since_ = -1.0;
+        if (moving_since_ < 0.0) moving_since_ = now_game;
+    } else {
+        if (standing_since_ < 0.0) standing_since_ = now_game;
+        moving_since_ = -1.0;
+    }
 
     // A target that will not stand is met where it will be when the bullet gets there; the view
     // turns with that point as it moves.
@@ -455,7 +475,7 @@ void Bot::aim_and_fire(engine::World& world, game::Gun& gun) {
     bool ready = error <= tolerance && chambered && in_sight(world, eye, *zone);
     if (moving) {
         // Nothing may stand between the rifle and where the target is going.
-        ready = ready && clear_ahead(world, eye, forward, aim, *target);
+        ready = ready && clear_ahead(world, eye, {forward, next_forward}, aim, *target);
     } else {
         const engine::UiImage* mark = gun.simpleAim.get();
         const bool green = mark && mark->color == kGreen;

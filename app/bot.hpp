@@ -10,6 +10,7 @@
 #include "engine/input/input.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace engine {
 class BoxCollider;
@@ -42,6 +43,9 @@ public:
     /// Game seconds a target must stand before the bot fires: a hunter waits for the animal to
     /// settle rather than shoot at one that may step on.
     static constexpr double kSettleSeconds = 1.0;
+    /// Game seconds an enemy (a body tagged "Enemy") may keep moving before the bot gives up
+    /// waiting for him to stand and shoots him on the move, as it does a fleeing target.
+    static constexpr double kPatienceSeconds = 2.0;
     /// Game seconds from the press of "Fire1" to the bullet's flight, for the lead on a moving
     /// target (about a frame: the press is read in the next one).
     static constexpr double kShotDelay = 0.02;
@@ -78,10 +82,10 @@ private:
     /// Nothing solid but `target` itself on the line to `point`.
     bool line_clear(engine::World& world, engine::Vec3 eye, engine::Vec3 point,
                     const engine::SceneObject& target) const;
-    /// Nothing but `target` on the line the view looks along (`forward`) nor near the line to
-    /// the lead point `aim`, up to its range.
-    bool clear_ahead(engine::World& world, engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 aim,
-                     const engine::SceneObject& target) const;
+    /// Nothing but `target` on the lines the view looks along (`views`: now and in the frame of
+    /// the shot) nor near the line to the lead point `aim`, up to its range.
+    bool clear_ahead(engine::World& world, engine::Vec3 eye, std::initializer_list<engine::Vec3> views,
+                     engine::Vec3 aim, const engine::SceneObject& target) const;
 
     engine::ProgrammaticInput& controls_;
     engine::Random random_;
@@ -110,6 +114,12 @@ private:
     double last_lead_yaw_ = 0.0;
     double last_lead_pitch_ = 0.0;
     double standing_since_ = -1.0;
+    double moving_since_ = -1.0;
+    // The view's direction in the last frame the bot aimed, and that frame's number.
+    engine::Vec3 last_forward_{0, 0, 1};
+    uint64_t last_view_frame_ = 0;
+    // The last aim was at a target on the move (its roomiest zone, led).
+    bool aimed_on_the_move_ = false;
     double last_zoom_press_ = -1.0;
     double last_slider_tap_ = -1.0;
     double breath_held_since_ = -1.0;

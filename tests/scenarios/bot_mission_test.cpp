@@ -153,6 +153,31 @@ TEST_F(SharedDataFolder, AnotherProgramsCoinsAreToldApartFromTheRunsOwnReward) {
     EXPECT_GT(traced_at("coins +100 (now 200)"), traced_at("shot 1:")) << trace_text();
 }
 
+using DrugDeal = Scenario;
+
+TEST_F(DrugDeal, TheBotSparesTheBuyersAndStopsTheGuardsWhoComeOn) {
+    // Seeds on which the bot once lost level 4: a buyer's head a step in front of the walking
+    // seller, a buyer beside the line of a view still turning, and a guard running at the gate
+    // who never stood for the rifle.
+    const struct {
+        uint64_t seed;
+        const char* what;
+    } runs[] = {{29, "a buyer in front of the seller"}, {42, "a buyer beside a turning view"},
+                {94, "a guard running at the gate"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        PlayOptions o = options(4, run.seed);
+        o.bot = true;
+        o.settings_in_memory = true;
+        PlaySession* s = start(o);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
+        EXPECT_FALSE(game::Hit_Civilian::CivilianDead) << trace_text();
+        EXPECT_FALSE(traced("player wounded: 35 damage, 30 health left")) << trace_text();
+        stop();
+    }
+}
+
 using PrisonCamp = Scenario;
 
 TEST_F(PrisonCamp, TheCampsScriptedStepsHappenAsThePlayerGoesThrough) {
