@@ -651,7 +651,7 @@ def level9(ids):
     level keeps its 30-second clock: its start only prepares the first objective (the kill
     objective would set the clock from its one target, 60 s)."""
     (vx, vy, vz), _ = g.PLACEHOLDER_VANTAGE
-    at = (58.0, 240.0)
+    at = (66.0, 362.0)  # some 370 m off: the last level's target is the farthest
     tower_h = 9.0
     base = ground(*at)
     m = Mission(9, "Find the sniper on the tower roof and kill him in 30 seconds.", None)
@@ -664,6 +664,7 @@ def level9(ids):
     m.add(tower, sniper)
     m.objectives = [kill_objective([sniper])]
     m.start_operation = "PreObjective"
+    require_in_sight(9, "the sniper", (at[0], roof + 1.2, at[1] - 1.0))
     return m
 
 
