@@ -276,6 +276,9 @@ bool AnimationPlayer::set_speed(std::string_view name, float speed) {
 }
 
 void AnimationPlayer::advance(double dt, std::vector<std::function<void()>>& fired) {
+    // A figure queued for destruction (swapped for another in the frame it appeared) has its
+    // bones queued with it: there is nothing left to pose.
+    if (object().is_destroyed()) return;
     drive_from_animator();
     for (AnimationState& s : states_) s.advance(dt, fired);
     for (AnimationState& s : states_) s.advance_weight(dt);

@@ -121,6 +121,20 @@ TEST_F(BonePoseTest, ABoneThatIsNotThereIsReportedOnceAndTheOthersStillMove) {
     EXPECT_EQ(player.missing_bones(), std::vector<std::string>{"Hip/Tail"});
 }
 
+TEST_F(BonePoseTest, AFigureDestroyedBeforeItsFirstPoseIsNotPosedAndMissesNoBones) {
+    // Swapped for another in the frame it is switched on: its bones are queued for destruction
+    // with it.
+    log::Capture capture;
+    player.add_clip(holding("Walk", 1.0f, 0.0f));
+    player.play("Walk");
+    figure.set_active(false);
+    frames(1);
+    figure.set_active(true);
+    world.destroy(figure);
+    frames(1);
+    EXPECT_EQ(capture.count("which is not below it"), 0);
+}
+
 TEST_F(BonePoseTest, AnimatorRulesPickTheClipByItsParameters) {
     auto& animator = figure.add<Animator>();
     for (const char* clip : {"Idle", "Walk", "Run", "Fall", "Attack"}) player.add_clip({.name = clip, .length = 1.0});
