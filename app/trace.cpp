@@ -424,12 +424,15 @@ void Trace::watch_bodies(engine::World& world) {
         body.dead = true;
         std::string variant = "no dead body";
         const engine::Vec3 at = damage->transform().position();
-        // The copy of the variant stands where the body stood, named as its template.
+        // The copy of the variant stands where the body stood, named as its template, beside it
+        // under its parent (or at the top of the scene).
+        const engine::SceneObject* parent = damage->object().parent();
+        const std::vector<engine::SceneObject*>& beside = parent ? parent->children() : world.scene().roots();
         for (std::size_t k = 0; k < damage->deadbody.size(); ++k) {
             const engine::SceneObject* dead = damage->deadbody[k].get();
             if (!dead) continue;
-            for (const engine::SceneObject* root : world.scene().roots())
-                if (root->name() == dead->name() && engine::distance(root->transform().position(), at) < 1e-3f)
+            for (const engine::SceneObject* other : beside)
+                if (other->name() == dead->name() && engine::distance(other->transform().position(), at) < 1e-3f)
                     variant = engine::log::str("dead-body variant ", k, " (", dead->name(), ")");
         }
         std::string score;

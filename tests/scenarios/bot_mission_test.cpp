@@ -115,7 +115,8 @@ TEST_P(BotMission, TheBotWinsTheMissionAndTheTraceTellsItsStory) {
         if (found >= 0) at = found;
     }
     EXPECT_FALSE(traced("failure")) << trace_text();
-    const int kill = traced_at(std::string("kill: ") + m.target + " 1");
+    // The target's fall left one of its dead bodies where it stood.
+    const int kill = traced_at(std::string("kill: ") + m.target + " 1, dead-body variant ");
     EXPECT_GE(kill, 0) << trace_text();
     EXPECT_LT(traced_at("kill: ", kill + 1), 0) << trace_text();
     EXPECT_EQ(stored(keys::Unlocked), m.level + 1);
