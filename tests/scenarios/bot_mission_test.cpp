@@ -46,7 +46,7 @@ const Mission kMissions[] = {
       "success panel shown", "stored Unlocked = 4"}},
     {4, "DrugSeller",
      {"level 4: Clear the warehouse yard", "objective 1 of 2 begun (kill, 3 objects)", "kills 0/3", "down: DealGuard",
-      "objective 2 of 2 begun (kill, 1 objects)", "kills 3/3", "player moves to (80, 8, 160)", "shot ",
+      "objective 2 of 2 begun (kill, 1 objects)", "kills 3/3", "player moves to (40, 8, 120)", "shot ",
       "kill: DrugSeller", "DealBuyer0 runs", "DealBuyer1 runs", "DealBuyerGirl runs", "success panel shown",
       "stored Unlocked = 5"}},
     {5, "MafiaDon",
@@ -163,7 +163,7 @@ TEST_F(DrugDeal, TheBotSparesTheBuyersAndStopsTheGuardsWhoComeOn) {
     const struct {
         uint64_t seed;
         const char* what;
-    } runs[] = {{29, "a buyer in front of the seller"}, {42, "a buyer beside a turning view"},
+    } runs[] = {{20, "a buyer in front of the seller"}, {36, "a buyer beside a turning view"},
                 {94, "a guard running at the gate"}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);

@@ -1,9 +1,9 @@
 """Level 4, the seller: a man has bought a load of drugs and sells it on behind a warehouse at
 the edge of the valley. His three guards hold the warehouse's yard; the player, at the yard's
 gate on foot, clears it first (the guards wound a player they reach). Then he is moved up the
-water tower west of the warehouse, from where the deal behind it shows: the seller, in an orange
-jacket and a black cap with a holdall in his hand, walks his round by his van among his buyers,
-who run once he falls. He never stands still, and his buyers stand between him and the rifle at
+water tower far south-west of the warehouse, from where the deal behind it shows some 140 m
+off: the seller, in an orange jacket and a black cap with a holdall in his hand, walks his
+round by his van among his buyers, who run once he falls. He never stands still, and his buyers stand between him and the rifle at
 times."""
 
 import designed_levels as d
@@ -35,7 +35,7 @@ YARD = (124.0, 136.0, 130.0, 165.0)  # x0, x1, z0, z1: the guards' pen, its gate
 GUARDS_AT = ((127.0, 154.0), (133.5, 158.5), (129.5, 162.0))
 WAREHOUSE = (130.0, 180.0)
 WAREHOUSE_SIZE = (24.0, 9.0, 14.0)  # tall enough that the gate never sees the deal behind it
-WATER_TOWER = (80.0, 160.0, 8.0)  # x, z and height of its platform
+WATER_TOWER = (40.0, 120.0, 8.0)  # x, z and height of its platform, some 140 m from the deal
 VAN = (128.0, 226.5)
 # His round, corner to corner, around the buyers.
 ROUND = ((131.5, 223.0), (139.0, 222.5), (139.5, 228.0), (132.0, 228.5))
@@ -81,7 +81,7 @@ def water_tower(ids):
             for n, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))]
     platform = s.box(ids, "WaterTowerPlatform", "Timber", (x, z), (4.0, 0.3, 4.0), hit="SplinterHit", sink=0.0)
     platform["pose"]["position"][1] = round(g.sampled_height(x, z) + h - 0.15, 2)
-    # The tank stands behind the player (north-west of him), clear of his view of the deal.
+    # The tank stands behind the player (south-west of him), clear of his view of the deal.
     tank = g.mesh(ids, "WaterTowerTank", "Cylinder", "TankSteel",
                   position=(x - 1.2, round(g.sampled_height(x, z) + h + 1.6, 2), z - 1.2), scale=(1.8, 1.5, 1.8))
     return legs + [platform, tank], at_ground(x, z, h)
