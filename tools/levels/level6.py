@@ -22,7 +22,7 @@ OUTFITS = {
     "Husband": ("OliveShirt", "Khaki", "Skin"),
 }
 
-STREET_Z = 210.0
+STREET_Z = 260.0  # some 260 m off: farther than level 5's don
 
 
 def templates():
@@ -41,9 +41,9 @@ def build(ids):
     criminal = d.placed(ids, "Criminal", "Criminal", driver_at, (driver_at[0] + 10.0, driver_at[1]))
     police = d.car(ids, "PoliceCar", (-38.0, STREET_Z + 1.5), 100.0, "PolicePaint")
     husband, husband_goal = d.civilian(ids, "Husband", "Husband", (car_at[0] + 5.0, STREET_Z - 5.5),
-                                       (car_at[0] + 5.5, STREET_Z - 4.0), (110.0, 300.0))
+                                       (car_at[0] + 5.5, STREET_Z - 4.0), (110.0, STREET_Z + 90.0))
     wife, wife_goal = d.companion(ids, "Wife", "Woman", (car_at[0] + 5.6, STREET_Z - 4.5),
-                                  (car_at[0] + 5.0, STREET_Z - 5.5), (112.0, 303.0), husband)
+                                  (car_at[0] + 5.0, STREET_Z - 5.5), (112.0, STREET_Z + 93.0), husband)
     houses = [d.building(ids, f"House{n}", (x, STREET_Z + 16.0), (w, h, 12.0), material)
               for n, (x, w, h, material) in enumerate((
                   (-20.0, 14.0, 8.0, "Plaster"), (0.0, 12.0, 11.0, "Brick"), (20.0, 14.0, 7.0, "Plaster"),
