@@ -1,4 +1,5 @@
 #include "engine/platform/drawing.hpp"
+#include "engine/platform/shaders.hpp"
 
 #include <algorithm>
 
@@ -9,15 +10,27 @@ namespace engine::draw {
 namespace {
 
 constexpr int kMeshFloats = 8;  // position 3, normal 3, uv 2
+constexpr int kSkinFloats = 12;  // and two bones 2, their weights 2
+
+bool is_skin(const Mesh& mesh) {
+    return !mesh.bone_indices.empty() && mesh.bone_indices.size() == mesh.positions.size() &&
+           mesh.bone_weights.size() == mesh.positions.size();
+}
 
 std::vector<float> interleave(const Mesh& mesh) {
+    const bool skin = is_skin(mesh);
     std::vector<float> out;
-    out.reserve(mesh.positions.size() * kMeshFloats);
+    out.reserve(mesh.positions.size() * (skin ? kSkinFloats : kMeshFloats));
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const Vec3 p = mesh.positions[i];
         const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
         const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{0, 0};
         out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (!skin) continue;
+        // Bone indices past the program's bones read the first: never outside its array.
+        const auto bone = [](float b) { return b >= 0.0f && b < float(shaders::kMaxSkinBones) ? b : 0.0f; };
+        const Vec2 b = mesh.bone_indices[i], w = mesh.bone_weights[i];
+        out.insert(out.end(), {bone(b.x), bone(b.y), w.x, w.y});
     }
     return out;
 }
@@ -40,9 +53,10 @@ GpuMesh upload(const Mesh& mesh) {
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                    mesh.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = kMeshFloats * sizeof(float);
-    const int offsets[] = {0, 3, 6}, sizes[] = {3, 3, 2};
-    for (GLuint a = 0; a < 3; ++a) {
+    const bool skin = is_skin(mesh);
+    const GLsizei stride = (skin ? kSkinFloats : kMeshFloats) * sizeof(float);
+    const int offsets[] = {0, 3, 6, 8, 10}, sizes[] = {3, 3, 2, 2, 2};
+    for (GLuint a = 0; a < (skin ? 5u : 3u); ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
                                 reinterpret_cast<const void*>(std::size_t(offsets[a]) * sizeof(float)));

@@ -36,6 +36,7 @@ struct SceneDrawing::Transparent {
 
 namespace {
 
+static_assert(shaders::kMaxSkinBones == int(kMaxSkinBones), "the lit program takes every bone of a skin");
 constexpr int kParticlesPerCycle = 16;
 const Color kDefaultSurface{0.8f, 0.8f, 0.8f, 1.0f};
 
@@ -209,6 +210,13 @@ void SceneDrawing::draw_mesh(const Renderer& renderer, const Mesh& /*mesh*/, con
     const glm::mat3 normals = normal_matrix(model);
     gl::UniformMatrix4fv(gl::uniform(lit_, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
     gl::UniformMatrix3fv(gl::uniform(lit_, "u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(normals));
+    const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
+    const std::vector<Mat4> bones = skin && skin->skinned() ? skin->skin_matrices() : std::vector<Mat4>{};
+    gl::Uniform1i(gl::uniform(lit_, "u_skinned"), !bones.empty());
+    if (!bones.empty())
+        gl::UniformMatrix4fv(gl::uniform(lit_, "u_bones"),
+                             GLsizei(std::min<std::size_t>(bones.size(), shaders::kMaxSkinBones)), GL_FALSE,
+                             glm::value_ptr(bones[0]));
     gl::Uniform4f(gl::uniform(lit_, "u_color"), color.r, color.g, color.b, color.a);
     gl::Uniform1i(gl::uniform(lit_, "u_lit"), material ? !shader_is_unlit(material->shader()) : 1);
     gl::ActiveTexture(GL_TEXTURE0);

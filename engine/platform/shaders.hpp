@@ -7,6 +7,8 @@ namespace engine::draw::shaders {
 
 /// Most lights a surface takes (directional ones first).
 inline constexpr int kMaxLights = 8;
+/// Most bones of a skin the lit surface's program takes (engine::kMaxSkinBones).
+inline constexpr int kMaxSkinBones = 16;
 /// Samples of a blur-focus curve over the camera's depth range.
 inline constexpr int kBlurSamples = 32;
 
@@ -30,16 +32,28 @@ inline constexpr std::string_view kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec2 a_bones;    // a skin's two bones a vertex
+layout(location = 4) in vec2 a_weights;
 uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
+uniform int u_skinned;
+uniform mat4 u_bones[16];  // a skin's rest-to-world matrix of each bone
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world;
+    if (u_skinned != 0) {
+        // The bones are rigid: the blend of their matrices turns the normals too.
+        mat4 skin = u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y;
+        world = skin * vec4(a_position, 1.0);
+        v_normal = mat3(skin) * a_normal;
+    } else {
+        world = u_model * vec4(a_position, 1.0);
+        v_normal = u_normal_matrix * a_normal;
+    }
     v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
     v_uv = a_uv;
     gl_Position = u_view_projection * world;
 }

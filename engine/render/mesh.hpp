@@ -19,6 +19,10 @@ struct Mesh {
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<uint32_t> indices;  ///< three per triangle
+    /// A skin's vertices only: the two bones each vertex follows (indices into the skin's bones,
+    /// as floats) and their weights, which sum to 1. Empty for a rigid mesh.
+    std::vector<Vec2> bone_indices;
+    std::vector<Vec2> bone_weights;
 
     std::size_t vertex_count() const { return positions.size(); }
     std::size_t triangle_count() const { return indices.size() / 3; }

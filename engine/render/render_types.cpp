@@ -9,6 +9,7 @@ void register_render_types() {
     AssetResolvers::current().set<Material>(
         AssetKind::material, [](std::string_view name) { return material_library().get_or_create(name); });
 
+    register_record<SkinPart>("SkinPart");
     register_type<Camera>("Camera");
     register_type<Light>("Light");
     register_type<MeshRenderer>("MeshRenderer");
