@@ -128,40 +128,10 @@ JOINT_REACH = 0.14
 
 
 def limb_skins(ids, figure, limbs):
-    """Takes the legs' and arms' shapes off their bones into skins, one per material, on the
-    figure's bones: a thigh bends with the hips, a shin with the thigh, an arm with the shoulder,
-    joined smoothly where they meet. Hands, feet and what is worn stay on their bones."""
-    bones, above = [figure], {}
-
-    def walk(bone, parent):
-        bones.append(bone)
-        above[bone["id"]] = parent
-        for child in bone.get("children", []):
-            if not child.get("components"):
-                walk(child, bone)
-
-    for limb in limbs:
-        walk(limb, figure)
-    index = {b["id"]: i for i, b in enumerate(bones)}
-    by_material = {}
-    for bone in bones[1:]:
-        kept = []
-        for child in bone.get("children", []):
-            renderer = (child.get("components") or [{}])[0]
-            if renderer.get("type") != "MeshRenderer" or not child["name"].startswith(SKINNED_LIMBS):
-                kept.append(child)
-                continue
-            pose = child.get("pose", {})
-            material = renderer["fields"]["materials"][0]
-            by_material.setdefault(material, []).append({
-                "mesh": renderer["fields"]["mesh"], "bone": index[bone["id"]],
-                "position": pose.get("position", [0, 0, 0]), "rotation": pose.get("rotation", [0, 0, 0]),
-                "scale": pose.get("scale", [1, 1, 1]), "joint_bone": index[above[bone["id"]]["id"]],
-                "joint_reach": JOINT_REACH})
-        bone["children"] = kept
-    return [g.obj(ids, f"LimbSkin{n}", components=[
-        g.comp("SkinnedMeshRenderer", materials=[material], bones=[g.ref(b) for b in bones], parts=parts)])
-        for n, (material, parts) in enumerate(by_material.items())]
+    """The legs' and arms' shapes taken off their bones into skins on the figure's bones: a thigh
+    bends with the hips, a shin with the thigh, an arm with the shoulder, joined smoothly where
+    they meet. Hands, feet and what is worn stay on their bones."""
+    return f.skins(g.obj, ids, figure, limbs, SKINNED_LIMBS, JOINT_REACH, "LimbSkin")
 
 
 def limb_swings(length, legs, arms, arm_rest=0.0):

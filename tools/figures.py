@@ -99,6 +99,52 @@ def legs(mesh, bone, ids, a, coat):
     return out
 
 
+# The animals' shapes that become skins, and how far from its joint (a hip, the neck's base) a
+# shape's vertices blend with the body, as a share of the body's width.
+SKINNED_PARTS = ("Thigh", "Shank", "NeckSkin")
+JOINT_SHARE = 0.45
+
+
+def skins(obj, ids, root_bone, limbs, names, reach, prefix):
+    """Takes the shapes whose names start with one of `names` off the bones of `limbs` (bone
+    trees below `root_bone`) into skins, one per material: `obj(ids, name, components=...)`
+    objects named `prefix` and a number, each a SkinnedMeshRenderer on `root_bone` and the limbs'
+    bones, its parts blending with the bone above theirs within `reach` metres of their joint.
+    Objects with components (zones) are no bones and stay; so do the shapes not named."""
+    bones, above = [root_bone], {}
+
+    def walk(bone, parent):
+        bones.append(bone)
+        above[bone["id"]] = parent
+        for child in bone.get("children", []):
+            if not child.get("components"):
+                walk(child, bone)
+
+    for limb in limbs:
+        walk(limb, root_bone)
+    index = {b["id"]: i for i, b in enumerate(bones)}
+    by_material = {}
+    for bone in bones[1:]:
+        kept = []
+        for child in bone.get("children", []):
+            renderer = (child.get("components") or [{}])[0]
+            if renderer.get("type") != "MeshRenderer" or not child["name"].startswith(tuple(names)):
+                kept.append(child)
+                continue
+            pose = child.get("pose", {})
+            material = renderer["fields"]["materials"][0]
+            by_material.setdefault(material, []).append({
+                "mesh": renderer["fields"]["mesh"], "bone": index[bone["id"]],
+                "position": pose.get("position", [0, 0, 0]), "rotation": pose.get("rotation", [0, 0, 0]),
+                "scale": pose.get("scale", [1, 1, 1]), "joint_bone": index[above[bone["id"]]["id"]],
+                "joint_reach": _r(reach)})
+        bone["children"] = kept
+    return [obj(ids, f"{prefix}{n}", components=[
+        {"type": "SkinnedMeshRenderer", "fields": {"materials": [material], "bones": [{"ref": b["id"]} for b in bones],
+                                                   "parts": parts}}])
+        for n, (material, parts) in enumerate(by_material.items())]
+
+
 def stripes(mesh, ids, L, H, W, count):
     """Dark rings round the torso, each just outside its surface where it stands."""
     rings = []

@@ -605,6 +605,10 @@ def animal_template(name, a):
                 (0, 0, -L / 2 + rear_len / 2))
     spine = obj(ids, "Spine", position=(0, spine_y, 0),
                 children=[chest, rear, neck_bone] + look["spine"] + look["legs"])
+    # The legs and the neck are skins: they bend smoothly out of the body at the hips and the
+    # base of the neck.
+    spine["children"] += figures.skins(obj, ids, spine, look["legs"] + [neck_bone], figures.SKINNED_PARTS,
+                                       W * figures.JOINT_SHARE, "BodySkin")
     return set_layer(obj(ids, name, components=[
         comp("DamageManager", deadbody=[tmpl(f"{name}Dead{i}") for i in range(3)],
              hp=a["hp"], Score=a["score"]),
