@@ -67,12 +67,14 @@ void SkinnedMeshRenderer::rest_here() {
         const SceneObject* bone = bones[i].get();
         rest_.push_back(bone ? glm::inverse(pose_matrix(bone->transform())) * own : Mat4(1.0f));
     }
-    skin_ = std::make_shared<const Mesh>(build_skin(parts, rest_));
+    skin_.reset();
 }
 
 const std::shared_ptr<const Mesh>& SkinnedMeshRenderer::mesh() const {
-    if (skinned()) return skin_;
-    return cache_.get(mesh_name_);
+    if (!skinned()) return cache_.get(mesh_name_);
+    // Built when first drawn: a run without a window never builds one.
+    if (!skin_) skin_ = std::make_shared<const Mesh>(build_skin(parts, rest_));
+    return skin_;
 }
 
 std::vector<Mat4> SkinnedMeshRenderer::skin_matrices() const {

@@ -40,7 +40,8 @@ public:
     /// Its designer-set fields and scene-bound operations (see engine/data/declare.hpp).
     static void declare(Declaration<SkinnedMeshRenderer>& type);
 
-    /// The named mesh, or the skin built from `parts` (built on first use).
+    /// The named mesh, or the skin built from `parts` (built on first use, so a run without a
+    /// window never builds it).
     const std::shared_ptr<const Mesh>& mesh() const;
     /// The primitive or asset name of the mesh.
     const std::string& mesh_name() const { return mesh_name_; }
@@ -58,7 +59,7 @@ public:
     /// World matrices that carry the skin's rest vertices to where each bone is now, in `bones`
     /// order (a bone that is gone stays at rest); empty without parts.
     std::vector<Mat4> skin_matrices() const;
-    /// Takes the bones' current poses as the skin's rest and builds the skin anew.
+    /// Takes the bones' current poses as the skin's rest; the skin is built anew when next used.
     void rest_here();
 
     /// The bones the skin follows, in the mesh's bone order (at most `kMaxSkinBones`).

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -100,6 +102,25 @@ TEST_F(Skin, PartsOnMissingBonesOrOfUnknownShapesAreLeftOutAndAGoneBoneStaysAtRe
     const std::vector<Mat4> bones = skin.skin_matrices();
     ASSERT_EQ(bones.size(), 2u);
     EXPECT_LT(distance(Vec3(bones[1] * Vec4(0, 0, 0, 1)), Vec3(3, 0, 2)), 1e-5f) << "at the skin's own place";
+}
+
+TEST_F(Skin, RestingAgainBuildsTheSkinAnewFromTheBonesWhereTheyStand) {
+    SkinnedMeshRenderer& skin = make_skin();
+    const std::shared_ptr<const Mesh> first = skin.mesh();
+    lower.transform().set_local_rotation(euler(90, 0, 0));
+    skin.rest_here();
+    const std::shared_ptr<const Mesh> second = skin.mesh();
+    ASSERT_NE(second, first);
+    // Bent at rest, the capsule's far end points along +Z from the joint instead of down.
+    const auto lowest = [](const Mesh& m) {
+        float y = 1e9f;
+        for (const Vec3& p : m.positions) y = std::min(y, p.y);
+        return y;
+    };
+    EXPECT_LT(lowest(*first), 0.05f);
+    EXPECT_GT(lowest(*second), 0.35f);
+    for (std::size_t i = 0; i < second->vertex_count(); ++i)
+        EXPECT_LT(distance(drawn(skin, i), second->positions[i] + Vec3(3, 0, 2)), 1e-4f) << i;
 }
 
 TEST_F(Skin, ASkinWithoutPartsDrawsItsNamedMeshAndFollowsNoBones) {
