@@ -115,9 +115,10 @@ Made GameWorld::create(GameWorldOptions options) {
     const engine::FileFolder assets(options.assets, engine::FileFolder::Access::read_only);
     if (auto looks = engine::load_material_file(assets); !looks)
         engine::log::warn("materials: " + looks.error());
+    auto& loader = world.add_subsystem<engine::SceneLoader>(world, std::move(*catalog));
+    if (!options.first_scene.empty()) loader.read_ahead(options.first_scene);
     const engine::Report templates = engine::load_templates(world, options.assets / "templates");
     if (!templates.ok()) return Made::failure("templates: " + first_error(templates));
-    world.add_subsystem<engine::SceneLoader>(world, std::move(*catalog));
     return Made::success(std::move(made));
 }
 

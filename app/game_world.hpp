@@ -28,6 +28,9 @@ struct GameWorldOptions {
     /// Keep the stored settings in memory only; the data folder still holds the other files
     /// (the analytics log).
     bool settings_in_memory = false;
+    /// The scene the session loads first, when it knows: it is read and parsed while the
+    /// templates load (see `engine::SceneLoader::read_ahead`). Empty: none.
+    std::string first_scene{};
     /// Where the controls come from; a programmatic source when null.
     std::unique_ptr<engine::InputSource> input{};
     /// Headless runs stay off the network, so they never depend on it.

@@ -45,7 +45,8 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     GameWorldOptions world_options{.seed = options.seed,
                                    .assets = options.assets,
                                    .data_dir = options.data_dir,
-                                   .settings_in_memory = options.settings_in_memory};
+                                   .settings_in_memory = options.settings_in_memory,
+                                   .first_scene = options.from_launch ? "" : GameWorld::kGameplayScene};
     if (!options.input_file.empty()) {
         auto timeline = engine::load_input_timeline(options.input_file);
         if (!timeline) return Made::failure(timeline.error());

@@ -57,9 +57,30 @@ bool SceneLoader::load(int build_index) {
     return false;
 }
 
+bool SceneLoader::read_ahead(std::string_view name) {
+    const CatalogEntry* e = catalog_.find(name);
+    if (!e) {
+        log::error(log::str("no scene named \"", name, "\" in the scene catalog"));
+        return false;
+    }
+    // As for a background load, the worker is handed this context's types.
+    read_ahead_ = ReadAhead{*e, std::async(std::launch::async, parse_in_background,
+                                           std::cref(TypeRegistry::current()), e->file, limits_,
+                                           std::make_shared<std::atomic<float>>(0.0f))};
+    return true;
+}
+
 bool SceneLoader::load_entry(const CatalogEntry& entry) {
     Report report;
-    auto document = read_document(entry.file, limits_, report, ExpectedDocument::scene);
+    std::shared_ptr<const SceneDocument> document;
+    if (read_ahead_ && read_ahead_->entry.name == entry.name && read_ahead_->entry.file == entry.file) {
+        SceneLoadOperation::Parsed parsed = read_ahead_->parsed.get();
+        document = std::move(parsed.document);
+        report = std::move(parsed.report);
+    } else {
+        document = read_document(entry.file, limits_, report, ExpectedDocument::scene);
+    }
+    read_ahead_.reset();
     if (!document) {
         report.log();
         return false;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     /// stays.
     bool load(std::string_view name);
     bool load(int build_index);
+    /// Starts reading and parsing the scene on a worker thread, so that the next `load` of it
+    /// takes that document (waiting for it if need be) instead of reading the file then: a start
+    /// that knows its first scene reads it while it loads the templates. The next load of any
+    /// scene ends the read-ahead. False (with a diagnostic line) for a scene not in the catalog.
+    bool read_ahead(std::string_view name);
     /// Starts a background load; null (with a diagnostic line) for a scene not in the catalog.
     std::shared_ptr<SceneLoadOperation> load_async(std::string_view name);
     std::shared_ptr<SceneLoadOperation> load_async(int build_index);
@@ -88,6 +94,11 @@ private:
     SceneCatalog catalog_;
     LoadLimits limits_;
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
+    struct ReadAhead {
+        CatalogEntry entry;
+        std::future<SceneLoadOperation::Parsed> parsed;
+    };
+    std::optional<ReadAhead> read_ahead_;
 };
 
 /// Through the world's `SceneLoader`; false or null (with a diagnostic line) without one.

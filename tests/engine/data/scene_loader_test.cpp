@@ -131,6 +131,46 @@ TEST_F(SceneLoading, AnUnknownSceneOrAnUnreadableFileKeepsTheCurrentScene) {
     EXPECT_TRUE(capture.contains("Broken.json: error: invalid JSON"));
 }
 
+TEST_F(SceneLoading, AReadAheadSceneIsWhatItsNextLoadBuildsAndAnyLoadEndsIt) {
+    SceneLoader& loader = world.service<SceneLoader>();
+    log::Capture capture;
+    EXPECT_FALSE(loader.read_ahead("Nope"));
+    EXPECT_TRUE(capture.contains("no scene named \"Nope\""));
+
+    struct Case {
+        const char* read_ahead;
+        const char* loaded;
+        const char* object;  // what the loaded scene holds; null when the load fails
+    };
+    const Case cases[] = {
+        {"Game_Play", "Game_Play", "Level"},
+        {"Game_Play", "MainMenu", "Menu"},  // another scene: read as ever
+        {"MainMenu", "MainMenu", "Menu"},
+        {"Broken", "Broken", nullptr},      // its errors told by the load, as without it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.read_ahead) + " then " + c.loaded);
+        log::Capture told;
+        ASSERT_TRUE(loader.read_ahead(c.read_ahead));
+        EXPECT_EQ(loader.load(c.loaded), c.object != nullptr);
+        world.step(kFrame);
+        if (c.object) {
+            EXPECT_EQ(world.scene().name(), c.loaded);
+            EXPECT_TRUE(world.scene().find(c.object));
+        } else {
+            EXPECT_TRUE(told.contains("Broken.json: error: invalid JSON"));
+        }
+    }
+    // Used once: a later load reads the file again, as it is now.
+    ASSERT_TRUE(loader.read_ahead("Game_Play"));
+    ASSERT_TRUE(loader.load("Game_Play"));
+    world.step(kFrame);
+    folder.write("Game_Play.json", R"({"objects": [{"name": "Level2"}]})");
+    ASSERT_TRUE(loader.load("Game_Play"));
+    world.step(kFrame);
+    EXPECT_TRUE(world.scene().find("Level2"));
+}
+
 TEST_F(SceneLoading, ABackgroundLoadWaitsAtNinetyPercentWhileActivationIsHeldBack) {
     Handle<Life> old(add_old_scene_object());
     auto op = load_scene_async(world, "Game_Play");
