@@ -202,14 +202,16 @@ def level_button(ids, level, x, y):
              pivot=[0.5, 0.5]),
         comp("UiImage", color=BUTTON_COLOR),
         comp("Button", clicked=[])], children=[
-        label(ids, f"Level{level}Number", str(level + 1), w / 2, h / 2 + 10, w, 60, size=44),
+        # The number, the lock's word and the kind each keep a band of their own, so a locked
+        # level still tells which it is through its dimming.
+        label(ids, f"Level{level}Number", str(level + 1), w / 2, h - 30, w, 44, size=40),
         obj(ids, f"Level{level}Lock", components=[
             comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 1], offset=[0, 0], extra_size=[0, 0],
                  pivot=[0.5, 0.5]),
-            comp("UiImage", color=[0.0, 0.0, 0.0, 0.85])], children=[
-            label(ids, f"Level{level}LockText", "LOCKED", w / 2, h / 2, w, 40, size=24,
+            comp("UiImage", color=[0.0, 0.0, 0.0, 0.6])], children=[
+            label(ids, f"Level{level}LockText", "LOCKED", w / 2, 42, w, 26, size=20,
                   color=(0.85, 0.85, 0.85, 1))]),
-        label(ids, f"Level{level}Kind", kind, w / 2, 18, w, 30, size=18, color=(0.8, 0.9, 0.7, 1)),
+        label(ids, f"Level{level}Kind", kind, w / 2, 15, w, 24, size=16, color=(0.8, 0.9, 0.7, 1)),
         obj(ids, f"Level{level}Padding"),
         obj(ids, f"Level{level}Selected", active=False, components=[
             comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 0], offset=[0, 4], extra_size=[0, 8],

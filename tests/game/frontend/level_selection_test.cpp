@@ -75,6 +75,29 @@ TEST_F(LevelGrid, AChosenLevelIsMarkedAndOnlyAnUnlockedOneShowsTheStartButton) {
     }
 }
 
+TEST_F(LevelGrid, ALockedLevelShowsItsNumberItsLockAndItsKindEachClearOfTheOthers) {
+    const auto rect = [&](const std::string& name) { return find(name)->get<engine::UiTransform>()->screen_rect(); };
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.max().x <= b.x || b.max().x <= a.x || a.max().y <= b.y || b.max().y <= a.y;
+    };
+    for (const char* environment : {"ForestButton", "SnowButton"}) {
+        open_grid(environment);
+        for (int level = 0; level < kLevelCount; ++level) {
+            const std::string at = "Level" + std::to_string(level);
+            if (!visible(at + "Button")) continue;
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(locked(level) || level == 0);
+            const engine::Rect button = rect(at + "Button");
+            const engine::Rect number = rect(at + "Number"), lock = rect(at + "LockText"), kind = rect(at + "Kind");
+            for (const engine::Rect& r : {number, lock, kind})
+                EXPECT_TRUE(button.contains(r.min()) && button.contains(r.max()));
+            EXPECT_TRUE(apart(number, lock)) << "the lock's word covers the level's number";
+            EXPECT_TRUE(apart(number, kind));
+            EXPECT_TRUE(apart(lock, kind));
+        }
+    }
+}
+
 TEST_F(LevelGrid, ClosingThePanelHidesTheStartButtonUntilALevelIsChosenAgain) {
     open_grid("ForestButton");
     tap("Level0Button");
