@@ -68,6 +68,15 @@ def panel(ids, name, w, h, children, *, color=(0.05, 0.07, 0.05, 0.85), active=T
         centred(x, y, w, h), comp("UiImage", color=list(color), catches_taps=True)], children=children)
 
 
+def modal(ids, name, w, h, children, *, active=False):
+    """A panel over the main menu: a dimming backdrop over the whole screen catches every tap, so
+    no menu button beside the panel (reset, exit) works while it is open; the box in the middle
+    holds the panel's controls."""
+    return obj(ids, name, active=active, components=[
+        stretch(), comp("UiImage", color=[0, 0, 0, 0.55], catches_taps=True)], children=[
+        panel(ids, name + "Box", w, h, children, color=(0.05, 0.07, 0.05, 0.97))])
+
+
 def backdrop(ids, name, color):
     return obj(ids, name, components=[stretch(), comp("UiImage", color=list(color), catches_taps=True)])
 
@@ -386,34 +395,34 @@ def main_menu_scene():
         mini_ad_icon(ids, "MenuMiniAdIcon", 70, 400)])
 
     # Over the main menu: the exit confirmation, the privacy panel, the settings.
-    exit_panel = panel(ids, "ExitPanel", 600, 300, [
+    exit_panel = modal(ids, "ExitPanel", 600, 300, [
         label(ids, "ExitQuestion", "QUIT THE GAME?", 300, 220, 560, 70, size=40),
         bind(menu_button(ids, "ExitYesButton", "YES", 160, 80, 200, 80), on_menu("OnClickYes")),
-        bind(menu_button(ids, "ExitNoButton", "NO", 440, 80, 200, 80), on_menu("OnClickNo"))], active=False)
-    privacy_panel = panel(ids, "PrivacySubPanel", 820, 480, [
+        bind(menu_button(ids, "ExitNoButton", "NO", 440, 80, 200, 80), on_menu("OnClickNo"))])
+    privacy_panel = modal(ids, "PrivacySubPanel", 820, 480, [
         label(ids, "PrivacyTitle", "PRIVACY", 410, 430, 780, 60, size=40, color=TITLE_COLOR),
         label(ids, "PrivacyPolicyText", PRIVACY_TEXT, 410, 250, 760, 260, size=26, align=0),
-        bind(menu_button(ids, "PrivacyCloseButton", "CLOSE", 410, 60, 220, 70), on_menu("OnClickCross"))],
-        active=False)
+        bind(menu_button(ids, "PrivacyCloseButton", "CLOSE", 410, 60, 220, 70), on_menu("OnClickCross"))])
     quality = obj(ids, "QualitySlider", components=[
         comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[450, 330], extra_size=[420, 50],
              pivot=[0.5, 0.5]),
         comp("UiImage", color=[1, 1, 1, 0.35]),
         comp("Slider", min_value=0, max_value=2, whole_numbers=True, value=2)])
-    settings_panel = panel(ids, "SettingsPanel", 760, 520, [
+    settings_controls = [
         label(ids, "SettingsTitle", "SETTINGS", 380, 470, 720, 60, size=40, color=TITLE_COLOR),
         label(ids, "QualityLabel", "GRAPHICS", 130, 330, 200, 50, size=26),
         label(ids, "QualityLevels", "FAST       SIMPLE       BEAUTIFUL", 450, 280, 420, 40, size=20),
         quality,
         menu_button(ids, "MusicButton", "MUSIC", 240, 180, 240, 70),
         menu_button(ids, "SoundButton", "SOUND", 520, 180, 240, 70),
-        menu_button(ids, "SettingsCloseButton", "CLOSE", 380, 60, 220, 70)], active=False)
+        menu_button(ids, "SettingsCloseButton", "CLOSE", 380, 60, 220, 70)]
+    settings_panel = modal(ids, "SettingsPanel", 760, 520, settings_controls)
     settings_panel["components"].append(comp("SettingPanel", MySLider=ref(quality, "Slider")))
     for c in quality["components"]:
         if c["type"] == "Slider":
             c["fields"]["value_changed"] = [binding(settings_panel, "SettingPanel", "QualityFun",
                                                     pass_event_value=True)]
-    for child in settings_panel["children"]:
+    for child in settings_controls:
         if child["name"] == "MusicButton":
             bind(child, binding(settings_panel, "SettingPanel", "Musicfun"))
         elif child["name"] == "SoundButton":

@@ -79,6 +79,24 @@ TEST_F(MainMenu, ExitThenNoStaysAndExitThenYesQuits) {
     }
 }
 
+TEST_F(MainMenu, AnOpenQuestionOrPanelKeepsEveryMenuButtonBehindItFromTaps) {
+    // Reset wipes the progress: it must not take a tap that lands beside the quit question.
+    for (const char* opener : {"ExitButton", "PrivacyButton", "SettingsButton"}) {
+        SCOPED_TRACE(opener);
+        open("MainMenu");
+        std::vector<engine::SceneObject*> menu;
+        for (engine::Button* b : find("MainMenuPanel")->get_all_in_children<engine::Button>())
+            if (b->object().active_in_hierarchy()) menu.push_back(&b->object());
+        tap(opener);
+        for (engine::SceneObject* o : menu) {
+            if (!o->active_in_hierarchy()) continue;
+            engine::SceneObject* top =
+                engine::ui_object_at(world().scene(), o->get<engine::UiTransform>()->screen_rect().center());
+            EXPECT_FALSE(top && (top == o || top->parent() == o)) << o->name() << " still takes taps";
+        }
+    }
+}
+
 TEST_F(MainMenu, ContinueAndNewGameLoadTheLevelAfterTheirDelays) {
     struct Case {
         const char* button;
