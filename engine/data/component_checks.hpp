@@ -7,29 +7,37 @@
 /// before any component is created.
 
 #include "engine/core/component.hpp"
+#include "engine/core/engine_context.hpp"
 #include "engine/data/report.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine {
 
-class ComponentChecks {
+/// The checks of one engine context, like its component types.
+class ComponentChecks final : public ContextPart {
 public:
     using Check = std::function<void(const Component&, CheckReport&)>;
     using Id = uint64_t;
 
-    static ComponentChecks& instance();
+    /// The current engine context's checks (on that context's thread).
+    static ComponentChecks& current();
 
     /// Adds a check that runs on every component that is a `C` (derived types included).
     template <class C>
     Id add(std::function<void(const C&, CheckReport&)> check) {
-        return add_erased([check = std::move(check)](const Component& c, CheckReport& report) {
-            if (auto* typed = dynamic_cast<const C*>(&c)) check(*typed, report);
-        });
+        return add_erased(typed<C>(std::move(check)));
+    }
+    /// Adds a check under `name`, replacing the one of that name, so a module that registers
+    /// its types again does not check twice.
+    template <class C>
+    Id set(std::string name, std::function<void(const C&, CheckReport&)> check) {
+        return set_erased(std::move(name), typed<C>(std::move(check)));
     }
     void remove(Id id);
 
@@ -41,16 +49,28 @@ public:
     }
 
 private:
+    struct Entry {
+        Id id;
+        std::string name;
+        std::shared_ptr<const Check> check;
+    };
+    template <class C>
+    static Check typed(std::function<void(const C&, CheckReport&)> check) {
+        return [check = std::move(check)](const Component& c, CheckReport& report) {
+            if (auto* typed = dynamic_cast<const C*>(&c)) check(*typed, report);
+        };
+    }
     Id add_erased(Check check);
+    Id set_erased(std::string name, Check check);
     mutable std::mutex mutex_;
-    std::vector<std::pair<Id, std::shared_ptr<const Check>>> checks_;
+    std::vector<Entry> checks_;
     Id next_ = 1;
 };
 
 /// `engine::add_component_check<Gun>([](const Gun& g, engine::CheckReport& r) { ... });`
 template <class C>
 ComponentChecks::Id add_component_check(std::function<void(const C&, CheckReport&)> check) {
-    return ComponentChecks::instance().add<C>(std::move(check));
+    return ComponentChecks::current().add<C>(std::move(check));
 }
 
 }  // namespace engine

@@ -300,7 +300,7 @@ Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
 }
 
 void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
-    const ComponentChecks::Set checks = ComponentChecks::instance().snapshot();
+    const ComponentChecks::Set checks = ComponentChecks::current().snapshot();
     const TypeRegistry& types = TypeRegistry::current();
     std::vector<const SceneObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 namespace game {
 namespace {
@@ -105,18 +104,15 @@ std::vector<std::string> check_rifle_arrays(const engine::Scene& scene, int rifl
 void add_array_coverage_checks(int level_count, int rifle_count) {
     checked_levels = level_count;
     checked_rifles = rifle_count;
-    static std::once_flag added;
-    std::call_once(added, [] {
-        // The rule lists are filled while types are registered, before any file is read.
-        engine::add_component_check<engine::Component>(
-            [](const engine::Component& c, engine::CheckReport& report) {
-                const auto report_one = [&](const LevelArrayRule& rule, const std::string& shortfall) {
-                    report.error(rule.field, shortfall);
-                };
-                for_each_shortfall(level_rules(), c, checked_levels, report_one);
-                for_each_shortfall(rifle_rules(), c, checked_rifles, report_one);
-            });
-    });
+    // The rule lists are filled while types are registered, before any file is read.
+    engine::ComponentChecks::current().set<engine::Component>(
+        "per-level and per-rifle arrays", [](const engine::Component& c, engine::CheckReport& report) {
+            const auto report_one = [&](const LevelArrayRule& rule, const std::string& shortfall) {
+                report.error(rule.field, shortfall);
+            };
+            for_each_shortfall(level_rules(), c, checked_levels, report_one);
+            for_each_shortfall(rifle_rules(), c, checked_rifles, report_one);
+        });
 }
 
 }  // namespace game

@@ -73,7 +73,8 @@ std::vector<std::string> check_rifle_arrays(const engine::Scene& scene, int rifl
 /// Makes both checks part of every scene load and of `sniper validate`: each component built
 /// from a file is checked for levels 0 to `level_count` - 1 and rifles 0 to `rifle_count` - 1,
 /// and each shortfall is an error naming the file, the object path, the field and the missing
-/// indexes. Process-wide and added once; a later call changes the counts.
+/// indexes. Added to the current engine context's checks; a later call replaces the check there
+/// and changes the counts (which every context shares).
 void add_array_coverage_checks(int level_count = kLevelCount, int rifle_count = kRifleCount);
 
 /// "Root/Child/Object": the names from the scene root down to `object`.

@@ -8,6 +8,7 @@ namespace engine::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct BrokenFile {
     const char* what;
@@ -139,9 +140,31 @@ TEST(ValidatorChecks, ARegisteredCheckSeesTheLoadedComponentAndNamesItsField) {
     World world;
     Report r = load_scene_text(world, R"({"objects": [{"name": "Rig", "children": [{"name": "Gun",
         "components": [{"type": "Everything", "fields": {"zooms": [60, 30]}}]}]}]})", "level.json");
-    ComponentChecks::instance().remove(id);
+    ComponentChecks::current().remove(id);
     EXPECT_THAT(joined(r), HasSubstr("level.json: error: Rig/Gun: Everything.zooms: has 2 entries but 4 "
                                      "levels can be selected (level 2..3 missing)"));
+}
+
+TEST(ValidatorChecks, ANamedCheckSetAgainReplacesItsFormerSelfInItsOwnContextOnly) {
+    declare_test_types();
+    const auto check_saying = [](std::string word) {
+        return [word](const Everything&, CheckReport& report) { report.error("zooms", word); };
+    };
+    ComponentChecks::current().set<Everything>("zoom words", check_saying("first"));
+    const auto id = ComponentChecks::current().set<Everything>("zoom words", check_saying("second"));
+    const char* scene = R"({"objects": [{"name": "Gun", "components": [{"type": "Everything"}]}]})";
+    {
+        EngineContext inner;
+        declare_test_types();
+        World world;
+        EXPECT_TRUE(load_scene_text(world, scene, "inner.json").ok());
+    }
+    World world;
+    const std::string all = joined(load_scene_text(world, scene, "outer.json"));
+    ComponentChecks::current().remove(id);
+    EXPECT_THAT(all, HasSubstr("outer.json: error: Gun: Everything.zooms: second"));
+    EXPECT_THAT(all, Not(HasSubstr("first")));
+    EXPECT_EQ(all.find("second"), all.rfind("second")) << all;
 }
 
 TEST(ValidateFiles, ChecksScenesTemplatesAndCatalogsAgainstTheTemplateFolder) {
