@@ -967,8 +967,9 @@ def build_hud(ids):
         keep(readout(ids, "TimeUpText", "TIME UP!", anchored(CENTRE, (0, 200), 600, 80, safe=False),
                      size=54, color=(1, 0.2, 0.2, 1), active=False)),
         keep(image(ids, "BloodImage", 0, 0, 0, 0, color=(0.6, 0, 0, 0.35), active=False, place=stretch())),
+        # The story runs above the bottom row of controls (their tops reach 190), never over them.
         keep(readout(ids, "DialogueText", "", comp("UiTransform", anchor_min=[0, 0], anchor_max=[1, 0],
-                                                   pivot=[0.5, 0], offset=[0, 60], extra_size=[-180, 120],
+                                                   pivot=[0.5, 0], offset=[0, 200], extra_size=[-180, 120],
                                                    in_safe_area=True),
                      size=26, enabled=False)),
         keep(obj(ids, "MessageBox", active=False, components=[anchored(TOP, (0, -60), 800, 80),

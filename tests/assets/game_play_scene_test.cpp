@@ -1092,6 +1092,21 @@ engine::Rect safe_area_pixels(const engine::Canvas& canvas) {
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
+TEST_F(GamePlayLevel, TheStoryTextRunsClearOfEveryControlOnEveryScreenShape) {
+    load(10);
+    ASSERT_TRUE(confirm_and_raise_scope());
+    const engine::SceneObject& controls = named("Controls");
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(shape.name);
+        world().service<engine::Screen>().set_size(shape.width, shape.height);
+        world().service<engine::Screen>().set_safe_insets(shape.insets);
+        const engine::Rect story = named("DialogueText").get<engine::UiTransform>()->screen_rect();
+        for (const engine::SceneObject* o : live_controls(shown_widgets(controls)))
+            EXPECT_FALSE(overlap(story, o->get<engine::UiTransform>()->screen_rect()))
+                << "the story " << described(story) << " runs over " << o->name();
+    }
+}
+
 TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
     load(10);
     ASSERT_TRUE(confirm_and_raise_scope());
