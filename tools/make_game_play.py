@@ -34,6 +34,7 @@ FIRST_HUNTING_LEVEL = 10
 EYE_HEIGHT = 1.6  # the view above the rig's feet
 ANIMAL_LAYER = 8  # what the infrared overlay camera draws
 PLAYER_LAYER = 2  # the rig, its rifle and its cases: ray casts pass through them
+ALL_LAYERS = -1  # a camera's mask with every bit set, as the scene file's 32-bit integer
 
 # ---------------------------------------------------------------------------------------------
 # The terrain
@@ -1122,7 +1123,10 @@ def build_rig(ids, hud, time_manager):
              hitsound="hit_body", deadSound="hit_body", audioSource=ref(view, "AudioSource")),
     ]
     view["components"] = [
-        comp("Camera", field_of_view=60, depth=0, near_clip=0.1, far_clip=2000),
+        # The rig (the rifle model above all) is the rifle view's to draw: drawn here as well, it
+        # would show through the scope once the rifle view is off.
+        comp("Camera", field_of_view=60, depth=0, near_clip=0.1, far_clip=2000,
+             layer_mask=ALL_LAYERS & ~(1 << PLAYER_LAYER)),
         # The thermal palette: the cold landscape dark and blue; the animals glow over it.
         comp("ColorFilter", enabled=False, FilterColor=[0.35, 0.55, 1.0, 1], Intensity=0.85,
              Brightness=0.55, Contrast=1.3, Saturation=0.15),

@@ -465,6 +465,38 @@ struct FigureZones {
 // Each zone of a soldier or the guard dog is the first thing a shot at it meets (its figure's
 // other parts and the dog's bite stop no bullet), and a strike there costs the health its level
 // gives it.
+/// The names of the cameras that draw `o` now: on, and with `o`'s layer in their mask.
+std::set<std::string> cameras_drawing(engine::Scene& scene, const engine::SceneObject& o) {
+    std::set<std::string> names;
+    const int layer = o.layer();
+    for (const engine::Camera* camera : engine::Camera::in_draw_order(scene))
+        if (camera->is_active_and_enabled() && ((camera->layer_mask() >> unsigned(layer)) & 1u) != 0)
+            names.insert(std::string(camera->object().name()));
+    return names;
+}
+
+// Only the rifle view draws the rifle model, so the raised scope, which switches it off, shows
+// the world alone and no rifle over its opening.
+TEST_F(GamePlayLevel, TheRifleModelShowsInTheRifleViewOnlyAndNotThroughTheRaisedScope) {
+    load(10);
+    const Gun* gun = Gun::instance.get();
+    ASSERT_NE(gun, nullptr);
+    engine::SceneObject* model = nullptr;
+    for (engine::SceneObject* child : gun->object().children())
+        if (child->name().starts_with("RifleModel")) model = child;
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    frames(2);
+    EXPECT_EQ(cameras_drawing(scene(), *model), (std::set<std::string>{"GunView"}))
+        << "before the scope is raised";
+    named("Player").get<GunHanddle>()->Zoom();
+    for (int i = 0; i < 60 && !scope_shown(); ++i) frames(1);
+    ASSERT_TRUE(scope_shown());
+    EXPECT_EQ(cameras_drawing(scene(), *model), (std::set<std::string>{})) << "through the raised scope";
+    EXPECT_EQ(cameras_drawing(scene(), *LevelsContoller::instance->Animals.front()), (std::set<std::string>{"FPSCamera"}))
+        << "the world still shows through it";
+}
+
 TEST_F(GamePlayLevel, AShotAtEachZoneOfASoldierOrTheGuardDogCostsItHealth) {
     load(10);
     ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
