@@ -395,9 +395,14 @@ TEST_F(SwitchingIcon, TheFirstSlideComesFourSecondsAfterThePick) {
                                link("com.maker.second"), link("com.maker.first"), link("com.maker.second"),
                                link("com.maker.first"), link("com.maker.second"), link("com.maker.first"), ""};
     make_icon(Host::image, /*switching=*/true);
-    ASSERT_TRUE(frames_until([&] { return icon().checkurl; }));
+    // The slide waits for the next icon's download, so frames are paced slowly enough for the
+    // local server to answer well within the four seconds even on a loaded machine.
+    const auto paced_until = [&](auto done) {
+        return frames_until_with_pauses(done, 5000, std::chrono::milliseconds(4));
+    };
+    ASSERT_TRUE(paced_until([&] { return icon().checkurl; }));
     const double picked = world().time().real_time();
-    ASSERT_TRUE(frames_until([&] { return icon().checktransition; }));
+    ASSERT_TRUE(paced_until([&] { return icon().checktransition; }));
     EXPECT_NEAR(world().time().real_time() - picked, 4.0, 0.1);
     EXPECT_NE(icon().switchtempaddpackage, icon().tempaddpackage);
 }
