@@ -172,6 +172,20 @@ protected:
         session = std::move(opened.session);
         desktop = std::move(opened.desktop);
     }
+    /// Level 10 played by nobody, its objective confirmed and the view settled: the player's
+    /// view, or null (with the failure recorded) when play did not begin.
+    const engine::Camera* play_untouched_level10() {
+        play(10, 2, kWidth, kHeight, /*bot=*/false);
+        if (::testing::Test::HasFatalFailure()) return nullptr;
+        for (int i = 0; i < 3; ++i) frame();
+        const bool confirmed = engine::ui_press(session->world().scene(), "ObjectiveOkButton");
+        EXPECT_TRUE(confirmed) << "the objective panel could not be confirmed";
+        if (!confirmed) return nullptr;
+        for (int i = 0; i < 10; ++i) frame();
+        const game::Gun* gun = game::Gun::instance.get();
+        return gun ? gun->NormalCamera.get() : nullptr;
+    }
+
     void TearDown() override { close(); }
     void close() {
         desktop.reset();
@@ -476,12 +490,8 @@ TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
 }
 
 TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
-    ASSERT_NO_FATAL_FAILURE(play(10, 2, kWidth, kHeight, /*bot=*/false));
-    for (int i = 0; i < 3; ++i) frame();
-    ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
-    for (int i = 0; i < 10; ++i) frame();
-    const game::Gun* gun = game::Gun::instance.get();
-    const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
     ASSERT_NE(view, nullptr);
     // Side by side across the view, 14 m out, at the camera's height less a little.
     const char* const animals[] = {"Deer", "RedDeer", "Elephant", "Hippo", "Lion", "Tiger"};
@@ -533,12 +543,8 @@ double changed_share_within(const Image& a, const Image& b, const std::vector<en
 }
 
 TEST_F(PlayWindow, AWalkingSoldierAndAWalkingDeerSwingTheirLegsFromOneStrideToTheNext) {
-    ASSERT_NO_FATAL_FAILURE(play(10, 2, kWidth, kHeight, /*bot=*/false));
-    for (int i = 0; i < 3; ++i) frame();
-    ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
-    for (int i = 0; i < 10; ++i) frame();
-    const game::Gun* gun = game::Gun::instance.get();
-    const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
     ASSERT_NE(view, nullptr);
     const engine::Vec3 eye = view->transform().position();
     const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
@@ -592,12 +598,8 @@ TEST_F(PlayWindow, AWalkingSoldierAndAWalkingDeerSwingTheirLegsFromOneStrideToTh
 }
 
 TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
-    ASSERT_NO_FATAL_FAILURE(play(10, 2, kWidth, kHeight, /*bot=*/false));
-    for (int i = 0; i < 3; ++i) frame();
-    ASSERT_TRUE(engine::ui_press(session->world().scene(), "ObjectiveOkButton"));
-    for (int i = 0; i < 10; ++i) frame();
-    const game::Gun* gun = game::Gun::instance.get();
-    const engine::Camera* view = gun ? gun->NormalCamera.get() : nullptr;
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
     ASSERT_NE(view, nullptr);
     const Image empty = desktop->capture();
     const engine::Vec3 eye = view->transform().position();
