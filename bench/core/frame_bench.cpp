@@ -77,7 +77,7 @@ BENCH_FIGURES([](const bench::Results& r) {
         const double ratio = r.ns_per_iteration("BM_ComponentFrame/" + arg) /
                              r.ns_per_iteration("BM_PlainVirtualLoop/" + arg);
         const std::string label = arg == "1000" ? "1k" : arg == "10000" ? "10k" : "100k";
-        const char* goal = label == "10k" ? "<= 1.5" : label == "100k" ? "<= 2" : "";
+        const char* goal = label == "10k" ? "<= 1.2" : label == "100k" ? "<= 2" : "";
         bench::figure("frame_loop_ratio_" + label, ratio, "x", goal);
     }
 });

@@ -105,7 +105,7 @@ BENCHMARK(BM_SceneParse)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCH_FIGURES([](const bench::Results& r) {
     const double per_1000 = 1000.0 / 10000.0;
     bench::figure("scene_load_ms_per_1000", r.ns_per_iteration("BM_SceneLoad/10000") / 1e6 * per_1000,
-                  "ms", "<= 20");
+                  "ms", "<= 10");
     bench::figure("scene_parse_ms_per_1000", r.ns_per_iteration("BM_SceneParse/10000") / 1e6 * per_1000,
                   "ms");
 });
