@@ -79,28 +79,32 @@ public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
     /// Reads `text`, checking its size, nesting and entries per list or object. False with one
-    /// error in `report` (naming the line and column where it stopped) otherwise.
+    /// error in `report` (naming the line and column where it stopped) otherwise. Well-formed
+    /// text is read directly; anything else is read again by the JSON library, whose words the
+    /// error is in.
     bool read(std::string_view text, const LoadLimits& limits, const std::string& label, Report& report);
     JsonView root() const { return nodes_.empty() ? JsonView() : JsonView(this, 0); }
 
 private:
     friend class JsonView;
     friend class FlatJsonBuilder;
+    friend class FlatJsonDirectReader;
+    // Offsets and lengths into `text_` fit 32 bits: a text of 4 GiB or more is refused.
     struct Node {
         JsonView::Type type = JsonView::Type::null;
         uint32_t first_child = kNone;
         uint32_t next = kNone;
         uint32_t size = 0;
-        std::size_t key_offset = 0;
-        std::size_t key_length = 0;
+        uint32_t key_offset = 0;
+        uint32_t key_length = 0;
         union {
             bool boolean;
             int64_t integer;
             uint64_t unsigned_integer;
             double real;
             struct {
-                std::size_t offset;
-                std::size_t length;
+                uint32_t offset;
+                uint32_t length;
             } text;
         } value{};
     };
