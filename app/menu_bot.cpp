@@ -120,15 +120,18 @@ void MenuBot::in_gun_shop(engine::World& world) {
 
 void MenuBot::in_level(engine::World& world) {
     game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
-    if (shown(hud->successPanel)) {
-        if (!result_seen_) level_ended(true);
-        return press(world, "SuccessNextButton");
-    }
-    if (shown(hud->failedPanel)) {
-        if (!result_seen_) level_ended(false);
-        return press(world, "FailedHomeButton");
-    }
+    if (shown(hud->successPanel)) return leave_result(world, true, "SuccessNextButton");
+    if (shown(hud->failedPanel)) return leave_result(world, false, "FailedHomeButton");
     bot_.think(world);
+}
+
+void MenuBot::leave_result(engine::World& world, bool won, const std::string& button) {
+    const double now = world.time().real_time();
+    if (!result_seen_) {
+        level_ended(won);
+        result_seen_at_ = now;
+    }
+    if (now - result_seen_at_ >= kResultBeat) press(world, button);
 }
 
 void MenuBot::level_ended(bool won) {

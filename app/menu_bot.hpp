@@ -23,6 +23,9 @@ public:
     static constexpr int kCareerAttempts = 3;
     /// Real seconds between two presses, so a panel can open before the next one.
     static constexpr double kPressInterval = 0.4;
+    /// Unscaled seconds a result panel shows before the bot leaves it, so a person watching the
+    /// window sees the result (the panels all but stop game time, so the beat is not counted in it).
+    static constexpr double kResultBeat = 1.5;
     /// Levels the front end offers: 0 to `kLastLevel`.
     static constexpr int kLastLevel = 15;
 
@@ -50,6 +53,9 @@ private:
     static int best_rifle();
     /// Presses the button on the object `name` when the last press is long enough ago.
     void press(engine::World& world, const std::string& name);
+    /// The result panel shown: its result is counted once, and `button` pressed once the
+    /// panel has been on screen for `kResultBeat`.
+    void leave_result(engine::World& world, bool won, const std::string& button);
     void level_ended(bool won);
     void finish(MenuBotEnd end);
 
@@ -64,6 +70,8 @@ private:
     int won_ = 0;
     // The result panel of the current level has been seen (it is reacted to once).
     bool result_seen_ = false;
+    // When the result panel was first seen, in the world's unscaled seconds.
+    double result_seen_at_ = 0.0;
     // The bot has left a level and waits for the front end.
     bool left_level_ = false;
     bool last_won_ = false;

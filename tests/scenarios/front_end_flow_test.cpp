@@ -1,6 +1,7 @@
 // The whole game from launch, headless, through the same session `sniper start` runs: the
 // start-up, the menus pressed by the bot, a level won, next, the level grid, and a short career.
 #include "app/commands.hpp"
+#include "app/menu_bot.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/frontend/frontend.hpp"
 #include "game/hud/hud.hpp"
@@ -69,6 +70,31 @@ TEST_F(FromLaunch, TheBotGoesThroughTheMenusWinsTheLevelAndComesBackThroughNext)
     stop();
     EXPECT_EQ(stored(keys::Unlocked), 11);
     EXPECT_EQ(stored(game::ServicesStartup::kConsentKey), game::ServicesStartup::kAccepted);
+}
+
+TEST_F(FromLaunch, TheBotLeavesTheSuccessPanelOnlyAfterItHasBeenOnScreenForAHumanBeat) {
+    store(keys::Unlocked, 10);
+    store(game::ServicesStartup::kConsentKey, game::ServicesStartup::kAccepted);
+    ASSERT_NE(start(launch(10)), nullptr);
+    const engine::Time& time = session().world().time();
+    double shown_at = -1.0;
+    const auto panel_shown = [] {
+        const game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();
+        return hud && engine::shown(hud->successPanel);
+    };
+    ASSERT_TRUE(frames_until(
+        [&] {
+            if (shown_at < 0.0 && panel_shown()) shown_at = time.real_time();
+            return traced("menu: press SuccessNextButton");
+        },
+        200000))
+        << trace_text();
+    ASSERT_GE(shown_at, 0.0) << "the panel was never seen before the press\n" << trace_text();
+    // The press is made for the frame after the one it was decided in.
+    const double waited = time.real_time() - shown_at;
+    EXPECT_GE(waited, app::MenuBot::kResultBeat) << "pressed too soon";
+    EXPECT_LT(waited, app::MenuBot::kResultBeat + 0.1) << "the bot dawdled";
+    EXPECT_TRUE(panel_shown()) << "the panel stayed up until the press";
 }
 
 TEST_F(FromLaunch, ALevelTheStoreHasNotUnlockedIsRefused) {
