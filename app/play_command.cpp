@@ -96,6 +96,11 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
         std::fprintf(stderr, "%s: --speed needs --headless (a window plays in real time)\n", name);
         return exit_usage_or_data;
     }
+    if (a.headless && a.options.from_launch && !a.options.bot && a.input.empty()) {
+        // Nobody would press a button: the run would idle in the menus until its time ran out.
+        std::fprintf(stderr, "%s: --headless needs a player: give --bot or --input FILE\n", name);
+        return exit_usage_or_data;
+    }
     if (a.headless) {
         if (const auto given = window_only_options_given(verb); !given.empty()) {
             std::fprintf(stderr, "%s: %s needs a window (not --headless)\n", name, given.front().c_str());
@@ -151,9 +156,10 @@ Verb add_start_verb(CLI::App& cli) {
     args->options.level = 0;
     CLI::App* verb = cli.add_subcommand(
         "start", "The whole game from launch: the start-up, the menus and the levels (alone, in a window, "
-                 "as `sniper` with no verb). Exit status 0 when the last level played was won or the player "
-                 "quit, 1 when it was lost, 2 for a usage or data error (or a --level not unlocked), 3 when "
-                 "the run ends without a result.");
+                 "as `sniper` with no verb; --headless needs --bot or --input). Exit status 0 when the last "
+                 "level played was won or the player quit, 1 when it was lost, 2 for a usage or data error "
+                 "(or a --level not unlocked, or --headless without a player), 3 when the run ends without "
+                 "a result.");
     add_play_options(*verb, *args);
     return {verb, [args, verb] { return run_play(*args, *verb); }};
 }
