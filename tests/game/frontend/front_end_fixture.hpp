@@ -25,10 +25,14 @@ namespace game::testing {
 inline constexpr const char* kGameplayMarker = "GameplayMarker";
 inline constexpr const char* kWheelMarker = "WheelMarker";
 
-inline std::filesystem::path shipped_scenes() {
+/// The source tree's assets (the test runner sets LONGSHOT_SOURCE_DIR; run by hand, the
+/// program looks in the folder it runs in).
+inline std::filesystem::path shipped_assets() {
     const char* root = std::getenv("LONGSHOT_SOURCE_DIR");
-    return std::filesystem::path(root ? root : ".") / "assets" / "scenes";
+    return std::filesystem::path(root ? root : ".") / "assets";
 }
+
+inline std::filesystem::path shipped_scenes() { return shipped_assets() / "scenes"; }
 
 /// Registers every type the front-end scenes name, once.
 inline void register_front_end_types() {
@@ -57,6 +61,14 @@ protected:
         catalog.add({"MainMenu", 2, shipped_scenes() / "MainMenu.json"});
         catalog.add({"Game_Play", 5, marker("Game_Play.json", kGameplayMarker)});
         world().add_subsystem<engine::SceneLoader>(world(), std::move(catalog));
+    }
+
+    /// Without the shipped scenes no test here can run: said once, plainly, instead of a crash
+    /// in the first step that needs a scene object.
+    void SetUp() override {
+        if (!std::filesystem::exists(shipped_scenes() / "MainMenu.json"))
+            GTEST_FAIL() << "the shipped scenes are not in " << std::filesystem::absolute(shipped_scenes())
+                         << ": run the tests through ctest, or set LONGSHOT_SOURCE_DIR to the source tree";
     }
 
     /// Loads a scene by name and runs its first two frames (created, then started).

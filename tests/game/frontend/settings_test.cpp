@@ -72,7 +72,7 @@ TEST_F(Settings, TheMusicSwitchFlipsItsFlag) {
 }
 
 TEST_F(Settings, TheMusicSwitchStopsAndStartsTheMenuMusicAndTheChoiceHoldsInTheNextScene) {
-    const auto sounds = std::filesystem::path(std::getenv("LONGSHOT_SOURCE_DIR")) / "assets" / "sounds";
+    const auto sounds = shipped_assets() / "sounds";
     const auto loaded = engine::load_wav_file(sounds / "menu_music.wav", "menu_music");
     ASSERT_TRUE(loaded.ok());
     engine::sound_library().add(loaded.value());
