@@ -3,8 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+/// A data folder of the test program's own while it runs, for any session that does not name
+/// one: the default is the player's real folder, which a test must never write.
+class ProgramDataFolder {
+public:
+    ProgramDataFolder() {
+        if (std::getenv("LONGSHOT_DATA")) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "longshot-tests-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        ::setenv("LONGSHOT_DATA", pattern.c_str(), 1);
+    }
+    ~ProgramDataFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ProgramDataFolder(const ProgramDataFolder&) = delete;
+    ProgramDataFolder& operator=(const ProgramDataFolder&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    const ProgramDataFolder data;
     // One engine context for the whole test program, as the game has one for its process.
     engine::EngineContext context;
     // Tests read diagnostics through log captures; the console only needs the loud ones.

@@ -5,6 +5,7 @@
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
 #include "app/play_window.hpp"
+#include "bench/support/bench_folder.hpp"
 #include "bench/support/display.hpp"
 #include "bench/support/figures.hpp"
 #include "engine/ui/ui.hpp"
@@ -40,9 +41,11 @@ void BM_ScopedFrame1560x720Software(benchmark::State& state) {
         state.SkipWithError("no display and no Xvfb");
         return;
     }
+    const bench::BenchFolder data("scoped-frame");
     app::PlayOptions options;
     options.level = kLevel;
     options.assets = app::assets_folder("");
+    options.data_dir = data.path().string();
     options.settings_in_memory = true;
     auto made = app::PlaySession::create(options);
     if (!made) {

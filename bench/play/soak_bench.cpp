@@ -6,6 +6,7 @@
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
+#include "bench/support/bench_folder.hpp"
 #include "bench/support/figures.hpp"
 #include "game/hud/hud.hpp"
 
@@ -39,10 +40,12 @@ double thread_seconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-app::PlayOptions hunt_options() {
+/// The hunt, its data (the navigation cache, the logs) in `data`: never the player's own folder.
+app::PlayOptions hunt_options(const bench::BenchFolder& data) {
     app::PlayOptions options;
     options.level = kHunt;
     options.assets = app::assets_folder("");
+    options.data_dir = data.path().string();
     options.settings_in_memory = true;
     return options;
 }
@@ -73,8 +76,9 @@ bool restart_through_the_hud(app::PlaySession& session) {
 
 void BM_RestartHunt(benchmark::State& state) {
     engine::log::set_console_level(engine::log::Level::error);
+    const bench::BenchFolder data("restart");
     for (auto _ : state) {
-        auto made = app::PlaySession::create(hunt_options());
+        auto made = app::PlaySession::create(hunt_options(data));
         if (!made) {
             state.SkipWithError(made.error().c_str());
             break;
@@ -99,11 +103,12 @@ BENCHMARK(BM_RestartHunt)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_BotLevelsBackToBack(benchmark::State& state) {
     engine::log::set_console_level(engine::log::Level::error);
+    const bench::BenchFolder data("back-to-back");
     for (auto _ : state) {
         double settled_mb = 0.0;
         int won = 0;
         for (int i = 1; i <= kBotLevels; ++i) {
-            app::PlayOptions options = hunt_options();
+            app::PlayOptions options = hunt_options(data);
             options.bot = true;
             options.seed = uint64_t(i);
             auto made = app::PlaySession::create(options);

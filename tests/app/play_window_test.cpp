@@ -468,7 +468,9 @@ TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
         {false, "", "run.json", true, true},                             // a person's run, recorded
     };
     for (const Case& k : cases) {
+        const window_test::DataFolder data;
         PlayOptions o;
+        o.data_dir = data.path().string();
         o.bot = k.bot;
         o.input_file = k.input[0] ? window_test::source_dir() / k.input : std::filesystem::path{};
         o.record_file = k.record[0] ? std::filesystem::temp_directory_path() / k.record : std::filesystem::path{};
