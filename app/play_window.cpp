@@ -44,11 +44,41 @@ std::shared_ptr<engine::Sprite> make_scope_ring() {
     return std::make_shared<engine::Sprite>(engine::Sprite::whole(std::move(texture), 100.0f));
 }
 
+// The aim mark as the window shows it: the scene's mark is a plain square, which at the
+// highest zoom hides a far target's head. The window draws it as four short arms around a clear
+// middle, white (the image's colour tints it red or green) with a dark edge so it reads over sky
+// and ground alike.
+constexpr int kAimMarkSide = 48;
+
+std::shared_ptr<engine::Sprite> make_aim_mark() {
+    auto texture = std::make_shared<engine::Texture>(kAimMarkSide, kAimMarkSide);
+    const float centre = kAimMarkSide * 0.5f;
+    const float half_width = kAimMarkSide * 0.05f, edge = kAimMarkSide * 0.04f;
+    const float gap = kAimMarkSide * AimMarkLook::kClearMiddle * 0.5f, reach = kAimMarkSide * 0.5f - edge;
+    for (int y = 0; y < kAimMarkSide; ++y)
+        for (int x = 0; x < kAimMarkSide; ++x) {
+            const float dx = std::abs(float(x) + 0.5f - centre), dy = std::abs(float(y) + 0.5f - centre);
+            // Distance across the nearer arm and along it.
+            const float across = std::min(dx, dy), along = std::max(dx, dy);
+            // The dark edge keeps out of the clear middle too.
+            const bool arm = across <= half_width && along >= gap + edge && along <= reach;
+            const bool rim = across <= half_width + edge && along >= gap && along <= reach + edge;
+            uint8_t* p = &texture->pixels[(std::size_t(y) * kAimMarkSide + std::size_t(x)) * 4];
+            p[0] = p[1] = p[2] = arm ? 255 : 0;
+            p[3] = arm ? 255 : rim ? 160 : 0;
+        }
+    ++texture->revision;
+    return std::make_shared<engine::Sprite>(engine::Sprite::whole(std::move(texture), 100.0f));
+}
+
 }  // namespace
 
 void dress_scene_for_window() {
     static const std::shared_ptr<engine::Sprite> ring = make_scope_ring();
+    static const std::shared_ptr<engine::Sprite> aim_mark = make_aim_mark();
     game::Gun* gun = game::Gun::instance.get();
+    if (engine::UiImage* mark = gun ? gun->simpleAim.get() : nullptr; mark && !mark->sprite())
+        mark->set_sprite(aim_mark);
     engine::UiImage* reticle = gun ? gun->crossHairOwnUse.get() : nullptr;
     if (!reticle || reticle->sprite()) return;
     reticle->set_sprite(ring);

@@ -62,9 +62,16 @@ engine::Outcome<engine::DesktopOptions> desktop_options(const WindowSettings& se
 engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& session,
                                                              const WindowSettings& settings);
 
+/// The aim mark's picture in the window: four arms around a clear middle, so a far target
+/// under it stays in view.
+struct AimMarkLook {
+    /// Share of the mark's side left clear in its middle.
+    static constexpr float kClearMiddle = 0.5f;
+};
+
 /// What the window adds to the gameplay scene's looks, called after every frame (a restart
 /// builds a new scene): the scope reticle's eyepiece picture, a dark ring around a round
-/// opening reaching past the screen's sides.
+/// opening reaching past the screen's sides, and the aim mark's open cross.
 void dress_scene_for_window();
 
 /// Shows `session` in a window as `settings` ask, stepping it in real time with `after_frame`

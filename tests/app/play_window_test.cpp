@@ -491,6 +491,51 @@ TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
     }
 }
 
+TEST(PlayWindowLooks, TheAimMarkIsAnOpenCrossWhoseMiddleLeavesAFarTargetInView) {
+    const window_test::DataFolder data;
+    PlayOptions o;
+    o.level = 7;  // the helicopter pilot, some 330 m off
+    o.data_dir = data.path().string();
+    o.assets = window_test::source_dir() / "assets";
+    o.settings_in_memory = true;
+    auto made = PlaySession::create(o);
+    ASSERT_TRUE(made) << made.error();
+    PlaySession& session = *made.value();
+    for (int i = 0; i < 3; ++i) {
+        session.world().step(kHeadlessFrameSeconds);
+        session.after_frame();
+    }
+    dress_scene_for_window();
+    const game::Gun* gun = game::Gun::instance.get();
+    ASSERT_NE(gun, nullptr);
+    const engine::UiImage* mark = gun->simpleAim.get();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(mark->sprite(), nullptr) << "the mark is a solid square";
+    const engine::Texture& t = *mark->sprite()->texture;
+    const auto texel = [&](float fx, float fy) {
+        const int x = std::clamp(int(fx * float(t.width)), 0, t.width - 1);
+        const int y = std::clamp(int(fy * float(t.height)), 0, t.height - 1);
+        return &t.pixels[(std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4];
+    };
+    // Clear across the middle, diagonals included: what lies under the aim shows through.
+    const float clear = AimMarkLook::kClearMiddle * 0.5f * 0.9f;
+    for (float fy = 0.5f - clear; fy <= 0.5f + clear; fy += 0.02f)
+        for (float fx = 0.5f - clear; fx <= 0.5f + clear; fx += 0.02f)
+            EXPECT_EQ(texel(fx, fy)[3], 0) << "at " << fx << ", " << fy;
+    // Four white arms (the image's colour, red or green, tints them) reach toward the edges.
+    for (const auto& [fx, fy] : {std::pair{0.5f, 0.15f}, {0.5f, 0.85f}, {0.15f, 0.5f}, {0.85f, 0.5f}}) {
+        const uint8_t* p = texel(fx, fy);
+        EXPECT_EQ(p[3], 255) << "no arm at " << fx << ", " << fy;
+        EXPECT_EQ(p[0], 255);
+        EXPECT_EQ(p[1], 255);
+    }
+    // The colour the shot reads stays the aim ray's own, pure red or pure green.
+    const engine::Color c = mark->color;
+    EXPECT_TRUE((c.r == 1.0f && c.g == 0.0f) || (c.r == 0.0f && c.g == 1.0f)) << c.r << ", " << c.g;
+    made.value().reset();
+    game::reset_statics();
+}
+
 TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
     const engine::Camera* view = nullptr;
     ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
