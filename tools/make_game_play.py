@@ -447,18 +447,20 @@ def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None)
 def mini_ad_icon(ids, name, x, y, size=100):
     """The cross-promotion icon, by its centre: tapped, it opens the promoted game's store page.
     Its first child holds the next game's icon while it switches (see-through: the icon itself
-    takes the picture over after its slide); the button just off its top right corner hides it
-    for a while."""
+    takes the picture over after its slide); the button on its top right corner (a tab on the
+    top edge, flush with the right one, so no tap meant for the icon lands on it) hides it for
+    a while, and shows only while an icon does."""
     icon = obj(ids, name, components=[rect(x, y, size, size), comp("UiImage", color=[1, 1, 1, 1])])
     close = obj(ids, name + "Close", components=[
-        comp("UiTransform", anchor_min=[1, 1], anchor_max=[1, 1], offset=[4, 4], extra_size=[40, 40],
-             pivot=[0, 0]),
+        comp("UiTransform", anchor_min=[1, 1], anchor_max=[1, 1], offset=[0, 0], extra_size=[40, 40],
+             pivot=[1, 0]),
         comp("UiImage", color=[0.1, 0.1, 0.1, 0.85]),
         comp("Button", clicked=[binding(icon, "MiniADdIcon_script", "OnCrossbtn")])], children=[
         label(ids, name + "CloseLabel", "X", 20, 20, 40, 40, size=22)])
     icon["children"] = [image(ids, name + "Next", 0, 0, 0, 0, color=(1, 1, 1, 0), place=stretch()), close]
     icon["components"] += [comp("Button", clicked=[binding(icon, "MiniADdIcon_script", "OnMiniaddicon")]),
-                           comp("MiniADdIcon_script", switchadicon=True, quadmesh="Quad", speed=200)]
+                           comp("MiniADdIcon_script", switchadicon=True, quadmesh="Quad", speed=200,
+                                CloseButton=ref(close))]
     return icon
 
 

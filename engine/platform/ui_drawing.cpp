@@ -318,19 +318,20 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
             at.tint = times(at.tint, kPressedTint);
     }
     if (ui) {
+        // A visual switched off hides the widget on purpose (an icon not loaded yet): only a
+        // button with no visual at all is drawn as a plain box.
         bool has_visual = false;
         for (const auto& component : object.components()) {
+            if (dynamic_cast<const Visual*>(component.get()) || dynamic_cast<const Slider*>(component.get()))
+                has_visual = true;
             if (!component->is_active_and_enabled()) continue;
             if (const auto* image = dynamic_cast<const UiImage*>(component.get())) {
                 draw_image(*image, at, cache);
-                has_visual = true;
             } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
                 draw_text_in(text->text(), text->rich_text, text->font_size(), text->color, text->alignment,
                              text->style, at, at.scale);
-                has_visual = true;
             } else if (const auto* slider = dynamic_cast<const Slider*>(component.get())) {
                 draw_slider(*slider, at);
-                has_visual = true;
             }
         }
         // A bare button still shows where it is.

@@ -129,6 +129,7 @@ void MiniADdIcon_script::on_start() {
     auto* sprite = object().get<engine::SpriteRenderer>();
     if (image) image->set_enabled(false);
     if (sprite) sprite->set_enabled(false);
+    if (engine::SceneObject* close = CloseButton.get()) close->set_active(false);
     if (!image && !sprite && !object().get<engine::MeshRenderer>()) checkshowadd = false;
     if (phone_branch() && list_empty()) object().set_active(false);
 }
@@ -144,6 +145,7 @@ void MiniADdIcon_script::on_enable() {
         return;
     }
     if (auto* image = object().get<engine::UiImage>()) image->set_enabled(false);
+    if (engine::SceneObject* close = CloseButton.get()) close->set_active(false);
     checkurl = false;
     tempurl.clear();
 }
@@ -227,6 +229,7 @@ engine::Routine MiniADdIcon_script::FirstIcon() {
 }
 
 void MiniADdIcon_script::Show(const std::shared_ptr<engine::Texture>& texture) {
+    if (engine::SceneObject* close = CloseButton.get()) close->set_active(true);
     if (auto* mesh = object().get<engine::MeshRenderer>()) {
         mesh->set_mesh_name(quadmesh);
         draw_with_texture(*mesh, texture);
@@ -347,6 +350,7 @@ void MiniADdIcon_script::declare(engine::Declaration<MiniADdIcon_script>& type) 
     type.field("switchadicon", &MiniADdIcon_script::switchadicon)
         .field("quadmesh", &MiniADdIcon_script::quadmesh)
         .field("speed", &MiniADdIcon_script::speed, engine::non_negative())
+        .field("CloseButton", &MiniADdIcon_script::CloseButton)
         .op("OnMiniaddicon", &MiniADdIcon_script::OnMiniaddicon)
         .op("OnCrossbtn", &MiniADdIcon_script::OnCrossbtn)
         .op("OnthisObject", &MiniADdIcon_script::OnthisObject);

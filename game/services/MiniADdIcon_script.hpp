@@ -58,6 +58,9 @@ public:
     std::string quadmesh = "Quad";
     /// Local units per second.
     float speed = 200.0f;
+    /// Designer-set, optional: the icon's close button, shown only while an icon is, so it never
+    /// floats over an empty spot (no promotion list, no network).
+    engine::Handle<engine::SceneObject> CloseButton;
 
     std::string url;
     std::string tempaddpackage;

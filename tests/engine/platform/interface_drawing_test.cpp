@@ -208,6 +208,21 @@ TEST_F(InterfaceDrawingTest, ButtonsLookPressedWhileHeldAndGreyWhenDisabled) {
     EXPECT_NEAR(disabled, int(255 * 0.62f * 0.55f), 8);
 }
 
+TEST_F(InterfaceDrawingTest, AButtonShowsAsABoxOnlyWhenItHasNoPictureOrLabelAtAll) {
+    camera->set_background({0, 0, 0, 1});
+    SceneObject& c = canvas();
+    // A bare button still shows where it is; one whose picture is switched off (an icon not
+    // loaded yet) shows nothing.
+    widget(c, {20, 70, 100, 100}, "BareButton").add<Button>();
+    SceneObject& hidden = widget(c, {180, 70, 100, 100}, "IconButton");
+    hidden.add<UiImage>().set_enabled(false);
+    hidden.add<Button>();
+    const Image image = frame("bare_and_hidden_buttons.png");
+    EXPECT_GT(pixel_at_screen_point(image, {70, 120}).r, 200);
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, {230, 120}), {0, 0, 0, 1}))
+        << pixel_at_screen_point(image, {230, 120});
+}
+
 TEST_F(InterfaceDrawingTest, SlidersShowTheirValue) {
     SceneObject& c = canvas();
     const Rect r{40, 100, 240, 30};
