@@ -91,6 +91,16 @@ def menu_button(ids, name, caption, x, y, w, h, bindings=None, *, active=True, s
         label(ids, name + "Label", caption, w / 2, h / 2, w, h, size=size)])
 
 
+def switch_button(ids, name, caption, x, y, *, sound):
+    """A settings switch: its caption and colour say whether music (or sound) is on or off."""
+    button = menu_button(ids, name, caption + ": ON", x, y, 240, 70)
+    caption_label = button["children"][0]
+    button["components"].append(comp("SwitchLook", sound=sound, Caption=ref(caption_label, "Text"),
+                                     onCaption=caption + ": ON", offCaption=caption + ": OFF",
+                                     offColor=[0.16, 0.16, 0.16, 0.95]))
+    return button
+
+
 def click_sound(ids):
     return obj(ids, "ButtonClickSound", components=[comp("AudioSource", clip="click", volume=0.6)])
 
@@ -413,8 +423,8 @@ def main_menu_scene():
         label(ids, "QualityLabel", "GRAPHICS", 130, 330, 200, 50, size=26),
         label(ids, "QualityLevels", "FAST       SIMPLE       BEAUTIFUL", 450, 280, 420, 40, size=20),
         quality,
-        menu_button(ids, "MusicButton", "MUSIC", 240, 180, 240, 70),
-        menu_button(ids, "SoundButton", "SOUND", 520, 180, 240, 70),
+        switch_button(ids, "MusicButton", "MUSIC", 240, 180, sound=False),
+        switch_button(ids, "SoundButton", "SOUND", 520, 180, sound=True),
         menu_button(ids, "SettingsCloseButton", "CLOSE", 380, 60, 220, 70)]
     settings_panel = modal(ids, "SettingsPanel", 760, 520, settings_controls)
     settings_panel["components"].append(comp("SettingPanel", MySLider=ref(quality, "Slider")))

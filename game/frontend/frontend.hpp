@@ -12,6 +12,7 @@
 #include "game/frontend/PopUp.hpp"
 #include "game/frontend/SceneMusic.hpp"
 #include "game/frontend/SettingPanel.hpp"
+#include "game/frontend/SwitchLook.hpp"
 #include "game/frontend/ad_icon_switches.hpp"
 #include "game/frontend/fpsDisplay.hpp"
 #include "game/frontend/store_buttons.hpp"

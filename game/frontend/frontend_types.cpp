@@ -18,6 +18,7 @@ void register_frontend_types() {
     engine::register_type<MiniGameIndex>("MiniGameIndex");
     engine::register_type<PanelSwitch>("PanelSwitch");
     engine::register_type<SceneMusic>("SceneMusic");
+    engine::register_type<SwitchLook>("SwitchLook");
 }
 
 }  // namespace game

@@ -49,6 +49,41 @@ TEST_F(Settings, ATapOnTheSliderAppliesItsLevelAtOnceAndTheLevelsDifferInWhatThe
     EXPECT_EQ(world().service<engine::GraphicsQuality>().level(), 2);
 }
 
+TEST_F(Settings, TheMusicAndSoundSwitchesLookOnOrOffAsATapLeavesThem) {
+    struct Case {
+        const char* button;
+        const char* on;
+        const char* off;
+    };
+    for (const Case c : {Case{"MusicButton", "MUSIC: ON", "MUSIC: OFF"}, Case{"SoundButton", "SOUND: ON", "SOUND: OFF"}}) {
+        SCOPED_TRACE(c.button);
+        open_settings();
+        const std::string label = std::string(c.button) + "Label";
+        auto caption = [&] { return find(label)->get<engine::Text>()->text(); };
+        auto tint = [&] { return find(c.button)->get<engine::UiImage>()->color; };
+        EXPECT_EQ(caption(), c.on);
+        const engine::Color on_tint = tint();
+        tap(c.button);
+        EXPECT_EQ(caption(), c.off);
+        EXPECT_LT(tint().r + tint().g + tint().b, on_tint.r + on_tint.g + on_tint.b) << "off looks dimmer";
+        tap(c.button);
+        EXPECT_EQ(caption(), c.on);
+        EXPECT_EQ(tint().g, on_tint.g);
+        tap("SettingsCloseButton");
+    }
+}
+
+TEST_F(Settings, TheSoundSwitchLooksOnOnceALevelStartHasLiftedThePause) {
+    open_settings();
+    tap("SoundButton");
+    EXPECT_EQ(find("SoundButtonLabel")->get<engine::Text>()->text(), "SOUND: OFF");
+    // What the player hears: the gameplay bootstrap lifts the pause, the switch still says off.
+    world().service<engine::Audio>().set_paused(false);
+    frames(1);
+    EXPECT_TRUE(SettingPanel::issound);
+    EXPECT_EQ(find("SoundButtonLabel")->get<engine::Text>()->text(), "SOUND: ON");
+}
+
 TEST_F(Settings, SoundOffIsLiftedByALevelStartAndTheNextPressOnlyClearsTheSwitch) {
     open_settings();
     tap("SoundButton");
