@@ -101,6 +101,12 @@ def switch_button(ids, name, caption, x, y, *, sound):
     return button
 
 
+# The graphics quality slider: its left end (in the settings box), its width and its levels.
+QUALITY_LEFT = 240
+QUALITY_WIDTH = 420
+QUALITY_NAMES = ["FAST", "SIMPLE", "BEAUTIFUL"]
+
+
 def click_sound(ids):
     return obj(ids, "ButtonClickSound", components=[comp("AudioSource", clip="click", volume=0.6)])
 
@@ -299,6 +305,9 @@ def gun_display(ids):
     return root, turntable, camera, models
 
 
+SHEET_MARGIN = 14
+
+
 def data_sheet_panel(ids, r):
     """Rifle `r`'s panel: its name and the values it has in play."""
     w, h = 300, 360
@@ -306,9 +315,11 @@ def data_sheet_panel(ids, r):
                   color=TITLE_COLOR)]
     for n, (what, value) in enumerate(rifles.data_sheet(r)):
         y = h - 80 - n * 36
-        rows.append(label(ids, f"Gun{r}Sheet{n}Name", what, 80, y, 140, 32, size=18, align=3,
+        # Names and values keep SHEET_MARGIN from the sheet's sides, and a gap between them.
+        rows.append(label(ids, f"Gun{r}Sheet{n}Name", what, SHEET_MARGIN + 65, y, 130, 32, size=18, align=3,
                           color=(0.75, 0.85, 0.7, 1)))
-        rows.append(label(ids, f"Gun{r}Sheet{n}Value", value, 225, y, 150, 32, size=20, align=5))
+        rows.append(label(ids, f"Gun{r}Sheet{n}Value", value, w - SHEET_MARGIN - 68, y, 136, 32, size=20,
+                          align=5))
     return obj(ids, f"Gun{r}Sheet", active=False, components=[
         centred(330, 70, w, h), comp("UiImage", color=[0.05, 0.07, 0.05, 0.8])], children=rows)
 
@@ -414,14 +425,16 @@ def main_menu_scene():
         label(ids, "PrivacyPolicyText", PRIVACY_TEXT, 410, 250, 760, 260, size=26, align=0),
         bind(menu_button(ids, "PrivacyCloseButton", "CLOSE", 410, 60, 220, 70), on_menu("OnClickCross"))])
     quality = obj(ids, "QualitySlider", components=[
-        comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[450, 330], extra_size=[420, 50],
-             pivot=[0.5, 0.5]),
+        comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[QUALITY_LEFT + QUALITY_WIDTH / 2, 330],
+             extra_size=[QUALITY_WIDTH, 50], pivot=[0.5, 0.5]),
         comp("UiImage", color=[1, 1, 1, 0.35]),
         comp("Slider", min_value=0, max_value=2, whole_numbers=True, value=2)])
     settings_controls = [
         label(ids, "SettingsTitle", "SETTINGS", 380, 470, 720, 60, size=40, color=TITLE_COLOR),
         label(ids, "QualityLabel", "GRAPHICS", 130, 330, 200, 50, size=26),
-        label(ids, "QualityLevels", "FAST       SIMPLE       BEAUTIFUL", 450, 280, 420, 40, size=20),
+        # Each level's name stands under its stop: the slider's left end, middle and right end.
+        *[label(ids, f"Quality{n}Label", name, QUALITY_LEFT + n * QUALITY_WIDTH / 2, 280, 150, 40, size=20)
+          for n, name in enumerate(QUALITY_NAMES)],
         quality,
         switch_button(ids, "MusicButton", "MUSIC", 240, 180, sound=False),
         switch_button(ids, "SoundButton", "SOUND", 520, 180, sound=True),
@@ -470,7 +483,7 @@ def main_menu_scene():
         GunSelectionPanel=ref(shop), GunsModels=ref(guns_models), BackMain=ref(back_main)))
 
     # The loading screen: the bar and its percentage.
-    bar = image(ids, "LoadingBar", 350, 20, 700, 40, color=(1, 0.8, 0.2, 1), fill_method=1, fill_amount=0.0)
+    bar = image(ids, "LoadingBar", 360, 25, 700, 40, color=(1, 0.8, 0.2, 1), fill_method=1, fill_amount=0.0)
     loading_text = label(ids, "LoadingText", "", 640, 150, 400, 60, size=28)
     loading_screen = obj(ids, "LoadingScreen", active=False, components=[
         stretch(), comp("UiImage", color=[0, 0, 0, 1], catches_taps=True)], children=[
