@@ -152,15 +152,7 @@ def person_clip_list():
     walk = f.clip("Walk", 1.1, limb_swings(1.1, 26, 20) + [f.bob("Figure", 1.1, (0, 0, 0), 0.03)])
     run = f.clip("Run", 0.7, limb_swings(0.7, 44, 40, arm_rest=-20) + [
         f.track("Figure", rotations=[(0.0, (10, 0, 0))]), f.bob("Figure", 0.7, (0, 0, 0), 0.06)])
-    fall = f.clip("Fall", 0.9, [
-        f.track("Figure", rotations=[(0.0, (0, 0, 0)), (0.3, (-12, 0, 4)), (0.7, (-70, 0, 8)), (0.9, (-88, 0, 6))],
-                positions=[(0.0, (0, 0, 0)), (0.5, (0, 0.02, -0.1)), (0.9, (0, 0.13, -0.2))]),
-        f.track("Figure/LegL", rotations=[(0.0, (0, 0, 0)), (0.9, (-18, 0, -6))]),
-        f.track("Figure/LegR", rotations=[(0.0, (0, 0, 0)), (0.9, (6, 0, 8))]),
-        f.track("Figure/ArmL", rotations=[(0.0, (0, 0, 0)), (0.5, (-90, 0, -30)), (0.9, (-150, 0, -40))]),
-        f.track("Figure/ArmR", rotations=[(0.0, (0, 0, 0)), (0.5, (-80, 0, 30)), (0.9, (-140, 0, 45))]),
-        f.track("Figure/Head", rotations=[(0.0, (0, 0, 0)), (0.9, (-15, 25, 0))])], wrap=2)
-    return [idle, walk, run, fall]
+    return [idle, walk, run, lying_fall_clip(0)]
 
 
 def person_clips(clips=None):
@@ -317,26 +309,66 @@ def civilian_template(name, kind):
     return g.set_layer(root, PEOPLE_LAYER)
 
 
-def dead_person_template(kind, variant):
-    """A body on the ground where the person stood: on its back, its face or curled on its side.
-    Its parts are named apart from the live bones, so only the root takes the live pose."""
+# How a standing body lies once it has fallen: on its back, on its face, or curled on its left
+# side, as each bone's end pose {path: (position or None, Euler degrees)}. "Figure" turns on the
+# soles and lifts by about the body's half depth (half its width on the side), so it lies on the
+# ground and nothing sinks into it. Face down, the knees bend a little so the toes clear it.
+LYING = {
+    0: {"Figure": ((0, 0.11, -0.2), (-88, 0, 6)),
+        "Figure/LegL": (None, (-18, 0, -6)), "Figure/LegR": (None, (-6, 0, 8)),
+        "Figure/LegL/KneeL": (None, (12, 0, 0)), "Figure/LegR/KneeR": (None, (4, 0, 0)),
+        "Figure/ArmL": (None, (0, 0, -70)), "Figure/ArmR": (None, (-5, 0, 110)),
+        "Figure/Head": (None, (-5, 25, 0))},
+    1: {"Figure": ((0, 0.13, 0.25), (86, 0, -4)),
+        "Figure/LegL": (None, (2, 0, -8)), "Figure/LegR": (None, (0, 0, 6)),
+        "Figure/LegL/KneeL": (None, (12, 0, 0)), "Figure/LegR/KneeR": (None, (10, 0, 0)),
+        "Figure/ArmL": (None, (-180, 0, -25)), "Figure/ArmR": (None, (5, 0, 20)),
+        "Figure/Head": (None, (-20, -60, 0))},
+    2: {"Figure": ((0.8, 0.21, 0), (0, 0, 85)),
+        "Figure/LegL": (None, (-70, 0, 0)), "Figure/LegR": (None, (-55, 0, 4)),
+        "Figure/LegL/KneeL": (None, (100, 0, 0)), "Figure/LegR/KneeR": (None, (90, 0, 0)),
+        "Figure/ArmL": (None, (-75, 0, 0)), "Figure/ArmR": (None, (-50, 0, -25)),
+        "Figure/Head": (None, (25, 0, 0))},
+}
+FALL_LENGTH = 0.9
+
+
+def lying_fall_clip(variant):
+    """From standing onto the ground as `LYING[variant]` lies, held there: the knees give first,
+    then the body goes over."""
+    tracks = []
+    for path, (position, rotation) in LYING[variant].items():
+        buckle = tuple(v * (0.5 if "Knee" in path else 0.2) for v in rotation)
+        tilted = tuple(v * 0.8 for v in rotation)
+        keys = [(0.0, (0, 0, 0)), (0.3, buckle), (0.7, tilted), (FALL_LENGTH, rotation)]
+        positions = [(0.0, (0, 0, 0)), (0.5, tuple(v * 0.3 for v in position)), (FALL_LENGTH, position)] \
+            if position else ()
+        tracks.append(f.track(path, rotations=keys, positions=positions))
+    return f.clip("Fall", FALL_LENGTH, tracks, wrap=2)
+
+
+def dead_person_template(kind, variant, **look):
+    """A body falling where the person stood, in the live figure's looks (`look` as
+    `figure_parts` takes it): the live pose is copied onto its bones, and the fall fades in from
+    it onto the back, the face or the side (`LYING`)."""
     ids = g.Ids()
     top, trousers, skin = OUTFITS[kind]
-    pitch, roll = {0: (-88.0, 0.0), 1: (88.0, 0.0), 2: (0.0, 85.0)}[variant]
-    m = g.mesh
-    parts = [m(ids, "BodyTorso", "Capsule", top, position=(0, 1.2, 0), scale=(0.42, 0.32, 0.24)),
-             m(ids, "BodyHead", "Sphere", skin, position=(0, 1.62, 0), scale=(0.2, 0.24, 0.22)),
-             m(ids, "BodyLegs", "Capsule", trousers, position=(0, 0.5, 0), scale=(0.3, 0.5, 0.18))]
-    children = [g.obj(ids, "Body", position=(0, 0.14, 0), rotation=(pitch, 0, roll), children=parts)]
+    carried = look.pop("carried", None)
+    children = figure_parts(ids, top, trousers, skin, **look)
+    if carried:
+        # What he held lies dropped beside him, on its side.
+        dropped = carried(ids)
+        dropped["name"] = "Dropped" + dropped["name"]
+        dropped["pose"].update(position=[0.55, 0.05, 0.3], rotation=[0, 60, 90])
+        children.append(dropped)
     if variant == 2:
-        children.append(m(ids, "BloodPool", "Cylinder", "Blood", position=(0.5, 0.01, 0),
-                          scale=(0.7, 0.005, 0.7)))
-    # It falls from standing onto the ground, on its back, its face or its side.
-    fall = f.clip("Fall", 0.7, [f.track("Body", rotations=[
-        (0.0, (0, 0, 0)), (0.3, (pitch * 0.2, 0, roll * 0.2)), (0.55, (pitch * 0.8, 0, roll * 0.8)), (0.7, (pitch, 0, roll))],
-        positions=[(0.0, (0, 0, 0)), (0.7, (0, 0.14, 0))])], wrap=2)
+        children.append(g.mesh(ids, "BloodPool", "Cylinder", "Blood", position=(-0.3, 0.01, 0.1),
+                               scale=(0.7, 0.005, 0.7)))
+    # The animator's fade starts from the copied pose, so a body shot mid-stride does not
+    # snap upright before it falls.
     return g.set_layer(g.obj(ids, f"{kind}Dead{variant}", children=children, components=[
-        g.comp("AnimationPlayer", clip="Fall", play_automatically=True, clips=[fall])]), PEOPLE_LAYER)
+        g.comp("Animator", rules=[{"clip": "Fall", "fade": 0.25}]),
+        g.comp("AnimationPlayer", clip="Fall", play_automatically=False, clips=[lying_fall_clip(variant)])]), PEOPLE_LAYER)
 
 
 def briefcase(ids):
@@ -380,12 +412,12 @@ def templates():
            target_template("Sniper", "Sniper", headwear=boonie_hat, carried=aimed_rifle, clips=aiming_clip_list()),
            civilian_template("Buyer", "Buyer"),
            civilian_template("Woman", "Woman")]
-    for kind in ("Dealer", "Sniper"):
-        out += [dead_person_template(kind, v) for v in range(3)]
+    out += [dead_person_template("Dealer", v) for v in range(3)]
+    out += [dead_person_template("Sniper", v, headwear=boonie_hat, carried=aimed_rifle) for v in range(3)]
     # The figures the missions build on: a soldier and the guard dog (their levels add their
     # health and what they do) and their dead bodies.
     out += [soldier_template("Soldier"), dog_template(), dead_dog_template()] + \
-        [dead_person_template("Soldier", v) for v in range(3)]
+        [dead_person_template("Soldier", v, headwear=helmet, carried=carried_rifle) for v in range(3)]
     for module in LEVEL_MODULES.values():
         if hasattr(module, "templates"):
             out += module.templates()
@@ -480,11 +512,11 @@ def dead_dog_template():
 def target_templates(name, kind, **fields):
     """A target's live template and its three dead bodies (slumped where they sat, for a seated
     target)."""
+    look = {k: fields[k] for k in ("headwear", "carried", "front") if k in fields}
     if fields.get("seated"):
-        look = {k: fields[k] for k in ("headwear", "carried", "front") if k in fields}
         dead = [seated_dead_template(kind, v, **look) for v in range(3)]
     else:
-        dead = [dead_person_template(kind, v) for v in range(3)]
+        dead = [dead_person_template(kind, v, **look) for v in range(3)]
     return [target_template(name, kind, **fields)] + dead
 
 

@@ -534,6 +534,89 @@ TEST_F(GamePlayLevel, AShotAtEachZoneOfASoldierOrTheGuardDogCostsItHealth) {
     }
 }
 
+/// Where every vertex of the shapes and skins below `root` is drawn now, in the world.
+std::vector<Vec3> drawn_vertices(const engine::SceneObject& root) {
+    std::vector<Vec3> out;
+    std::vector<const engine::SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (const auto* shape = o->get<engine::MeshRenderer>(); shape && shape->mesh())
+            for (const Vec3& p : shape->mesh()->positions) out.push_back(o->transform().transform_point(p));
+        if (const auto* skin = o->get<engine::SkinnedMeshRenderer>(); skin && skin->mesh()) {
+            const engine::Mesh& mesh = *skin->mesh();
+            const std::vector<engine::Mat4> bones = skin->skin_matrices();
+            for (std::size_t i = 0; i < mesh.vertex_count(); ++i) {
+                const engine::Vec4 v(mesh.positions[i], 1.0f);
+                const engine::Vec2 b = mesh.bone_indices[i], w = mesh.bone_weights[i];
+                out.emplace_back(bones[std::size_t(b.x)] * v * w.x + bones[std::size_t(b.y)] * v * w.y);
+            }
+        }
+        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+    }
+    return out;
+}
+
+/// The names of the materials drawn below `root`.
+std::set<std::string> materials_below(const engine::SceneObject& root) {
+    std::set<std::string> out;
+    std::vector<const engine::SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (const auto* r = o->get<engine::Renderer>())
+            for (const auto& m : r->materials())
+                if (m) out.insert(m->name());
+        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+    }
+    return out;
+}
+
+// A standing person's dead body is his own figure in his own clothes, and it falls from the pose
+// he died in (copied onto its bones) rather than snapping upright first; once down it lies on
+// the ground on its back, its face or curled on its side: its lowest point on the ground, none
+// of it sunk into the ground and none of it higher than a body lying there.
+TEST_F(GamePlayLevel, AStandingPersonsDeadBodyIsHisFigureFallenFromHisPoseOntoTheGround) {
+    const char* const kinds[] = {"Dealer", "Sniper", "Soldier", "Gunman", "Robber", "Bomber", "Seller", "Don", "Killer"};
+    float across = 0.0f;
+    for (const char* kind : kinds) {
+        const engine::SceneObject* live = engine::find_template(world(), kind);
+        ASSERT_NE(live, nullptr) << kind;
+        const engine::SceneObject* live_figure = live->find_descendant("Figure");
+        ASSERT_NE(live_figure, nullptr) << kind;
+        for (int variant = 0; variant < 3; ++variant) {
+            const std::string name = std::string(kind) + "Dead" + std::to_string(variant);
+            SCOPED_TRACE(name);
+            engine::SceneObject* prefab = engine::find_template(world(), name);
+            ASSERT_NE(prefab, nullptr);
+            const Vec3 at{across += 10.0f, 50.0f, 0.0f};
+            engine::SceneObject& body = world().instantiate(*prefab, at, engine::euler(0, 30, 0));
+            std::set<std::string> worn = materials_below(body);
+            worn.erase("Blood");
+            EXPECT_EQ(worn, materials_below(*live_figure)) << "dressed and armed as he was alive";
+
+            // Shot mid-stride: his thigh swung forward.
+            engine::SceneObject* thigh = body.find_descendant("LegL");
+            ASSERT_NE(thigh, nullptr);
+            const engine::Quat stride = engine::euler(-30, 0, 0);
+            thigh->transform().set_local_rotation(stride);
+            frames(1);
+            const float from_stride = glm::degrees(glm::angle(glm::inverse(stride) * thigh->transform().local_rotation()));
+            EXPECT_LT(from_stride, 10.0f) << "the fall starts from the pose he died in";
+
+            game_seconds(1.5);
+            float low = 1e9f, high = -1e9f;
+            for (const Vec3& v : drawn_vertices(body)) {
+                low = std::min(low, v.y - at.y);
+                high = std::max(high, v.y - at.y);
+            }
+            EXPECT_NEAR(low, 0.0f, 0.06f) << "lies on the ground, not over or in it";
+            EXPECT_LT(high, 0.62f) << "lies down";
+            world().destroy(body);
+        }
+    }
+}
+
 /// An animal of the hunts and whether it grazes when it stands.
 struct Idle {
     const char* animal;

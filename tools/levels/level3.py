@@ -79,10 +79,10 @@ def jacket_parts(ids, torso_at):
 
 
 def wear_jacket(tree, ids):
-    """Puts the bomb jacket beside the torso mesh of a figure or a dead body, on the same bone, so
-    it moves and falls with the body whatever its bones are."""
+    """Puts the bomb jacket beside the torso mesh of a figure, live or dead, on the same bone, so
+    it moves and falls with the body."""
     for child in tree.get("children", []):
-        if child["name"] in ("TorsoMesh", "BodyTorso"):
+        if child["name"] == "TorsoMesh":
             tree["children"] += jacket_parts(ids, child["pose"]["position"])
             return True
         if wear_jacket(child, ids):
