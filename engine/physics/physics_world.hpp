@@ -205,10 +205,20 @@ private:
     void deliver(bool enter, const Handle<Collider>& to, const Handle<Collider>& other);
     Contact* find_contact(uint64_t key);
 
+    /// Bullet's default pools of 4,096 contact manifolds and 4,096 pair algorithms are written
+    /// through (some 4 MB) when a world is made, which a start waits for; a level keeps far
+    /// fewer, and past a pool Bullet takes from the heap.
+    static btDefaultCollisionConstructionInfo pool_sizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     Physics& facade_;
     World* host_ = nullptr;
 
-    btDefaultCollisionConfiguration config_;
+    btDefaultCollisionConfiguration config_{pool_sizes()};
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

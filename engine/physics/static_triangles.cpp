@@ -2,8 +2,16 @@
 #include "engine/physics/physics.hpp"
 #include "engine/physics/physics_world.hpp"
 
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +26,49 @@ void append_facing(std::vector<Vec3>& out, const btVector3& a, const btVector3& 
     out.push_back(to_vec(a));
     out.push_back(to_vec(flip ? c : b));
     out.push_back(to_vec(flip ? b : c));
+}
+
+/// A convex shape's hull in its own space.
+struct Hull {
+    std::vector<btVector3> vertices;
+    std::vector<unsigned int> indices;  ///< three per triangle
+};
+
+/// What a sphere's or a capsule's hull depends on; other shapes have none (and no cache).
+using HullKey = std::tuple<int, int, btScalar, btScalar, btScalar>;
+
+std::optional<HullKey> hull_key(const btConvexShape& shape) {
+    const int type = shape.getShapeType();
+    if (type == SPHERE_SHAPE_PROXYTYPE)
+        return HullKey{type, -1, static_cast<const btSphereShape&>(shape).getRadius(), 0, shape.getMargin()};
+    if (type == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        return HullKey{type, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), shape.getMargin()};
+    }
+    return std::nullopt;
+}
+
+Hull build_hull(const btConvexShape& shape) {
+    Hull out;
+    btShapeHull hull(&shape);
+    if (!hull.buildHull(0)) return out;
+    out.vertices.assign(hull.getVertexPointer(), hull.getVertexPointer() + hull.numVertices());
+    out.indices.assign(hull.getIndexPointer(), hull.getIndexPointer() + hull.numIndices());
+    return out;
+}
+
+/// The hull of `shape`; spheres and capsules of the same size share one, built once a process
+/// (a hull takes a fraction of a millisecond, and a level has a few sizes in many places).
+const Hull& hull_of(const btConvexShape& shape) {
+    static std::mutex guard;
+    static std::map<HullKey, Hull> kept;
+    thread_local Hull unkept;
+    const std::optional<HullKey> key = hull_key(shape);
+    if (!key) return unkept = build_hull(shape);
+    std::lock_guard lock(guard);
+    auto it = kept.find(*key);
+    if (it == kept.end()) it = kept.emplace(*key, build_hull(shape)).first;
+    return it->second;
 }
 
 /// Convex shapes come out wound away from their centre.
@@ -38,14 +89,11 @@ void append_convex(std::vector<Vec3>& out, const btConvexShape& shape, const btT
         }
         return;
     }
-    btShapeHull hull(&shape);
-    if (!hull.buildHull(0)) return;
-    const btVector3* v = hull.getVertexPointer();
-    const unsigned int* idx = hull.getIndexPointer();
-    for (int i = 0; i + 2 < hull.numIndices(); i += 3) {
-        const btVector3 a = t(v[idx[i]]);
-        const btVector3 b = t(v[idx[i + 1]]);
-        const btVector3 c = t(v[idx[i + 2]]);
+    const Hull& hull = hull_of(shape);
+    for (std::size_t i = 0; i + 2 < hull.indices.size(); i += 3) {
+        const btVector3 a = t(hull.vertices[hull.indices[i]]);
+        const btVector3 b = t(hull.vertices[hull.indices[i + 1]]);
+        const btVector3 c = t(hull.vertices[hull.indices[i + 2]]);
         append_facing(out, a, b, c, (a + b + c) / 3 - centre);
     }
 }

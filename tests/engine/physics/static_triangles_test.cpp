@@ -67,5 +67,56 @@ TEST_F(StaticTriangles, SpheresAndCapsulesComeAsClosedHulls) {
     for (const Vec3& v : t) EXPECT_NEAR(glm::distance(v, Vec3(0, 3, 0)), 1.0f, 0.05f);
 }
 
+/// The largest distance of `t`'s corners from `centre` along each axis.
+Vec3 reach(const std::vector<Vec3>& t, Vec3 centre) {
+    Vec3 out(0);
+    for (const Vec3& v : t) out = glm::max(out, glm::abs(v - centre));
+    return out;
+}
+
+TEST_F(StaticTriangles, EachSphereAndCapsuleHasTheHullOfItsOwnSizeAndAxis) {
+    // Hulls of equal shapes are shared: shapes that differ in one measure must not share one,
+    // and a shared one must stand where each of its colliders stands.
+    struct Shape {
+        const char* what;
+        float radius;
+        float height;  ///< 0: a sphere
+        CapsuleAxis axis;
+        Vec3 reach;
+    };
+    const Shape shapes[] = {
+        {"unit ball", 1, 0, CapsuleAxis::y, {1, 1, 1}},
+        {"wider ball", 1.5f, 0, CapsuleAxis::y, {1.5f, 1.5f, 1.5f}},
+        {"upright capsule", 1, 4, CapsuleAxis::y, {1, 2, 1}},
+        {"taller capsule", 1, 6, CapsuleAxis::y, {1, 3, 1}},
+        {"thicker capsule", 1.5f, 6, CapsuleAxis::y, {1.5f, 3, 1.5f}},
+        {"lying capsule", 1, 4, CapsuleAxis::x, {2, 1, 1}},
+        {"capsule along z", 1, 4, CapsuleAxis::z, {1, 1, 2}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(std::string(s.what) + (round ? " again, elsewhere" : ""));
+            const Vec3 at(round * 50.0f, 3, -round * 20.0f);
+            SceneObject& o = object_at(s.what, at);
+            if (s.height == 0) {
+                o.add<SphereCollider>().set_radius(s.radius);
+            } else {
+                auto& capsule = o.add<CapsuleCollider>();
+                capsule.set_radius(s.radius);
+                capsule.set_height(s.height);
+                capsule.set_direction(s.axis);
+            }
+            const auto t = physics.static_triangles(kAllLayers);
+            ASSERT_GE(t.size(), 3u * 20);
+            expect_facing_out(t, at);
+            const Vec3 got = reach(t, at);
+            // A hull samples its shape in a few dozen directions, so it falls a little short.
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(got[axis], s.reach[axis], 0.06f * s.reach[axis]) << "axis " << axis;
+            o.set_active(false);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing
