@@ -38,6 +38,22 @@ bool take_due_screenshots(Desktop& desktop, std::deque<ScreenshotRequest>& pendi
     return true;
 }
 
+/// Fixed frames on screen keep to the wall clock: a frame waits until the clock has caught up
+/// with the seconds it counts (a fast display's vsync would otherwise run the game ahead of
+/// real time), and a slow stretch (a scene load, a slow renderer) is not caught up on after.
+/// `paced_from` is where the wall clock stood when the run's seconds were 0.
+void pace_fixed_frames(double run_seconds, SteadyClock::time_point& paced_from) {
+    constexpr auto kMaxLag = std::chrono::milliseconds(250);
+    const auto due = paced_from + std::chrono::duration_cast<SteadyClock::duration>(
+                                      std::chrono::duration<double>(run_seconds));
+    const auto now = SteadyClock::now();
+    if (now - due > kMaxLag) {
+        paced_from += now - due;
+        return;
+    }
+    std::this_thread::sleep_until(due);
+}
+
 }  // namespace
 
 DesktopRun run_desktop(World& world, const DesktopOptions& options) {
@@ -68,6 +84,7 @@ DesktopRun run_desktop(World& world, const DesktopOptions& options) {
     const double fixed = fixed_frame_seconds(world, options);
     const double start_real = world.time().real_time();
     auto last = SteadyClock::now();
+    SteadyClock::time_point paced_from = last;
     while (true) {
         const auto frame_start = SteadyClock::now();
         const double measured = std::chrono::duration<double>(frame_start - last).count();
@@ -95,8 +112,11 @@ DesktopRun run_desktop(World& world, const DesktopOptions& options) {
             run.end = DesktopEnd::time_limit;
             break;
         }
-        // A window without vsync keeps to the target frame rate; off screen runs as fast as it can.
-        if (!options.window.headless && !desktop->vsync()) {
+        if (options.window.headless) continue;  // off screen runs as fast as it can
+        if (fixed > 0) {
+            pace_fixed_frames(run_seconds, paced_from);
+        } else if (!desktop->vsync()) {
+            // A window without vsync keeps to the target frame rate.
             const int fps = std::clamp(world.time().target_frame_rate(), 1, 1000);
             std::this_thread::sleep_until(frame_start + std::chrono::duration<double>(1.0 / fps));
         }
