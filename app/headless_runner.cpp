@@ -25,12 +25,7 @@ PlayEnd run_headless(PlaySession& session, double speed) {
         if (now - (origin + simulated) > kMaxLag) origin = now - simulated;
         std::this_thread::sleep_until(origin + simulated);
     }
-    if (Trace* trace = session.trace()) {
-        trace->note(world, engine::log::str("run ends after ", session.frames(), " frames (",
-                                            static_cast<long long>(world.time().real_time()),
-                                            " s of simulated time): ", session.end().reason));
-        trace->finish(world);
-    }
+    session.end_trace(session.end().reason);
     return session.end();
 }
 

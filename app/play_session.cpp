@@ -54,7 +54,9 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     }
     auto game = GameWorld::create(std::move(world_options));
     if (!game) return Made::failure(game.error());
-    game.value()->world().service<engine::Screen>().set_safe_insets(options.safe_area);
+    engine::Screen& screen = game.value()->world().service<engine::Screen>();
+    screen.set_size(options.screen_width, options.screen_height);
+    screen.set_safe_insets(options.safe_area);
     if (options.frame_time) game.value()->world().add_subsystem<game::FrameTimeOption>();
     if (!options.record_file.empty()) {
         // Refused now rather than after a whole run: an empty timeline takes the file's place.
@@ -86,6 +88,14 @@ std::string PlaySession::save_recording() const {
         engine::log::warn(engine::log::str(options_.record_file.string(), ": the recording stopped at ",
                                            recorder->timeline().entries.size(), " entries"));
     return engine::save_input_timeline(recorder->timeline(), options_.record_file);
+}
+
+void PlaySession::end_trace(const std::string& why) {
+    if (!trace_) return;
+    engine::World& w = world();
+    trace_->note(w, engine::log::str("run ends after ", frames_, " frames (", static_cast<long long>(w.time().real_time()),
+                                     " s of simulated time): ", finished() ? end().reason : why));
+    trace_->finish(w);
 }
 
 void PlaySession::after_frame() {

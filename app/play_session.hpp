@@ -51,6 +51,11 @@ struct PlayOptions {
     /// The margins a notch or rounded corners take along the screen's edges (pixels), kept
     /// for the whole run: the controls lay out inside what they leave.
     engine::ScreenInsets safe_area{};
+    /// The screen's size in pixels until a window gives it its own: a headless run lays out its
+    /// controls, and a recording places its taps and fingers, on this screen, so a recording
+    /// replays in a window of the same size.
+    int screen_width = engine::ScreenSettings{}.width;
+    int screen_height = engine::ScreenSettings{}.height;
     /// The developers' frame-time overlay over every scene (`game::FrameTimeOption`).
     bool frame_time = false;
     /// Keep the stored settings in memory only (tests that need no data folder).
@@ -115,6 +120,11 @@ public:
     std::optional<PlayResult> panel_result() const;
     /// Frames stepped so far.
     uint64_t frames() const { return frames_; }
+
+    /// The trace's closing lines, the same whatever stepped the run: how many frames it took,
+    /// how it ended (`why` when it has not: the window closed) and the stored progress.
+    /// Nothing without a trace.
+    void end_trace(const std::string& why);
 
     /// Writes the input recorded so far to `options().record_file`; nothing without one.
     /// Empty on success, else the reason.

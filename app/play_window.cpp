@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace app {
@@ -71,6 +72,19 @@ std::shared_ptr<engine::Sprite> make_aim_mark() {
     return std::make_shared<engine::Sprite>(engine::Sprite::whole(std::move(texture), 100.0f));
 }
 
+/// Why a window run stopped before the session ended.
+std::string unfinished_reason(const engine::DesktopRun& run, const WindowSettings& settings) {
+    switch (run.end) {
+        case engine::DesktopEnd::window_closed: return "the window is closed";
+        case engine::DesktopEnd::screenshots_taken: return "the screenshots are taken";
+        case engine::DesktopEnd::time_limit:
+            return engine::log::str("no result within ", settings.max_seconds, " s (--seconds)");
+        case engine::DesktopEnd::stopped: return "stopped";
+        case engine::DesktopEnd::failed: break;
+    }
+    return run.error;
+}
+
 }  // namespace
 
 void dress_scene_for_window() {
@@ -122,9 +136,12 @@ engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& 
     if (!options) return options;
     // A bot or a script drives the controls; the window then only answers being closed.
     options.value().device_controls = !session.options().bot && session.options().input_file.empty();
-    // A recorded or replayed run steps the frames of a headless one, so the same input meets
-    // the same frames and game times wherever it is played.
-    if (!session.options().input_file.empty() || !session.options().record_file.empty())
+    // The bot, a recorded and a replayed run step the frames of a headless one, paced to the
+    // wall clock, so the same input meets the same frames and game times wherever it is played:
+    // the bot's run in a window is its headless run shown to a person, not one that a slow frame
+    // changes.
+    const PlayOptions& played = session.options();
+    if (played.bot || !played.input_file.empty() || !played.record_file.empty())
         options.value().frame_seconds = kHeadlessFrameSeconds;
     return options;
 }
@@ -142,6 +159,7 @@ int run_play_in_window(PlaySession& session, const WindowSettings& settings) {
     };
     const engine::DesktopRun run = engine::run_desktop(session.world(), options.value());
     for (const auto& file : run.written) std::printf("screenshot %s\n", file.string().c_str());
+    if (run.frames > 0) session.end_trace(unfinished_reason(run, settings));
     if (run.end == engine::DesktopEnd::failed) {
         if (run.frames == 0 && !settings.window.headless && !engine::display_available()) {
             // SDL's own words ("x11 not available") do not tell a player what to do.

@@ -58,7 +58,8 @@ engine::Outcome<engine::DesktopOptions> desktop_options(const WindowSettings& se
                                                         const std::filesystem::path& assets);
 
 /// The desktop options that show `session`: those of `settings`, with the window's devices as
-/// the controls unless the bot or a scripted input plays.
+/// the controls unless the bot or a scripted input plays; the bot's, a replayed and a recorded
+/// run step the fixed frames of a headless one (`kHeadlessFrameSeconds`).
 engine::Outcome<engine::DesktopOptions> play_desktop_options(const PlaySession& session,
                                                              const WindowSettings& settings);
 
@@ -75,8 +76,8 @@ struct AimMarkLook {
 void dress_scene_for_window();
 
 /// Shows `session` in a window as `settings` ask, stepping it in real time with `after_frame`
-/// after every frame until it ends or the window closes; the exit status of the run (2 when
-/// the window cannot open or a screenshot is refused).
+/// after every frame until it ends or the window closes, then ends its trace; the exit status
+/// of the run (2 when the window cannot open or a screenshot is refused).
 int run_play_in_window(PlaySession& session, const WindowSettings& settings);
 
 /// The desktop demo scene in a window (`sniper demo --window`); the headless demo where no

@@ -455,7 +455,7 @@ TEST_F(PlayWindow, TheScopeAndTheControlsFitAPhoneAndATabletShape) {
     }
 }
 
-TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
+TEST(PlayWindowOptions, TheBotAReplayOrARecordingStepTheFramesOfAHeadlessRun) {
     struct Case {
         bool bot;
         const char* input;
@@ -463,7 +463,7 @@ TEST(PlayWindowOptions, AReplayOrARecordingStepsTheFramesOfAHeadlessRun) {
         bool fixed_frames, device_controls;
     } cases[] = {
         {false, "", "", false, true},                                    // a person plays in real time
-        {true, "", "", false, false},                                    // the bot plays
+        {true, "", "", true, false},                                     // the bot plays its headless run
         {false, "tests/scenarios/fixtures/confirm_then_restart.json", "", true, false},  // a replay
         {false, "", "run.json", true, true},                             // a person's run, recorded
     };
