@@ -1070,6 +1070,12 @@ def rifle_values(r):
                 Bullets=tmpl(bullet_name(r)))
 
 
+# Where the rifle view's mount stands on a 16:9 screen (metres right of the view's axis) and
+# how far it moves per unit of the screen's aspect.
+RIFLE_MOUNT_X = -0.165
+RIFLE_MOUNT_SHIFT = 0.12
+
+
 def build_rig(ids, hud, time_manager):
     ui = hud["ui"]
     # Each rifle is its own object with its own `Gun`; the HUD leaves only the chosen one on, and
@@ -1084,7 +1090,11 @@ def build_rig(ids, hud, time_manager):
         shell_spawn = obj(ids, f"ShellSpawn{r}", position=(0.03, 0.03, 0.0), rotation=(0, 90, 0))
         rifle_objects.append(obj(ids, f"Rifle{r}", position=(0.16, -0.17, 0.45), layer=PLAYER_LAYER,
                                  children=[model, shell_spawn]))
-    gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=rifle_objects)
+    # The rifles stand on a mount that keeps them beside the controls on the right, whatever the
+    # screen's shape: left of the rifle and scope buttons from 4:3 to 21:9.
+    mount = obj(ids, "RifleMount", layer=PLAYER_LAYER, position=(RIFLE_MOUNT_X, 0, 0), children=rifle_objects,
+                components=[comp("RifleViewPlacement", referenceAspect=16 / 9, shiftPerAspect=RIFLE_MOUNT_SHIFT)])
+    gun_view = obj(ids, "GunView", layer=PLAYER_LAYER, children=[mount])
     follow_cam = obj(ids, "BulletCamera", position=(-0.545, 0.06999969, -0.982),
                      rotation=(0, 27.055, 0))
     animal_cam = obj(ids, "AnimalCamera")

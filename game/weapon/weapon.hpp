@@ -17,6 +17,7 @@
 #include "game/weapon/bulletRayHit2.hpp"
 #include "game/weapon/bulletRotate.hpp"
 #include "game/weapon/camRAy.hpp"
+#include "game/weapon/RifleViewPlacement.hpp"
 #include "game/weapon/camoff.hpp"
 #include "game/weapon/fireOn.hpp"
 #include "game/weapon/follow.hpp"

@@ -20,6 +20,7 @@ void register_weapon_types() {
     engine::register_type<bulletRotate>("bulletRotate");
     engine::register_type<fireOn>("fireOn");
     engine::register_type<camoff>("camoff");
+    engine::register_type<RifleViewPlacement>("RifleViewPlacement");
 }
 
 }  // namespace game

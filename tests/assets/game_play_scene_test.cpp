@@ -1222,6 +1222,61 @@ TEST_F(GamePlayLevel, TheStoryTextRunsClearOfEveryControlOnEveryScreenShape) {
     }
 }
 
+/// Points of `renderer`'s triangles (corners, edge middles, centres) on the screen of `camera`.
+std::vector<engine::Vec2> drawn_points(const engine::MeshRenderer& renderer, const engine::Camera& camera) {
+    std::vector<engine::Vec2> out;
+    const std::shared_ptr<const engine::Mesh>& mesh = renderer.mesh();
+    if (!mesh) return out;
+    const engine::Transform& t = renderer.transform();
+    const auto on_screen = [&](Vec3 local) {
+        const Vec3 p = camera.screen_point_of(t.transform_point(local));
+        if (p.z > 0) out.push_back({p.x, p.y});
+    };
+    for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        const Vec3 a = mesh->positions[mesh->indices[i]], b = mesh->positions[mesh->indices[i + 1]],
+                   c = mesh->positions[mesh->indices[i + 2]];
+        for (const Vec3 p : {a, b, c, (a + b) * 0.5f, (b + c) * 0.5f, (a + c) * 0.5f, (a + b + c) / 3.0f}) on_screen(p);
+    }
+    return out;
+}
+
+TEST_F(GamePlayLevel, TheRifleOfTheViewKeepsClearOfTheControlsOnEveryScreenShape) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    // The rifle rises into place from a unit below.
+    frames(180);
+    const auto* gun_view = named("GunView").get<engine::Camera>();
+    ASSERT_NE(gun_view, nullptr);
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(shape.name);
+        world().service<engine::Screen>().set_size(shape.width, shape.height);
+        world().service<engine::Screen>().set_safe_insets(shape.insets);
+        frames(1);
+        const auto controls = live_controls(shown_widgets(named("Controls")));
+        ASSERT_GE(controls.size(), 6u);
+        const float margin = 8.0f * float(shape.height) / 720.0f;
+        // Every rifle the shop offers, each as the view would show it.
+        for (int r = 0; r < kRifleCount; ++r) {
+            int seen = 0;
+            for (const engine::MeshRenderer* part :
+                 named("RifleModel" + std::to_string(r)).get_all_in_children<engine::MeshRenderer>(true)) {
+                for (const engine::Vec2 p : drawn_points(*part, *gun_view)) {
+                    seen += p.x >= 0 && p.y >= 0 && p.x < float(shape.width) && p.y < float(shape.height);
+                    for (const engine::SceneObject* c : controls) {
+                        // A margin, so the rifle's sway as the view turns keeps it off the control.
+                        const engine::Rect at = c->get<engine::UiTransform>()->screen_rect();
+                        const engine::Rect box{at.x - margin, at.y - margin, at.width + 2 * margin,
+                                               at.height + 2 * margin};
+                        ASSERT_FALSE(box.contains(p)) << "rifle " << r << "'s " << part->object().name() << " lies under "
+                                                      << c->name() << " at " << p.x << ", " << p.y;
+                    }
+                }
+            }
+            EXPECT_GT(seen, 100) << "rifle " << r << " is out of view";
+        }
+    }
+}
+
 TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
     load(10);
     ASSERT_TRUE(confirm_and_raise_scope());
