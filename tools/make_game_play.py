@@ -436,10 +436,16 @@ def health_bar(ids, ui, name, place, color):
     return frame
 
 
-def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None):
+# The controls of play are dark, to keep the view clear; a panel's buttons are the front end's
+# green, so they stand out from the dark panel behind them.
+CONTROL_COLOR = [0.1, 0.1, 0.1, 0.75]
+PANEL_BUTTON_COLOR = [0.22, 0.34, 0.18, 0.95]
+
+
+def button(ids, name, caption, x, y, w, h, bindings, *, active=True, place=None, color=CONTROL_COLOR):
     return obj(ids, name, active=active, components=[
         place or rect(x, y, w, h),
-        comp("UiImage", color=[0.1, 0.1, 0.1, 0.75]),
+        comp("UiImage", color=list(color)),
         comp("Button", clicked=bindings)], children=[
         label(ids, name + "Label", caption, w / 2, h / 2, w, h, size=26)])
 
@@ -918,15 +924,15 @@ def build_hud(ids):
     objective_panel["children"] = [
         label(ids, "ObjectiveTitle", "OBJECTIVE", 380, 370, 700, 60, size=40),
         keep(label(ids, "ObjectiveInfo", "", 380, 230, 700, 200, size=28)),
-        keep(button(ids, "ObjectiveOkButton", "OK", 380, 60, 220, 70, [])),
+        keep(button(ids, "ObjectiveOkButton", "OK", 380, 60, 220, 70, [], color=PANEL_BUTTON_COLOR)),
     ]
     success_panel = keep(image(ids, "SuccessPanel", 0, 0, 0, 0, color=(0, 0.2, 0, 0.8),
                                active=False, taps=True, place=anchored(CENTRE, (0, 0), 700, 420, safe=False)))
     success_panel["children"] = [
         label(ids, "SuccessTitle", "LEVEL COMPLETE", 350, 350, 680, 80, size=44),
-        keep(button(ids, "SuccessNextButton", "NEXT", 350, 200, 240, 70, [])),
-        keep(button(ids, "SuccessRestartButton", "RESTART", 350, 115, 240, 70, [])),
-        keep(button(ids, "SuccessHomeButton", "HOME", 350, 30, 240, 50, [])),
+        keep(button(ids, "SuccessNextButton", "NEXT", 350, 200, 240, 70, [], color=PANEL_BUTTON_COLOR)),
+        keep(button(ids, "SuccessRestartButton", "RESTART", 350, 115, 240, 70, [], color=PANEL_BUTTON_COLOR)),
+        keep(button(ids, "SuccessHomeButton", "HOME", 350, 30, 240, 50, [], color=PANEL_BUTTON_COLOR)),
     ]
     failed_text = keep(label(ids, "FailedText", "", 350, 260, 680, 60, size=30, active=False))
     failed_panel = keep(image(ids, "FailedPanel", 0, 0, 0, 0, color=(0.25, 0, 0, 0.8),
@@ -934,18 +940,19 @@ def build_hud(ids):
     failed_panel["children"] = [
         label(ids, "FailedTitle", "LEVEL FAILED", 350, 350, 680, 80, size=44),
         failed_text,
-        keep(button(ids, "FailedRestartButton", "RESTART", 350, 150, 240, 70, [])),
-        keep(button(ids, "FailedHomeButton", "HOME", 350, 60, 240, 60, [])),
+        keep(button(ids, "FailedRestartButton", "RESTART", 350, 150, 240, 70, [], color=PANEL_BUTTON_COLOR)),
+        keep(button(ids, "FailedHomeButton", "HOME", 350, 60, 240, 60, [], color=PANEL_BUTTON_COLOR)),
     ]
     # The pause covers the whole screen and catches every tap, so no control of play below it
     # (the fire button above all) can be used until the game resumes.
-    paused_box = image(ids, "PausedBox", 0, 0, 0, 0, color=(0, 0, 0, 0.75), taps=True,
+    # Nearly opaque, so the story running under it does not read through between its buttons.
+    paused_box = image(ids, "PausedBox", 0, 0, 0, 0, color=(0, 0, 0, 0.92), taps=True,
                        place=anchored(CENTRE, (0, 0), 600, 400, safe=False))
     paused_box["children"] = [
         label(ids, "PausedTitle", "PAUSED", 300, 340, 580, 80, size=44),
-        keep(button(ids, "PausedResumeButton", "RESUME", 300, 220, 240, 70, [])),
-        keep(button(ids, "PausedRestartButton", "RESTART", 300, 135, 240, 70, [])),
-        keep(button(ids, "PausedHomeButton", "HOME", 300, 50, 240, 60, [])),
+        keep(button(ids, "PausedResumeButton", "RESUME", 300, 220, 240, 70, [], color=PANEL_BUTTON_COLOR)),
+        keep(button(ids, "PausedRestartButton", "RESTART", 300, 135, 240, 70, [], color=PANEL_BUTTON_COLOR)),
+        keep(button(ids, "PausedHomeButton", "HOME", 300, 50, 240, 60, [], color=PANEL_BUTTON_COLOR)),
         mini_ad_icon(ids, "PausedMiniAdIcon", 490, 110),
     ]
     paused_panel = keep(image(ids, "PausedPanel", 0, 0, 0, 0, color=(0, 0, 0, 0.35), active=False, taps=True,

@@ -1277,6 +1277,29 @@ TEST_F(GamePlayLevel, TheRifleOfTheViewKeepsClearOfTheControlsOnEveryScreenShape
     }
 }
 
+/// How bright `c` shows over black, 0..1.
+float shown_luminance(engine::Color c) { return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * c.a; }
+
+TEST_F(GamePlayLevel, EachPanelsButtonsStandOutFromItAndThePauseHidesTheStoryBelowIt) {
+    load(10);
+    for (const char* panel_name : {"ObjectivePanel", "SuccessPanel", "FailedPanel", "PausedBox"}) {
+        SCOPED_TRACE(panel_name);
+        const engine::SceneObject& panel = named(panel_name);
+        const float ground = shown_luminance(panel.get<engine::UiImage>()->color);
+        const auto buttons = panel.get_all_in_children<engine::Button>(true);
+        ASSERT_FALSE(buttons.empty());
+        for (const engine::Button* b : buttons) {
+            if (b->object().name().find("MiniAdIcon") != std::string::npos) continue;  // a picture of its own
+            const float face = shown_luminance(b->object().get<engine::UiImage>()->color);
+            EXPECT_GT(std::abs(face - ground), 0.1f) << b->object().name() << " hardly shows on its panel";
+        }
+    }
+    // The story runs under the pause: what of it shows through the dimming and the box.
+    const float through = (1.0f - named("PausedPanel").get<engine::UiImage>()->color.a) *
+                          (1.0f - named("PausedBox").get<engine::UiImage>()->color.a);
+    EXPECT_LT(through, 0.1f) << "the story reads through the pause box";
+}
+
 TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
     load(10);
     ASSERT_TRUE(confirm_and_raise_scope());
