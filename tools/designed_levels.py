@@ -483,7 +483,7 @@ def dog_template():
     spine = g.obj(ids, "Spine", position=(0, a["leg"] + H / 2, 0),
                   children=[body_zone, neck_bone] + look["spine"] + look["legs"])
     spine["children"] += f.skins(g.obj, ids, spine, look["legs"] + [neck_bone], f.SKINNED_PARTS,
-                                 W * f.JOINT_SHARE, "BodySkin")
+                                 f.joint_reaches(a), "BodySkin")
     root["components"] = [
         g.comp("NavAgent", enabled=False, speed=a["run"], angular_speed=360.0, acceleration=10.0,
                stopping_distance=1.5, auto_braking=True, update_rotation=True),

@@ -39,7 +39,7 @@ DEFAULT_NECK_PITCH = -35.0
 NECK_BASE = {"Elephant": (0.2, 0.2)}
 DEFAULT_NECK_BASE = (0.35, 0.35)
 # How much of the neck bone's length the visible neck covers.
-NECK_LOOK_LENGTH = {"Elephant": 0.5}
+NECK_LOOK_LENGTH = {"Elephant": 1.0}
 
 
 def neck_pitch(name):
@@ -57,13 +57,13 @@ def parts(mesh, bone, ids, name, a):
     makes one part and `bone(ids, name, position=..., children=...)` one bone."""
     f = FEATURES.get(name, {})
     coat = a["coat"]
-    out = {"spine": torso(mesh, ids, a, coat, f), "legs": legs(mesh, bone, ids, a, coat),
+    out = {"spine": torso(mesh, bone, ids, a, coat, f), "legs": legs(mesh, bone, ids, a, coat),
            "neck": neck(mesh, ids, a, coat, f, NECK_LOOK_LENGTH.get(name, 0.72)),
-           "head": head(mesh, ids, a, coat, f)}
+           "head": head(mesh, bone, ids, a, coat, f)}
     return out
 
 
-def torso(mesh, ids, a, coat, f):
+def torso(mesh, bone, ids, a, coat, f):
     L, H, W, leg = a["length"], a["height"], a["width"], a["leg"]
     body = [mesh(ids, "Torso", "Sphere", coat, scale=(W * 1.02, H * 1.02, L * 1.04)),
             # Shoulders and haunches a little fuller than the middle.
@@ -72,7 +72,7 @@ def torso(mesh, ids, a, coat, f):
             mesh(ids, "Haunches", "Sphere", coat, position=(0, H * 0.02, -L * 0.26),
                  scale=(W * 0.96, H * 0.92, L * 0.48))]
     body += stripes(mesh, ids, L, H, W, f.get("stripes", 0))
-    body += tail(mesh, ids, L, H, W, coat, f.get("tail"))
+    body += tail(mesh, bone, ids, L, H, W, coat, f.get("tail"))
     return body
 
 
@@ -85,31 +85,54 @@ def hip(a, lx, lz):
 
 
 def legs(mesh, bone, ids, a, coat):
-    """Four leg bones, each turning at its hip and holding its thigh and shank below."""
+    """Four leg bones, each turning at its hip and holding its thigh, and below the thigh a
+    joint ("KneeFL"/"KneeFR" in front, "HockBL"/"HockBR" behind) holding the shank, so a stride
+    bends the leg."""
     H, W, leg = a["height"], a["width"], a["leg"]
     upper = leg * 0.5 + H * 0.3
     out = []
     for side, lx, lz in LEG_SIDES:
         _, y, _ = hip(a, lx, lz)
         thigh_y = -H / 2 - leg * 0.25 + H * 0.15 - y
-        shank_y = -H / 2 - leg * 0.7 - y
+        knee_y = knee_height(a)
+        shank_y = -H / 2 - leg * 0.7 - y - knee_y
+        joint = bone(ids, leg_joint(side), position=(0, knee_y, 0), children=[
+            mesh(ids, "Shank" + side, "Capsule", coat, position=(0, shank_y, 0), scale=(W * 0.17, leg * 0.3, W * 0.17))])
         out.append(bone(ids, "Leg" + side, position=hip(a, lx, lz), children=[
             mesh(ids, "Thigh" + side, "Capsule", coat, position=(0, thigh_y, 0), scale=(W * 0.34, upper / 2, W * 0.36)),
-            mesh(ids, "Shank" + side, "Capsule", coat, position=(0, shank_y, 0), scale=(W * 0.17, leg * 0.3, W * 0.17))]))
+            joint]))
     return out
 
 
+def leg_joint(side):
+    return ("Knee" if side.startswith("F") else "Hock") + side
+
+
+def knee_height(a):
+    """The knee or hock below its hip bone, in metres: where the thigh meets the shank."""
+    return -(a["height"] * 0.25 + a["leg"] * 0.45)
+
+
 # The animals' shapes that become skins, and how far from its joint (a hip, the neck's base) a
-# shape's vertices blend with the body, as a share of the body's width.
+# shape's vertices blend with the body, as a share of the body's width; a shank blends with its
+# thigh within a share of the leg's length of the knee.
 SKINNED_PARTS = ("Thigh", "Shank", "NeckSkin")
 JOINT_SHARE = 0.45
+KNEE_SHARE = 0.12
+
+
+def joint_reaches(a):
+    """The reach of each skinned shape's joint, by the start of its name, in metres."""
+    body = a["width"] * JOINT_SHARE
+    return {"Thigh": body, "NeckSkin": body, "Shank": a["leg"] * KNEE_SHARE}
 
 
 def skins(obj, ids, root_bone, limbs, names, reach, prefix):
     """Takes the shapes whose names start with one of `names` off the bones of `limbs` (bone
     trees below `root_bone`) into skins, one per material: `obj(ids, name, components=...)`
     objects named `prefix` and a number, each a SkinnedMeshRenderer on `root_bone` and the limbs'
-    bones, its parts blending with the bone above theirs within `reach` metres of their joint.
+    bones, its parts blending with the bone above theirs within `reach` metres of their joint
+    (or, for a dict, the reach of the first start of a name that the part's name has).
     Objects with components (zones) are no bones and stay; so do the shapes not named."""
     bones, above = [root_bone], {}
 
@@ -137,12 +160,25 @@ def skins(obj, ids, root_bone, limbs, names, reach, prefix):
                 "mesh": renderer["fields"]["mesh"], "bone": index[bone["id"]],
                 "position": pose.get("position", [0, 0, 0]), "rotation": pose.get("rotation", [0, 0, 0]),
                 "scale": pose.get("scale", [1, 1, 1]), "joint_bone": index[above[bone["id"]]["id"]],
-                "joint_reach": _r(reach)})
+                "joint_reach": _r(reach_of(reach, child["name"]))})
         bone["children"] = kept
+    # Only the bones the parts ride on or blend with: a skin follows a few (`kMaxSkinBones`), and
+    # a head's trunk and ears below the limbs are bones of their own skins or none.
+    used = sorted({0} | {p[k] for parts in by_material.values() for p in parts for k in ("bone", "joint_bone")})
+    renumbered = {old: new for new, old in enumerate(used)}
+    for parts in by_material.values():
+        for p in parts:
+            p["bone"], p["joint_bone"] = renumbered[p["bone"]], renumbered[p["joint_bone"]]
     return [obj(ids, f"{prefix}{n}", components=[
-        {"type": "SkinnedMeshRenderer", "fields": {"materials": [material], "bones": [{"ref": b["id"]} for b in bones],
+        {"type": "SkinnedMeshRenderer", "fields": {"materials": [material], "bones": [{"ref": bones[i]["id"]} for i in used],
                                                    "parts": parts}}])
         for n, (material, parts) in enumerate(by_material.items())]
+
+
+def reach_of(reach, name):
+    if not isinstance(reach, dict):
+        return reach
+    return next(r for start, r in reach.items() if name.startswith(start))
 
 
 def stripes(mesh, ids, L, H, W, count):
@@ -156,18 +192,19 @@ def stripes(mesh, ids, L, H, W, count):
     return rings
 
 
-def tail(mesh, ids, L, H, W, coat, kind):
+def tail(mesh, bone, ids, L, H, W, coat, kind):
+    """The tail on a "Tail" bone at its root on the rump, so an idle can sweep it."""
     if kind is None:
         return []
     length = {"short": 0.12, "stub": 0.08, "thin": 0.3, "tufted": 0.4, "long": 0.42}[kind] * L
     thick = {"short": 0.22, "stub": 0.25, "thin": 0.06, "tufted": 0.07, "long": 0.09}[kind] * W
     material = "PaleFur" if kind == "short" else coat
-    out = [mesh(ids, "Tail", "Capsule", material, position=(0, H * 0.2 - length * 0.4, -L / 2 - length * 0.15),
+    out = [mesh(ids, "TailMesh", "Capsule", material, position=(0, -length * 0.4, -length * 0.15),
                 rotation=(25, 0, 0), scale=(thick, length / 2, thick))]
     if kind == "tufted":
         out.append(mesh(ids, "TailTuft", "Sphere", "LionMane",
-                        position=(0, H * 0.2 - length * 0.85, -L / 2 - length * 0.35), scale=(thick * 2.2,) * 3))
-    return out
+                        position=(0, -length * 0.85, -length * 0.35), scale=(thick * 2.2,) * 3))
+    return [bone(ids, "Tail", position=(0, H * 0.2, -L / 2), children=out)]
 
 
 def neck(mesh, ids, a, coat, f, length=0.72):
@@ -181,7 +218,7 @@ def neck(mesh, ids, a, coat, f, length=0.72):
     return out
 
 
-def head(mesh, ids, a, coat, f):
+def head(mesh, bone, ids, a, coat, f):
     """The head's parts, about the head bone (which the neck holds tilted up; see `level`)."""
     h = a["head"]
     out = [mesh(ids, "Cranium", "Sphere", coat, position=(0, 0, h * 0.3), scale=(h * 0.74, h * 0.68, h * 0.72))]
@@ -190,11 +227,11 @@ def head(mesh, ids, a, coat, f):
                     scale=(h * 0.42 * wide, h * 0.42, h * 0.6)))
     out.append(mesh(ids, "Nose", "Sphere", "Muzzle", position=(0, -h * 0.1, h * 1.0),
                     scale=(h * 0.22 * wide, h * 0.18, h * 0.1)))
-    out += ears(mesh, ids, h, coat, f.get("ears"))
+    out += ears(mesh, bone, ids, h, coat, f.get("ears"))
     if f.get("antlers"):
         out += antlers(mesh, ids, h, f["antlers"])
     if f.get("trunk"):
-        out += trunk(mesh, ids, h, coat)
+        out += trunk(mesh, bone, ids, h, coat)
     if f.get("tusks"):
         for side in (-1, 1):
             out.append(mesh(ids, "Tusk" + ("L" if side < 0 else "R"), "Capsule", "Ivory",
@@ -203,15 +240,18 @@ def head(mesh, ids, a, coat, f):
     return out
 
 
-def ears(mesh, ids, h, coat, kind):
+def ears(mesh, bone, ids, h, coat, kind):
     if kind is None:
         return []
     out = []
     for side in (-1, 1):
         name = "Ear" + ("L" if side < 0 else "R")
-        if kind == "fans":  # an elephant's: wide flaps at the sides of the head
-            out.append(mesh(ids, name, "Sphere", coat, position=(side * h * 0.5, -h * 0.05, h * 0.05),
-                            rotation=(0, side * 20, 0), scale=(h * 0.1, h * 0.95, h * 0.85)))
+        if kind == "fans":
+            # An elephant's: wide flaps at the sides of the head, each on a bone at its front
+            # edge (where it meets the head), so the idle can fan it.
+            out.append(bone(ids, name, position=(side * h * 0.36, -h * 0.05, h * 0.45), children=[
+                mesh(ids, name + "Flap", "Sphere", coat, position=(side * h * 0.14, 0, -h * 0.4),
+                     rotation=(0, side * 20, 0), scale=(h * 0.1, h * 0.95, h * 0.85))]))
         elif kind == "upright":
             out.append(mesh(ids, name, "Sphere", coat, position=(side * h * 0.32, h * 0.36, h * 0.12),
                             rotation=(0, 0, -side * 35), scale=(h * 0.14, h * 0.42, h * 0.22)))
@@ -239,16 +279,30 @@ def antlers(mesh, ids, h, spread):
     return out
 
 
-def trunk(mesh, ids, h, coat):
-    """Three segments hanging from the snout, thinning toward the tip."""
-    out = []
-    y, z = -h * 0.3, h * 0.95
-    for i, (thick, length) in enumerate(((0.3, 0.45), (0.24, 0.45), (0.18, 0.4))):
-        out.append(mesh(ids, f"Trunk{i}", "Capsule", coat, position=(0, y - h * length * 0.5, z),
-                        rotation=(-10 - 12 * i, 0, 0), scale=(h * thick, h * length * 0.55, h * thick)))
-        y -= h * length * 0.9
-        z += h * 0.1
-    return out
+# The trunk's segments from the snout down: thickness and length as shares of the head's size.
+TRUNK = ((0.3, 0.5), (0.25, 0.5), (0.2, 0.45), (0.15, 0.4))
+# The trunk hanging at rest: its root turned back to hang straight down from the raised head,
+# each joint below bending it forward a little, in degrees.
+TRUNK_ROOT_HANG = 12.0
+TRUNK_HANG = -6.0
+
+
+def trunk(mesh, bone, ids, h, coat):
+    """A chain of bones "Trunk0" (at the snout) to "Trunk3", each holding a segment that thins
+    toward the tip. The first segment rides its bone; the others are a skin on the chain that
+    bends smoothly through each joint as the trunk curls."""
+    def segment(i, position, rotation):
+        thick, length = TRUNK[i]
+        children = [mesh(ids, f"TrunkSeg{i}", "Capsule", coat, position=(0, -h * length * 0.5, 0),
+                         scale=(h * thick, h * length * 0.56, h * thick))]
+        if i + 1 < len(TRUNK):
+            children.append(segment(i + 1, (0, -h * length * 0.92, 0), (TRUNK_HANG, 0, 0)))
+        return bone(ids, f"Trunk{i}", position=position, rotation=rotation, children=children)
+
+    root = segment(0, (0, -h * 0.3, h * 0.95), (TRUNK_ROOT_HANG, 0, 0))
+    chain = [c for c in root["children"] if c["name"] == "Trunk1"]
+    root["children"] += skins(bone, ids, root, chain, ("TrunkSeg",), h * 0.12, "TrunkSkin")
+    return [root]
 
 
 def carcass(mesh, ids, a):
@@ -308,9 +362,11 @@ def gait_periods(a):
     return 1.1 * k, 0.5 * k
 
 
-# The grazers' neck and head lowered to the grass: the neck's pitch and the head's, in degrees,
-# and how far the neck's base sinks, as a share of the body's height.
-GRAZE = {"Deer": (115.0, 45.0, 0.25), "RedDeer": (115.0, 45.0, 0.25), "Hippo": (75.0, 30.0, 0.3)}
+# The grazers' neck and head lowered to the grass, and the big cats' lowered to sniff it: the
+# neck's pitch and the head's, in degrees, and how far the neck's base sinks, as a share of the
+# body's height.
+GRAZE = {"Deer": (115.0, 45.0, 0.25), "RedDeer": (115.0, 45.0, 0.25), "Hippo": (75.0, 30.0, 0.3),
+         "Lion": (20.0, 30.0, 0.1), "Tiger": (20.0, 30.0, 0.1)}
 # Seconds of a grazing idle: up and looking about, the neck going down, grazing, coming up.
 GRAZE_UP, GRAZE_LOWER, GRAZE_DOWN = 3.5, 1.0, 5.0
 
@@ -344,29 +400,106 @@ def graze_clip(name, a):
     return clip("Idle", length, [neck, head, track("Spine/Neck/Head/HeadLook", rotations=looks)])
 
 
+HEAD_LOOK = "Spine/Neck/Head/HeadLook"
+
+
+def tail_sweep(length, sweeps):
+    """The tail swung from side to side `sweeps` times a lap, lifting a little at each end."""
+    return swing("Spine/Tail", length, (0, 0, 0), (0, 0, 24), harmonic=sweeps, keys=8 * sweeps)
+
+
+def ear_fans(length, flaps, spread=12.0):
+    """An elephant's ears fanned out and back `flaps` times a lap, the right a little behind."""
+    return [swing(f"{HEAD_LOOK}/Ear{s}", length, (0, side * spread, 0), (0, side * spread, 0), phase,
+                  harmonic=flaps, keys=8 * flaps)
+            for s, side, phase in (("L", 1, 0.0), ("R", -1, 0.1))]
+
+
+def trunk_paths():
+    paths, path = [], HEAD_LOOK
+    for i in range(len(TRUNK)):
+        path += f"/Trunk{i}"
+        paths.append(path)
+    return paths
+
+
+# An elephant feeding: the trunk hangs groping the grass, curls up to the mouth, holds there
+# while it eats, and uncurls. Times in seconds and each joint's pitch (the root's, the rest's).
+FEED_LENGTH = 11.0
+HANGING = (TRUNK_ROOT_HANG, TRUNK_HANG)
+FEED_KEYS = ((0.0, HANGING), (3.5, HANGING), (5.0, (-80.0, 65.0)), (7.0, (-80.0, 65.0)), (8.5, HANGING),
+             (FEED_LENGTH, HANGING))
+
+
+def feeding_clip():
+    """The elephant's idle: feeding (`FEED_KEYS`) with its ears fanning slowly. Only the head's
+    looks move: its zones hold still."""
+    tracks = []
+    for i, path in enumerate(trunk_paths()):
+        keys = [(t, (root if i == 0 else rest, 0, 0)) for t, (root, rest) in FEED_KEYS]
+        if i == 0:
+            # Groping: the hanging trunk swings a little from side to side.
+            keys[1:1] = [(1.2, (TRUNK_ROOT_HANG, 9, 0)), (2.4, (TRUNK_ROOT_HANG, -9, 0))]
+        tracks.append(track(path, rotations=keys))
+    return clip("Idle", FEED_LENGTH, tracks + ear_fans(FEED_LENGTH, 3))
+
+
+def knee_bend(side, length, most, phase, keys=16):
+    """A leg's knee or hock bending by up to `most` degrees as its foot swings forward (its
+    hip's `swing` of the same phase passing from behind to ahead) and straight while the foot
+    bears on the ground: a front knee folds the foot back, a hock folds it forward."""
+    sign = 1.0 if side.startswith("F") else -1.0
+    rotations = []
+    for k in range(keys + 1):
+        lifted = (0.5 - 0.5 * math.cos(2 * math.pi * (k / keys + phase))) ** 2
+        rotations.append((length * k / keys, (sign * most * lifted, 0, 0)))
+    return track(f"Spine/Leg{side}/{leg_joint(side)}", rotations=rotations)
+
+
 def animal_clips(name, a):
-    """Idle (a grazer's bouts of grazing, the others' head looking about, the ears with it), a
-    walk (diagonal legs together) and a run (front and back pairs bounding), keyed on the bones
-    `parts` builds. The others' idle moves only the head's looks, so their zones hold still."""
+    """Idle (a grazer's bouts of grazing, a big cat's of sniffing the ground with its tail
+    sweeping, an elephant's feeding, the others' head looking about), a walk (diagonal legs
+    together) and a run (front and back pairs bounding), keyed on the bones `parts` builds."""
     walk, run = gait_periods(a)
     pitch = neck_pitch(name)
     neck = "Spine/Neck"
-    look = "Spine/Neck/Head/HeadLook"
+    f = FEATURES.get(name, {})
+    sweeps = {"tufted": 3, "long": 3}.get(f.get("tail"), 0)
     if name in GRAZE:
         idle = graze_clip(name, a)
+        if sweeps:
+            idle["tracks"].append(tail_sweep(idle["length"], 5))
+    elif f.get("trunk"):
+        idle = feeding_clip()
     else:
-        idle = clip("Idle", 6.0, [track(look, rotations=look_about(0.0, 6.0))])
+        idle = clip("Idle", 6.0, [track(HEAD_LOOK, rotations=look_about(0.0, 6.0))] +
+                    ([tail_sweep(6.0, sweeps)] if sweeps else []))
+    # Standing, the legs stand straight under the body, however the stride left them.
+    idle["tracks"] += [track(f"Spine/Leg{side}{joint}", rotations=[(0.0, (0, 0, 0))])
+                       for side, _, _ in LEG_SIDES for joint in ("", "/" + leg_joint(side))]
     walk_legs = {"FL": 0.0, "BR": 0.0, "FR": 0.5, "BL": 0.5}
     run_legs = {"FL": 0.0, "FR": 0.08, "BL": 0.5, "BR": 0.58}
     # On the move the neck stands on its base and the head faces ahead, however the idle left them.
     base_y, base_z = neck_base(name, a)
     carried = [track(neck, positions=[(0.0, (0, base_y, base_z))]), track(neck + "/Head", rotations=[(0.0, (0, 0, 0))])] \
         if name in GRAZE else []
+    # On the move an elephant's trunk hangs and sways with the stride, its ears lie back.
+    trunk_sway = (lambda length: [swing(path, length, (HANGING[min(i, 1)], 0, 0), (4 + 2 * i, 0, 0), 0.1 * i)
+                                  for i, path in enumerate(trunk_paths())] +
+                  [track(f"{HEAD_LOOK}/Ear{s}", rotations=[(0.0, (0, 0, 0))]) for s in "LR"]) \
+        if f.get("trunk") else (lambda length: [])
     walking = [swing("Spine/Leg" + side, walk, (0, 0, 0), (22, 0, 0), phase) for side, phase in walk_legs.items()]
+    walking += [knee_bend(side, walk, 40, phase) for side, phase in walk_legs.items()]
     walking.append(swing(neck, walk, (pitch, 0, 0), (3, 0, 0), harmonic=2))
     running = [swing("Spine/Leg" + side, run, (0, 0, 0), (38, 0, 0), phase) for side, phase in run_legs.items()]
+    running += [knee_bend(side, run, 70, phase) for side, phase in run_legs.items()]
     running.append(swing(neck, run, (pitch, 0, 0), (6, 0, 0)))
-    return [idle, clip("Walk", walk, walking + carried), clip("Run", run, running + carried)]
+    if sweeps:
+        # A running cat's tail streams out behind for balance.
+        running.append(track("Spine/Tail", rotations=[(0.0, (50, 0, 0))]))
+        walking.append(tail_sweep(walk, 1))
+    return [idle, clip("Walk", walk, walking + carried + trunk_sway(walk)),
+            clip("Run", run, running + carried + trunk_sway(run))]
 
 
 def animal_rules(a):

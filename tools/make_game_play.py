@@ -617,7 +617,7 @@ def animal_template(name, a):
     # The legs and the neck are skins: they bend smoothly out of the body at the hips and the
     # base of the neck.
     spine["children"] += figures.skins(obj, ids, spine, look["legs"] + [neck_bone], figures.SKINNED_PARTS,
-                                       W * figures.JOINT_SHARE, "BodySkin")
+                                       figures.joint_reaches(a), "BodySkin")
     return set_layer(obj(ids, name, components=[
         comp("DamageManager", deadbody=[tmpl(f"{name}Dead{i}") for i in range(3)],
              hp=a["hp"], Score=a["score"]),

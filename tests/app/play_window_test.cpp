@@ -686,5 +686,78 @@ TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
     EXPECT_NEAR(head_height(5), 1.62f, 0.05f) << "the sniper stands";
 }
 
+TEST_F(PlayWindow, TheStandingDeadLieOnTheGroundInTheirOwnLooks) {
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
+    ASSERT_NE(view, nullptr);
+    const Image empty = desktop->capture();
+    const engine::Vec3 eye = view->transform().position();
+    const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
+    // In three rows of two, 5 to 10 m out on the rock, broadside to the view: the soldier on his
+    // back, on his face and curled on his side, the sniper, the don and the bomber.
+    const char* const bodies[] = {"SoldierDead0", "SoldierDead1", "SoldierDead2", "SniperDead0", "DonDead1", "BomberDead2"};
+    std::vector<engine::SceneObject*> shown;
+    for (std::size_t i = 0; i < std::size(bodies); ++i) {
+        engine::SceneObject* prefab = engine::find_template(session->world(), bodies[i]);
+        ASSERT_NE(prefab, nullptr) << bodies[i];
+        const engine::Vec3 at = eye + forward * (5.0f + 2.5f * float(i / 2)) + right * (float(i % 2) * 2.3f - 2.6f) -
+                                engine::Vec3{0, 1.6f, 0};
+        shown.push_back(&session->world().instantiate(*prefab, at, engine::look_rotation(right)));
+    }
+    for (int i = 0; i < 90; ++i) frame();  // the falls play out
+    const Image picture = desktop->capture();
+    engine::testing::keep_artefact(picture, "dead_bodies.png");
+    for (engine::SceneObject* body : shown) {
+        const engine::SceneObject* head = body->find_descendant("HeadMesh");
+        ASSERT_NE(head, nullptr) << body->name();
+        EXPECT_LT(head->transform().position().y - body->transform().position().y, 0.45f) << body->name() << " lies";
+        const engine::Vec3 at = view->screen_point_of(head->transform().position());
+        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
+                                              engine::testing::pixel_at_screen_point(picture, {at.x, at.y})),
+                  60)
+            << body->name() << "'s head is not drawn";
+    }
+}
+
+TEST_F(PlayWindow, TheElephantFeedsWithItsTrunkBesideTheBigCats) {
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
+    ASSERT_NE(view, nullptr);
+    const Image empty = desktop->capture();
+    const engine::Vec3 eye = view->transform().position();
+    const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
+    const auto place = [&](const char* name, float across, float ahead, float below) -> engine::SceneObject& {
+        engine::SceneObject* prefab = engine::find_template(session->world(), name);
+        EXPECT_NE(prefab, nullptr) << name;
+        engine::SceneObject& copy = session->world().instantiate(
+            *prefab, eye + forward * ahead + right * across - engine::Vec3{0, below, 0}, engine::look_rotation(-right));
+        copy.get<engine::NavAgent>()->set_enabled(false);
+        copy.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        return copy;
+    };
+    // Broadside and standing: the elephant in the middle, a lion and a tiger in front of it.
+    engine::SceneObject& elephant = place("Elephant", 0.0f, 16.0f, 3.0f);
+    place("Lion", -3.2f, 8.0f, 1.8f);
+    place("Tiger", 3.2f, 8.0f, 1.8f);
+    const engine::SceneObject* tip_bone = elephant.find_descendant("Trunk3");
+    ASSERT_NE(tip_bone, nullptr);
+    const auto tip = [&] { return view->screen_point_of(tip_bone->transform().transform_point({0, -0.5f, 0})); };
+    // Groping the grass a second in, then curled up to its mouth five seconds later.
+    for (int i = 0; i < 60; ++i) frame();
+    const Image hanging = desktop->capture();
+    const engine::Vec3 low = tip();
+    engine::testing::keep_artefact(hanging, "elephant_feeding_down.png");
+    for (int i = 0; i < 5 * 60; ++i) frame();
+    const Image curled = desktop->capture();
+    const engine::Vec3 high = tip();
+    engine::testing::keep_artefact(curled, "elephant_feeding_up.png");
+    EXPECT_GT(high.y - low.y, 20.0f) << "the trunk's tip rises on the screen";
+    for (const auto& [picture, at] : {std::pair{&hanging, low}, std::pair{&curled, high}})
+        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
+                                              engine::testing::pixel_at_screen_point(*picture, {at.x, at.y})),
+                  60)
+            << "the trunk's tip is drawn where it is";
+}
+
 }  // namespace
 }  // namespace app

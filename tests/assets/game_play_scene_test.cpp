@@ -617,20 +617,21 @@ TEST_F(GamePlayLevel, AStandingPersonsDeadBodyIsHisFigureFallenFromHisPoseOntoTh
     }
 }
 
-/// An animal of the hunts and whether it grazes when it stands.
+/// An animal of the hunts and how far it lowers its head when it stands (none: it never does).
 struct Idle {
     const char* animal;
-    bool grazes;
+    float drop;
 };
 
-// Standing, a grazer lowers its head to the grass and raises it again in bouts; its head zone
-// moves only while it goes down or up and holds still for seconds at a time at the top and at
-// the bottom, so a rifle can settle on it. The others only look about: their zones never move.
-TEST_F(GamePlayLevel, AStandingGrazerLowersItsHeadInBoutsAndHoldsItStillUpAndDown) {
+// Standing, a grazer lowers its head to the grass and a big cat to sniff the ground, and raises
+// it again, in bouts; its head zone moves only while it goes down or up and holds still for
+// seconds at a time at the top and at the bottom, so a rifle can settle on it. The elephant
+// feeds with its trunk and fans its ears: its zones never move.
+TEST_F(GamePlayLevel, AStandingAnimalLowersItsHeadInBoutsAndHoldsItStillUpAndDown) {
     load(10);
     ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));  // the clock runs from here
-    const Idle cases[] = {{"Deer", true}, {"RedDeer", true}, {"Hippo", true},
-                          {"Elephant", false}, {"Lion", false}, {"Tiger", false}};
+    const Idle cases[] = {{"Deer", 0.35f}, {"RedDeer", 0.35f}, {"Hippo", 0.35f},
+                          {"Elephant", 0.0f}, {"Lion", 0.15f}, {"Tiger", 0.15f}};
     for (const Idle& c : cases) {
         SCOPED_TRACE(c.animal);
         engine::SceneObject* prefab = engine::find_template(world(), c.animal);
@@ -657,13 +658,120 @@ TEST_F(GamePlayLevel, AStandingGrazerLowersItsHeadInBoutsAndHoldsItStillUpAndDow
             }
             return double(longest) * kFrame;
         };
-        if (c.grazes) {
-            EXPECT_GT(drop, 0.35f) << "the head goes down to graze";
+        if (c.drop > 0.0f) {
+            EXPECT_GT(drop, c.drop) << "the head goes down to the ground";
             EXPECT_GE(longest_still_near(*high), 3.0) << "held still up";
             EXPECT_GE(longest_still_near(*low), 3.0) << "held still down";
         } else {
             EXPECT_LT(drop, 1e-3f) << "its zones hold still";
         }
+        world().destroy(body);
+        frames(1);
+    }
+}
+
+/// A part of an idle animal: its bone, a point at its far end in the bone's space, and how far
+/// that point travels (the diagonal of the box it sweeps, in metres) over a lap of the idle.
+struct IdleLooks {
+    const char* animal;
+    const char* bone;
+    Vec3 tip;
+    float travel;
+};
+
+// Idle, the elephant's trunk gropes the grass and curls up to its mouth, and its ears fan; the
+// big cats sweep their tails.
+TEST_F(GamePlayLevel, IdleAnimalsMoveTheirTrunkEarsAndTails) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    const IdleLooks cases[] = {{"Elephant", "Trunk3", {0, -0.55f, 0}, 1.2f}, {"Elephant", "EarL", {-0.2f, 0, -1.0f}, 0.3f},
+                               {"Elephant", "EarR", {0.2f, 0, -1.0f}, 0.3f}, {"Lion", "Tail", {0, -0.7f, -0.3f}, 0.4f},
+                               {"Tiger", "Tail", {0, -0.8f, -0.35f}, 0.4f}};
+    for (const IdleLooks& c : cases) {
+        SCOPED_TRACE(std::string(c.animal) + " " + c.bone);
+        engine::SceneObject* prefab = engine::find_template(world(), c.animal);
+        ASSERT_NE(prefab, nullptr);
+        engine::SceneObject& body = world().instantiate(*prefab, Vec3{0, 60, 0}, engine::euler(0, 0, 0));
+        body.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        body.get<engine::NavAgent>()->set_enabled(false);
+        const engine::SceneObject* bone = body.find_descendant(c.bone);
+        ASSERT_NE(bone, nullptr);
+        const engine::SceneObject* trunk_root = body.find_descendant("Trunk0");
+        Vec3 low{1e9f}, high{-1e9f};
+        float highest_over_root = -1e9f, lowest_under_root = 1e9f;
+        for (int i = 0; i < 13 * 60; ++i) {
+            frames(1);
+            const Vec3 tip = bone->transform().transform_point(c.tip);
+            low = glm::min(low, tip - body.transform().position());
+            high = glm::max(high, tip - body.transform().position());
+            if (trunk_root) {
+                const float over = tip.y - trunk_root->transform().position().y;
+                highest_over_root = std::max(highest_over_root, over);
+                lowest_under_root = std::min(lowest_under_root, over);
+            }
+        }
+        EXPECT_GT(glm::length(high - low), c.travel);
+        if (std::string_view(c.bone) == "Trunk3") {
+            EXPECT_LT(lowest_under_root, -1.8f) << "the trunk hangs to the grass";
+            EXPECT_GT(highest_over_root, -1.0f) << "and curls up to the mouth";
+        }
+        world().destroy(body);
+        frames(1);
+    }
+}
+
+// Walking and running, each leg of the four-legged animals bends at its knee (in front) or its
+// hock (behind) as the foot swings forward, and straightens while the foot bears on the ground: a
+// knee folds the foot back, a hock folds it forward. Standing again, every leg is straight.
+TEST_F(GamePlayLevel, AStridingAnimalBendsItsKneesAndHocksAndStandsOnStraightLegs) {
+    load(10);
+    ASSERT_TRUE(engine::ui_press(scene(), "ObjectiveOkButton"));
+    struct Gait {
+        const char* name;
+        float speed;  ///< metres per second: a walk for every animal, or a run
+        float bend;   ///< degrees the joints bend at least at the top of the swing
+    };
+    const Gait gaits[] = {{"walk", 1.0f, 25.0f}, {"run", 100.0f, 45.0f}};
+    const char* const joints[] = {"KneeFL", "KneeFR", "HockBL", "HockBR"};
+    for (const char* animal : {"Deer", "RedDeer", "Elephant", "Hippo", "Lion", "Tiger"}) {
+        engine::SceneObject* prefab = engine::find_template(world(), animal);
+        ASSERT_NE(prefab, nullptr) << animal;
+        engine::SceneObject& body = world().instantiate(*prefab, Vec3{0, 60, 0}, engine::euler(0, 0, 0));
+        body.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        body.get<engine::NavAgent>()->set_enabled(false);
+        auto* animator = body.get<engine::Animator>();
+        // The shank's fold in its hip's space, in degrees: positive with the foot folded back.
+        const auto fold = [&](const char* joint) {
+            const engine::SceneObject* bone = body.find_descendant(joint);
+            EXPECT_NE(bone, nullptr) << animal << " " << joint;
+            if (!bone) return 0.0f;
+            const Vec3 shank = bone->transform().local_rotation() * Vec3{0, -1, 0};
+            return glm::degrees(std::atan2(-shank.z, -shank.y));
+        };
+        for (const Gait& gait : gaits) {
+            SCOPED_TRACE(std::string(animal) + " " + gait.name);
+            animator->set_float("Speed", gait.speed);
+            frames(30);  // into the gait
+            std::map<std::string, std::pair<float, float>> range;
+            for (const char* j : joints) range[j] = {1e9f, -1e9f};
+            for (int i = 0; i < 3 * 60; ++i) {
+                frames(1);
+                for (const char* j : joints) {
+                    const float a = fold(j);
+                    range[j] = {std::min(range[j].first, a), std::max(range[j].second, a)};
+                }
+            }
+            for (const char* j : joints) {
+                const bool knee = j[0] == 'K';
+                const auto [least, most] = range[j];
+                EXPECT_GT(knee ? most : -least, gait.bend) << j << " bends";
+                EXPECT_LT(knee ? std::abs(least) : std::abs(most), 3.0f) << j << " straightens";
+                EXPECT_LT(knee ? -least : most, 3.0f) << j << " never bends the wrong way";
+            }
+        }
+        animator->set_float("Speed", 0.0f);
+        frames(60);
+        for (const char* j : joints) EXPECT_LT(std::abs(fold(j)), 1.0f) << animal << " " << j << " standing";
         world().destroy(body);
         frames(1);
     }
