@@ -172,7 +172,12 @@ private:
     static constexpr std::size_t kScanLimit = 32;
 
     void skip_space() {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        while (at_ != end_) {
+            // Indentation comes in long runs of spaces: eight at a time.
+            while (end_ - at_ >= 8 && std::memcmp(at_, "        ", 8) == 0) at_ += 8;
+            if (at_ == end_ || (*at_ != ' ' && *at_ != '\n' && *at_ != '\r' && *at_ != '\t')) return;
+            ++at_;
+        }
     }
 
     bool value() {

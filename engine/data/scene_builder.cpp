@@ -218,7 +218,7 @@ void DocumentBuilder::set_fields() {
         for (const FileField& f : p.entry->fields) {
             errors.clear();
             AssetResolvers::MissCollector misses;
-            const Value value = resolve(f.value, f.info->shape(), "", errors);
+            const Value value = resolve(f.value, f.info->shape(), nullptr, errors);
             std::string error;
             if (!f.info->set(*p.component, value, error)) errors.push_back(error);
             auto unresolved = misses.take();
@@ -234,24 +234,36 @@ void DocumentBuilder::set_fields() {
     }
 }
 
-Value DocumentBuilder::resolve(const FileValue& value, const ValueShape& shape,
-                               const std::string& prefix, std::vector<std::string>& errors) {
+std::string ValuePlace::text() const {
+    std::string out = outer ? outer->text() : std::string();
+    if (record_field.empty()) out += "element " + std::to_string(element);
+    else out += record_field;
+    return out + ": ";
+}
+
+namespace {
+std::string text_of(const ValuePlace* place) { return place ? place->text() : std::string(); }
+}  // namespace
+
+Value DocumentBuilder::resolve(const FileValue& value, const ValueShape& shape, const ValuePlace* place,
+                               std::vector<std::string>& errors) {
     return std::visit(
         [&](const auto& v) -> Value {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, FileRef>) {
-                return resolve_ref(v, shape, prefix, errors);
+                return resolve_ref(v, shape, place, errors);
             } else if constexpr (std::is_same_v<V, FileTemplate>) {
                 if (SceneObject* t = lookup_template(v.name)) return Value{Handle<SceneObject>(t)};
-                errors.push_back(prefix + "unknown template " + in_quotes(v.name));
+                errors.push_back(text_of(place) + "unknown template " + in_quotes(v.name));
                 return Value{};
             } else if constexpr (std::is_same_v<V, FileList>) {
                 ValueList list;
                 list.reserve(v.size());
                 const ValueShape& element = shape.element ? *shape.element : shape;
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    list.push_back(resolve(v[i], element, prefix + "element " + std::to_string(i) + ": ",
-                                           errors));
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    const ValuePlace inner{.outer = place, .element = i};
+                    list.push_back(resolve(v[i], element, &inner, errors));
+                }
                 return Value{std::move(list)};
             } else if constexpr (std::is_same_v<V, FileRecord>) {
                 ValueRecord record;
@@ -259,8 +271,8 @@ Value DocumentBuilder::resolve(const FileValue& value, const ValueShape& shape,
                 record.entries.reserve(v.entries.size());
                 for (const auto& e : v.entries) {
                     const RecordFieldInfo* f = info ? info->field(e.name) : nullptr;
-                    record.entries.push_back(
-                        {e.name, f ? resolve(e.value, f->shape(), prefix + e.name + ": ", errors) : Value{}});
+                    const ValuePlace inner{.outer = place, .record_field = e.name};
+                    record.entries.push_back({e.name, f ? resolve(e.value, f->shape(), &inner, errors) : Value{}});
                 }
                 return Value{std::move(record)};
             } else {
@@ -270,17 +282,17 @@ Value DocumentBuilder::resolve(const FileValue& value, const ValueShape& shape,
         value.data);
 }
 
-SceneObject* DocumentBuilder::object_with_id(int64_t id, const std::string& prefix,
+SceneObject* DocumentBuilder::object_with_id(int64_t id, const ValuePlace* place,
                                              std::vector<std::string>& errors) {
     auto it = ids_.find(id);
     if (it != ids_.end()) return it->second;
-    errors.push_back(prefix + "dangling reference: no object has id " + std::to_string(id));
+    errors.push_back(text_of(place) + "dangling reference: no object has id " + std::to_string(id));
     return nullptr;
 }
 
 Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
-                                   const std::string& prefix, std::vector<std::string>& errors) {
-    SceneObject* target = object_with_id(ref.id, prefix, errors);
+                                   const ValuePlace* place, std::vector<std::string>& errors) {
+    SceneObject* target = object_with_id(ref.id, place, errors);
     if (!target) return Value{};
     if (shape.kind != FieldKind::component) return Value{Handle<SceneObject>(target)};
     const TypeInfo* named = ref.component.empty() ? nullptr : TypeRegistry::current().find(ref.component);
@@ -291,6 +303,7 @@ Value DocumentBuilder::resolve_ref(const FileRef& ref, const ValueShape& shape,
         if (shape.accepts_component(*c)) return Value{Handle<Component>(c.get())};
     }
     const std::string where = "object " + std::to_string(ref.id) + " (" + in_quotes(object_path(*target)) + ")";
+    const std::string prefix = text_of(place);
     if (named && named_found)
         errors.push_back(prefix + "component " + in_quotes(ref.component) + " of " + where +
                          " is not of the type this field refers to");
@@ -306,12 +319,14 @@ void DocumentBuilder::run_checks(const std::vector<SceneObject*>& roots) const {
     while (!stack.empty()) {
         const SceneObject* o = stack.back();
         stack.pop_back();
+        std::optional<std::string> path;  // spelled out once, for the object's first checked component
         for (const auto& c : o->components()) {
             const TypeInfo* type = types.type_of(*c);
             const bool limited = type && !type->limited_fields().empty();
             const bool own_checks = type && !type->checks().empty();
             if (checks.empty() && !limited && !own_checks) continue;
-            CheckReport report(report_, document_.label, object_path(*o),
+            if (!path) path = object_path(*o);
+            CheckReport report(report_, document_.label, *path,
                                type ? std::string(type->name()) : std::string("?"));
             if (limited) report_limits(*type, *c, report);
             if (own_checks)

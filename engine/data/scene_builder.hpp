@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -36,6 +38,16 @@ private:
     TemplateSize template_size_;
 };
 
+/// Where in a field a value sits, for messages ("element 2: Markers: element 0: "). Spelled
+/// out only when a message needs it: a scene has hundreds of thousands of values and few faults.
+struct ValuePlace {
+    const ValuePlace* outer = nullptr;
+    std::string_view record_field{};  ///< a record entry's name; empty for a list element
+    std::size_t element = 0;          ///< a list element's index
+    /// The words before a message about this value; empty for the field itself.
+    std::string text() const;
+};
+
 class DocumentBuilder {
 public:
     DocumentBuilder(const SceneDocument& document, Scene& scene, Report& report);
@@ -58,11 +70,12 @@ private:
     void remember_id(const FileObject& entry, SceneObject& object);
     void add_components(const FileObject& entry, SceneObject& object);
     SceneObject* lookup_template(const std::string& name);
-    Value resolve(const FileValue& value, const ValueShape& shape, const std::string& prefix,
+    /// `place` is null for the field itself.
+    Value resolve(const FileValue& value, const ValueShape& shape, const ValuePlace* place,
                   std::vector<std::string>& errors);
-    Value resolve_ref(const FileRef& ref, const ValueShape& shape, const std::string& prefix,
+    Value resolve_ref(const FileRef& ref, const ValueShape& shape, const ValuePlace* place,
                       std::vector<std::string>& errors);
-    SceneObject* object_with_id(int64_t id, const std::string& prefix, std::vector<std::string>& errors);
+    SceneObject* object_with_id(int64_t id, const ValuePlace* place, std::vector<std::string>& errors);
 
     const SceneDocument& document_;
     Scene& scene_;

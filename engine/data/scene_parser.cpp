@@ -59,6 +59,45 @@ bool read_numbers(Json j, std::size_t min_count, std::size_t max_count, float* o
     return true;
 }
 
+/// Where an object entry stands in the file, for messages ("Player/Gun/Muzzle"). Spelled out
+/// only when a message needs it: a scene has thousands of objects and few faults.
+struct ObjectPlace {
+    const ObjectPlace* parent = nullptr;
+    const FileObject* object = nullptr;  ///< null above the top entries
+    std::string text() const {
+        if (!object) return {};
+        const std::string above = parent ? parent->text() : std::string();
+        return above.empty() ? object->display_name() : above + "/" + object->display_name();
+    }
+};
+
+/// The members of an object entry, found in one walk over them.
+struct ObjectMembers {
+    Json id, name, template_name, tag, layer, active, pose, components, children;
+    std::string_view unknown;  ///< the first key that is none of them
+    bool any_unknown = false;
+
+    explicit ObjectMembers(Json j) {
+        for (Json member : j) {
+            const std::string_view key = member.key();
+            Json* slot = key == "id"           ? &id
+                         : key == "name"       ? &name
+                         : key == "template"   ? &template_name
+                         : key == "tag"        ? &tag
+                         : key == "layer"      ? &layer
+                         : key == "active"     ? &active
+                         : key == "pose"       ? &pose
+                         : key == "components" ? &components
+                         : key == "children"   ? &children
+                                               : nullptr;
+            // Keys are never written twice (the reader refuses such files), so each slot is the
+            // member of its name.
+            if (slot) *slot = member;
+            else if (key != "comment" && !any_unknown) unknown = key, any_unknown = true;
+        }
+    }
+};
+
 class DocumentReader {
 public:
     DocumentReader(const TypeRegistry& types, std::string label, const LoadLimits& limits, Report& report)
@@ -86,8 +125,8 @@ public:
 
 private:
     void file_error(std::string message) { report_.error(label_, "", "", std::move(message)); }
-    void error(const std::string& path, std::string field, std::string message) {
-        report_.error(label_, path, std::move(field), std::move(message));
+    void error(const ObjectPlace& place, std::string field, std::string message) {
+        report_.error(label_, place.text(), std::move(field), std::move(message));
     }
 
     void read_scene(Json root, SceneDocument& doc) {
@@ -103,7 +142,7 @@ private:
         doc.roots.reserve(it.size());
         for (Json entry : it) {
             if (failed_) return;
-            read_object(entry, "", doc.roots.emplace_back());
+            read_object(entry, ObjectPlace{}, doc.roots.emplace_back());
         }
     }
 
@@ -113,14 +152,14 @@ private:
         doc.template_name = name.is_string() ? std::string(name.string())
                                              : std::filesystem::path(label_).stem().string();
         if (doc.template_name.empty()) file_error("a template needs a name");
-        read_object(root, "", doc.roots.emplace_back());
+        read_object(root, ObjectPlace{}, doc.roots.emplace_back());
         // The template's root takes the template's name, so a copy is called after it.
         doc.roots.front().name = doc.template_name;
     }
 
-    void read_object(Json j, const std::string& parent_path, FileObject& out) {
+    void read_object(Json j, const ObjectPlace& parent, FileObject& out) {
         if (!j.is_object()) {
-            error(parent_path, "", "an object entry must be a JSON object, found " + json_kind(j));
+            error(parent, "", "an object entry must be a JSON object, found " + json_kind(j));
             return;
         }
         if (++objects_ > limits_.max_objects) {
@@ -128,63 +167,60 @@ private:
             failed_ = true;
             return;
         }
-        read_identity(j, parent_path, out);
-        const std::string path =
-            parent_path.empty() ? out.display_name() : parent_path + "/" + out.display_name();
-        std::string bad;
-        if (!only_keys(j, {"id", "name", "template", "tag", "layer", "active", "pose", "components",
-                           "children", "comment"},
-                       bad))
-            error(path, "", "unknown key " + in_quotes(bad));
-        read_settings(j, path, out);
-        if (Json it = j.find("pose")) read_pose(it, path, out);
-        if (Json it = j.find("components")) read_components(it, path, out);
-        if (Json it = j.find("children")) {
+        const ObjectMembers members(j);
+        read_identity(members, parent, out);
+        const ObjectPlace place{.parent = &parent, .object = &out};
+        if (members.any_unknown) error(place, "", "unknown key " + in_quotes(std::string(members.unknown)));
+        read_settings(members, place, out);
+        if (members.pose) read_pose(members.pose, place, out);
+        if (members.components) read_components(members.components, place, out);
+        if (Json it = members.children) {
             if (!it.is_array()) {
-                error(path, "", "\"children\" must be a list, found " + json_kind(it));
+                error(place, "", "\"children\" must be a list, found " + json_kind(it));
                 return;
             }
+            // Reserved in full: the children's places point at the entries above them.
             out.children.reserve(it.size());
             for (Json child : it) {
                 if (failed_) return;
-                read_object(child, path, out.children.emplace_back());
+                read_object(child, place, out.children.emplace_back());
             }
         }
     }
 
     /// The keys that make up the object's name in messages come first.
-    void read_identity(Json j, const std::string& parent_path, FileObject& out) {
-        if (Json it = j.find("name")) {
+    void read_identity(const ObjectMembers& m, const ObjectPlace& parent, FileObject& out) {
+        if (Json it = m.name) {
             if (it.is_string()) out.name = std::string(it.string());
-            else error(parent_path, "", "\"name\" must be text, found " + json_kind(it));
+            else error(parent, "", "\"name\" must be text, found " + json_kind(it));
         }
-        if (Json it = j.find("template")) {
+        if (Json it = m.template_name) {
             if (it.is_string() && !it.string().empty()) out.template_name = std::string(it.string());
-            else error(parent_path, "", "\"template\" must be a template's name");
+            else error(parent, "", "\"template\" must be a template's name");
         }
     }
 
-    void read_settings(Json j, const std::string& path, FileObject& out) {
-        if (Json it = j.find("id")) {
+    void read_settings(const ObjectMembers& m, const ObjectPlace& path, FileObject& out) {
+        if (Json it = m.id) {
             if (auto id = read_int64(it)) out.id = *id;
             else error(path, "", "\"id\" must be an integer, found " + json_kind(it));
         }
-        if (Json it = j.find("tag")) {
+        if (Json it = m.tag) {
             if (it.is_string()) out.tag = std::string(it.string());
             else error(path, "", "\"tag\" must be text, found " + json_kind(it));
         }
-        if (Json it = j.find("layer")) {
+        if (Json it = m.layer) {
             auto layer = read_int64(it);
             if (layer && *layer >= 0 && *layer <= 31) out.layer = int(*layer);
             else error(path, "", "\"layer\" must be an integer from 0 to 31");
         }
-        if (Json it = j.find("active")) {
+        if (Json it = m.active) {
             if (it.is_boolean()) out.active = it.boolean();
             else error(path, "", "\"active\" must be true or false, found " + json_kind(it));
         }
     }
 
-    void read_pose(Json j, const std::string& path, FileObject& out) {
+    void read_pose(Json j, const ObjectPlace& path, FileObject& out) {
         if (!j.is_object()) {
             error(path, "", "\"pose\" must be an object, found " + json_kind(j));
             return;
@@ -205,7 +241,7 @@ private:
         vec("scale", out.scale);
     }
 
-    void read_components(Json j, const std::string& path, FileObject& out) {
+    void read_components(Json j, const ObjectPlace& path, FileObject& out) {
         if (!j.is_array()) {
             error(path, "", "\"components\" must be a list, found " + json_kind(j));
             return;
@@ -214,7 +250,7 @@ private:
         for (Json entry : j) read_component(entry, path, out);
     }
 
-    void read_component(Json j, const std::string& path, FileObject& out) {
+    void read_component(Json j, const ObjectPlace& path, FileObject& out) {
         Json type_key = j.find("type");
         if (!type_key.is_string()) {
             error(path, "", "a component entry must be an object with a \"type\"");
@@ -245,15 +281,14 @@ private:
         for (Json value : fields) {
             const std::string name(value.key());
             const FieldInfo* field = type->field(name);
-            const std::string where = type_name + "." + name;
             if (!field) {
-                error(path, where, "unknown field");
+                error(path, type_name + "." + name, "unknown field");
                 continue;
             }
             std::string e;
             if (auto v = read_value(value, field->shape(), e))
                 component.fields.push_back({field, std::move(*v)});
-            else error(path, where, e);
+            else error(path, type_name + "." + name, e);
         }
     }
 
