@@ -250,14 +250,14 @@ void LevelsContoller::declare(engine::Declaration<LevelsContoller>& type) {
                             if (!l || !l->AllLevels) return std::nullopt;
                             return l->AllLevels->child_count();
                         },
-                        0, kLastDesignedLevel});
+                        0, kLastDesignedLevel, &is_a<LevelsContoller>});
     declare_level_rule({"LevelsContoller", "TargetsObject (children)",
                         [](const engine::Component& c) -> std::optional<std::size_t> {
                             auto* l = dynamic_cast<const LevelsContoller*>(&c);
                             if (!l || !l->TargetsObject) return std::nullopt;
                             return l->TargetsObject->child_count();
                         },
-                        kLastDesignedLevel + 1, -1});
+                        kLastDesignedLevel + 1, -1, &is_a<LevelsContoller>});
 }
 
 }  // namespace game

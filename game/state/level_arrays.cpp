@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace game {
 namespace {
@@ -12,6 +15,20 @@ namespace {
 struct RuleSet {
     std::string_view what;
     std::vector<LevelArrayRule> rules;
+    // The rules that may apply to each C++ class of component met so far (checks may run on a
+    // loading thread, hence the lock); emptied whenever a rule is declared, which happens while
+    // types are registered, never while a check runs.
+    mutable std::mutex guard{};
+    mutable std::unordered_map<std::type_index, std::vector<const LevelArrayRule*>> by_class{};
+
+    const std::vector<const LevelArrayRule*>& rules_for(const engine::Component& c) const {
+        std::lock_guard lock(guard);
+        auto [it, added] = by_class.try_emplace(std::type_index(typeid(c)));
+        if (added)
+            for (const LevelArrayRule& rule : rules)
+                if (!rule.is_of_type || rule.is_of_type(c)) it->second.push_back(&rule);
+        return it->second;
+    }
 };
 
 RuleSet& level_rules() {
@@ -25,6 +42,8 @@ RuleSet& rifle_rules() {
 }
 
 void declare(RuleSet& set, LevelArrayRule rule) {
+    std::lock_guard lock(set.guard);
+    set.by_class.clear();
     auto same = [&](const LevelArrayRule& r) {
         return r.type == rule.type && r.field == rule.field;
     };
@@ -39,7 +58,8 @@ void declare(RuleSet& set, LevelArrayRule rule) {
 /// falls short of, with the rule it is about.
 template <class F>
 void for_each_shortfall(const RuleSet& set, const engine::Component& component, int count, F&& f) {
-    for (const LevelArrayRule& rule : set.rules) {
+    for (const LevelArrayRule* rule_of_class : set.rules_for(component)) {
+        const LevelArrayRule& rule = *rule_of_class;
         const std::optional<std::size_t> size = rule.size(component);
         if (!size) continue;
         const int last = rule.last_level < 0 ? count - 1 : std::min(rule.last_level, count - 1);

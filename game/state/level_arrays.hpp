@@ -30,7 +30,16 @@ struct LevelArrayRule {
     std::function<std::optional<std::size_t>(const engine::Component& c)> size;
     int first_level = 0;  ///< lowest index that reads the array
     int last_level = -1;  ///< highest index that reads it; -1: every selectable one
+    /// Whether `c` is of this rule's type; unset: `size` is asked of every component. Asked once
+    /// per C++ class of component, so a scene's thousands of components cost no cast each.
+    bool (*is_of_type)(const engine::Component& c) = nullptr;
 };
+
+/// Whether `c` is a `C`, for `LevelArrayRule::is_of_type`.
+template <class C>
+bool is_a(const engine::Component& c) {
+    return dynamic_cast<const C*>(&c) != nullptr;
+}
 
 /// Adds a rule; a rule for the same type and field replaces the earlier one.
 void declare_level_rule(LevelArrayRule rule);
@@ -48,7 +57,7 @@ void declare_level_array(std::string type, std::string field, std::vector<V> C::
                             if (!owner) return std::nullopt;
                             return (owner->*member).size();
                         },
-                        first_level, last_level});
+                        first_level, last_level, &is_a<C>});
 }
 
 /// Declares `member` of `C` as an array indexed by rifle number.
@@ -60,7 +69,7 @@ void declare_rifle_array(std::string type, std::string field, std::vector<V> C::
                             if (!owner) return std::nullopt;
                             return (owner->*member).size();
                         },
-                        0, -1});
+                        0, -1, &is_a<C>});
 }
 
 /// Checks every component of `scene`, inactive ones included, for levels 0 to

@@ -8,6 +8,17 @@ struct PerLevel : engine::Component {
     std::vector<engine::Handle<engine::SceneObject>> Markers;
 };
 
+/// Of a class derived from one that a rule names: checked as that class.
+struct PerLevelKind : PerLevel {};
+/// An array of the same name on a class no rule names.
+struct Unruled : engine::Component {
+    std::vector<float> Times;
+};
+/// A class whose rule is declared only after a check has run.
+struct LateRuled : engine::Component {
+    std::vector<int> Counts;
+};
+
 class LevelArrays : public GameFixture {
 protected:
     LevelArrays() {
@@ -54,6 +65,24 @@ TEST_F(LevelArrays, ARunTimeLookupOutsideTheArraySkipsWithALine) {
     EXPECT_EQ(level_entry(times, -1, "Owner", "Times"), nullptr);
     EXPECT_TRUE(log.contains("Owner: Times has no entry for level 2 (2 entries); step skipped"));
     EXPECT_TRUE(log.contains("Owner: Times has no entry for level -1"));
+}
+
+TEST_F(LevelArrays, EachRuleChecksItsClassAndDerivedOnesWheneverItWasDeclared) {
+    object("Base").add<PerLevel>().Markers.resize(6);
+    object("Derived").add<PerLevelKind>().Markers.resize(6);
+    object("Unruled").add<Unruled>();
+    object("Late").add<LateRuled>();
+    // Twice: the second check answers from what the first learnt of each class.
+    for (int round = 0; round < 2; ++round) {
+        const auto problems = check_level_arrays(world().scene(), 16);
+        ASSERT_EQ(problems.size(), 2u) << "round " << round;
+        EXPECT_NE(problems[0].find("Base: PerLevel.Times has 0 entries"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[1].find("Derived: PerLevel.Times has 0 entries"), std::string::npos) << problems[1];
+    }
+    declare_level_array("LateRuled", "Counts", &LateRuled::Counts);
+    const auto problems = check_level_arrays(world().scene(), 16);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[2].find("Late: LateRuled.Counts has 0 entries"), std::string::npos) << problems[2];
 }
 
 }  // namespace
