@@ -177,7 +177,9 @@ public:
     /// mark visible again.
     void CamReset();
     /// What the projectile does as its last act, for every bullet: unparents the bullet camera
-    /// of `instance`, runs its `CamReset`, ends the follow and clears `tempChk`.
+    /// of `instance`, runs its `CamReset`, ends the bullet-time kit camera's action (the
+    /// player's view, or the level's kill camera, shows from that frame), ends the follow and
+    /// clears `tempChk`.
     static void end_of_shot();
     /// True from the start of a followed shot's close-up until its routine switches on the
     /// chase: the routine times the close-up and the bullet's launch by its own time scales,
@@ -209,6 +211,8 @@ private:
 
     void fire_bullet();
     engine::SceneObject* spawn_bullet(engine::Camera& view);
+    /// The bullet-time kit camera gives the player's view back (at the end of a shot).
+    void end_kit_camera_action();
     void start_followed_shot();
     void bulletOn();
     engine::Routine GunParts();

@@ -248,10 +248,19 @@ void Gun::CamReset() {
     set_widget_active(simpleAim.get(), true);
 }
 
+void Gun::end_kit_camera_action() {
+    // The kit camera's action counts real seconds: after its strike it would keep drawing over
+    // the player's view, or over the level's kill camera, for up to two of them while the game
+    // runs on at full speed.
+    bullettime::ActionCamera* kit = scene().find_component<bullettime::ActionCamera>();
+    if (kit && kit->InAction) kit->stop_action();
+}
+
 void Gun::end_of_shot() {
     if (Gun* gun = instance.get()) {
         if (gun->followCam) gun->followCam->object().set_parent(nullptr, true);
         gun->CamReset();
+        gun->end_kit_camera_action();
         gun->tempChk = false;
     }
     follow::followChk = false;
