@@ -1388,7 +1388,7 @@ TEST_F(GamePlayLevel, TheRifleOfTheViewKeepsClearOfTheControlsOnEveryScreenShape
 /// How bright `c` shows over black, 0..1.
 float shown_luminance(engine::Color c) { return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * c.a; }
 
-TEST_F(GamePlayLevel, EachPanelsButtonsStandOutFromItAndThePauseHidesTheStoryBelowIt) {
+TEST_F(GamePlayLevel, EachPanelsButtonsStandOutFromItAndThePauseAndResultsHideTheStoryBelowThem) {
     load(10);
     for (const char* panel_name : {"ObjectivePanel", "SuccessPanel", "FailedPanel", "PausedBox"}) {
         SCOPED_TRACE(panel_name);
@@ -1402,10 +1402,11 @@ TEST_F(GamePlayLevel, EachPanelsButtonsStandOutFromItAndThePauseHidesTheStoryBel
             EXPECT_GT(std::abs(face - ground), 0.1f) << b->object().name() << " hardly shows on its panel";
         }
     }
-    // The story runs under the pause: what of it shows through the dimming and the box.
-    const float through = (1.0f - named("PausedPanel").get<engine::UiImage>()->color.a) *
-                          (1.0f - named("PausedBox").get<engine::UiImage>()->color.a);
-    EXPECT_LT(through, 0.1f) << "the story reads through the pause box";
+    // The story runs under the pause and the result panels: what of it shows through them.
+    const auto see_through = [&](const char* name) { return 1.0f - named(name).get<engine::UiImage>()->color.a; };
+    EXPECT_LT(see_through("PausedPanel") * see_through("PausedBox"), 0.1f) << "the story reads through the pause";
+    for (const char* result : {"SuccessPanel", "FailedPanel"})
+        EXPECT_LT(see_through(result), 0.1f) << "the story reads through the " << result;
 }
 
 TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
