@@ -82,10 +82,11 @@ void RewardWheel::Spin() {
 }
 
 engine::Routine RewardWheel::Turn(int sector) {
-    // Sector 0 sits at the top; the disc turns clockwise (negative about Z) to bring the
-    // prize's sector under the pointer.
+    // Sector 0 sits at the top and sector i i steps clockwise from it; the disc turns clockwise
+    // (negative about Z), so it stops `sector` steps short of whole turns to bring the prize's
+    // sector under the pointer.
     const double sector_degrees = 360.0 / sector_count();
-    const double total = kTurns * 360.0 + sector * sector_degrees;
+    const double total = kTurns * 360.0 - sector * sector_degrees;
     const double began = world().time().real_time();
     for (;;) {
         const double t = std::min((world().time().real_time() - began) / kSpinSeconds, 1.0);

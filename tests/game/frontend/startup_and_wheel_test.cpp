@@ -2,6 +2,9 @@
 // the shipped scene files.
 #include "tests/game/frontend/front_end_fixture.hpp"
 
+#include <cmath>
+#include <set>
+
 namespace game::testing {
 namespace {
 
@@ -103,6 +106,36 @@ TEST_F(Wheel, TheDiscTurnsInRealTimeAndAPrizeIsHeldAtTheLimit) {
     frames(int(RewardWheel::kSpinSeconds * 60));
     EXPECT_FALSE(wheel().spinning());
     for (std::string_view key : {keys::Coins, keys::Diamonds, keys::Gems}) EXPECT_EQ(Prefs::get_int(key), INT32_MAX);
+}
+
+TEST_F(Wheel, ThePrizeWonIsTheOneThePointerShowsWhenTheDiscStops) {
+    open("Wheel");
+    const engine::SceneObject& disc = *find("WheelDisc");
+    const engine::Vec2 middle = disc.get<engine::UiTransform>()->extra_size * 0.5f;
+    // The sector whose middle stands highest on the turned disc is the one under the pointer.
+    const auto under_pointer = [&] {
+        const float turn = disc.transform().local_euler_angles().z * engine::kDegToRad;
+        int best = -1;
+        float highest = -1e9f;
+        for (int i = 0; i < int(wheel().prizeAmount.size()); ++i) {
+            const auto* place = find("Prize" + std::to_string(i))->get<engine::UiTransform>();
+            const engine::Vec2 p = place->offset - middle;
+            const float up = p.x * std::sin(turn) + p.y * std::cos(turn);  // counter-clockwise turn
+            if (up > highest) highest = up, best = i;
+        }
+        return best;
+    };
+    EXPECT_EQ(under_pointer(), 0) << "sector 0 starts at the top";
+    Prefs::set_int(keys::Coins, 100000);
+    std::set<int> won;
+    for (int spin_number = 0; spin_number < 12; ++spin_number) {
+        SCOPED_TRACE(spin_number);
+        spin();
+        ASSERT_GE(wheel().last_sector(), 0);
+        won.insert(wheel().last_sector());
+        EXPECT_EQ(under_pointer(), wheel().last_sector());
+    }
+    EXPECT_GE(won.size(), 3u) << "the spins stopped on too few sectors to tell";
 }
 
 TEST_F(Wheel, BackLeadsToTheMainMenu) {
