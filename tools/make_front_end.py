@@ -172,23 +172,27 @@ CURRENCY_COLORS = [(0.85, 0.65, 0.15, 1), (0.35, 0.7, 0.95, 1), (0.6, 0.9, 0.4, 
 def wheel_scene():
     ids = Ids()
     controller = obj(ids, "Wheel")
-    radius = 220
+    # The square disc sweeps a circle of its half diagonal as it turns: that circle keeps within
+    # the 960 units of a 4:3 screen and clear of the spin and back buttons.
+    radius = 185
+    centre_x = -215
+    sector_w, sector_h = 90, 52
     sectors = []
     for i, (currency, amount) in enumerate(WHEEL_PRIZES):
         # Sector i sits i steps clockwise from the top.
         angle = math.radians(90 - i * 360 / len(WHEEL_PRIZES))
-        x, y = radius / 2 + 0.62 * radius * math.cos(angle), radius / 2 + 0.62 * radius * math.sin(angle)
+        x, y = radius / 2 + 0.7 * radius * math.cos(angle), radius / 2 + 0.7 * radius * math.sin(angle)
         # Children are placed in the disc's rectangle (its bottom-left corner is the origin).
         sectors.append(obj(ids, f"Prize{i}", components=[
             comp("UiTransform", anchor_min=[0, 0], anchor_max=[0, 0], offset=[x + radius / 2, y + radius / 2],
-                 extra_size=[120, 70], pivot=[0.5, 0.5]),
+                 extra_size=[sector_w, sector_h], pivot=[0.5, 0.5]),
             comp("UiImage", color=list(CURRENCY_COLORS[currency]))], children=[
-            label(ids, f"Prize{i}Label", f"{amount}\n{CURRENCY_NAMES[currency]}", 60, 35, 120, 70, size=18,
-                  color=(0.05, 0.05, 0.05, 1))]))
-    disc = obj(ids, "WheelDisc", components=[centred(-200, 0, 2 * radius, 2 * radius),
+            label(ids, f"Prize{i}Label", f"{amount}\n{CURRENCY_NAMES[currency]}", sector_w / 2, sector_h / 2,
+                  sector_w, sector_h, size=15, color=(0.05, 0.05, 0.05, 1))]))
+    disc = obj(ids, "WheelDisc", components=[centred(centre_x, 0, 2 * radius, 2 * radius),
                                              comp("UiImage", color=[0.15, 0.2, 0.12, 1])],
                children=sectors)
-    pointer = obj(ids, "WheelPointer", components=[centred(-200, radius + 20, 30, 50),
+    pointer = obj(ids, "WheelPointer", components=[centred(centre_x, radius * math.sqrt(2) + 30, 30, 40),
                                                    comp("UiImage", color=[0.9, 0.15, 0.1, 1])])
     spin = menu_button(ids, "SpinButton", "SPIN", 210, 300, 240, 90, size=36)
     back = menu_button(ids, "WheelBackButton", "BACK", 210, 190, 240, 70)
@@ -199,7 +203,7 @@ def wheel_scene():
     side = obj(ids, "WheelControls", components=[centred(200, 0, 420, 600)], children=[
         label(ids, "WheelTitle", "REWARD WHEEL", 210, 560, 420, 70, size=44, color=TITLE_COLOR),
         spin_label, spin, back, result])
-    balance["components"][0] = centred(-200, 305, 440, 44)
+    balance["components"][0] = centred(centre_x, 340, 440, 36)
     bind(spin, binding(controller, "RewardWheel", "Spin"))
     bind(back, binding(controller, "RewardWheel", "BackToMenu"))
     controller["components"] = [

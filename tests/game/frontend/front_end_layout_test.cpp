@@ -2,6 +2,8 @@
 // labels inside their sheet, the quality names under the slider's stops.
 #include "tests/game/frontend/front_end_fixture.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -72,6 +74,33 @@ TEST_F(FrontEndLayout, EachGraphicsQualityNameStandsUnderItsStopOfTheSlider) {
             EXPECT_NEAR(name.center().x, stop, 0.5f) << "level " << level;
             EXPECT_LE(name.max().y, track.y) << "level " << level << " is not under the slider";
             EXPECT_TRUE(visible("Quality" + std::to_string(level) + "Label"));
+        }
+    }
+}
+
+class WheelLayout : public FrontEnd {
+protected:
+    WheelLayout() : FrontEnd(/*wheel_marker=*/false) {}
+};
+
+TEST_F(WheelLayout, TheTurningDiscKeepsOnTheScreenAboveTheBannerAndClearOfTheButtons) {
+    for (auto [width, height] : kShapes) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height);
+        world().service<engine::Screen>().set_size(width, height);
+        open("Wheel");
+        // The square disc sweeps the circle of its half diagonal.
+        const engine::Rect disc = find("WheelDisc")->get<engine::UiTransform>()->screen_rect();
+        const engine::Vec2 centre = disc.center();
+        const float reach = 0.5f * std::hypot(disc.width, disc.height);
+        const float banner = ads::smart_banner_height(world().service<engine::Screen>());
+        EXPECT_GE(centre.x - reach, 0.0f) << "cut off at the left";
+        EXPECT_LE(centre.x + reach, float(width));
+        EXPECT_LE(centre.y + reach, float(height)) << "cut off at the top";
+        EXPECT_GE(centre.y - reach, banner) << "under the banner";
+        for (const char* name : {"SpinButton", "WheelBackButton", "WheelPointer"}) {
+            const engine::Rect r = find(name)->get<engine::UiTransform>()->screen_rect();
+            const engine::Vec2 nearest{std::clamp(centre.x, r.x, r.max().x), std::clamp(centre.y, r.y, r.max().y)};
+            EXPECT_GT(glm::distance(nearest, centre), reach) << "the disc sweeps over " << name;
         }
     }
 }
