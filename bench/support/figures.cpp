@@ -38,10 +38,13 @@ public:
             benchmark::BenchmarkName name = run.run_name;
             name.repetitions.clear();
             Measured& m = measured()[name.str()];
-            // CPU time: steadier than wall time on a shared machine, and these workloads are
-            // single-threaded. Of repeated runs the fastest counts: what other work on the
-            // machine adds only ever slows a run down.
-            const double ns = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
+            // CPU time is steadier than wall time on a shared machine, and most workloads are
+            // single-threaded. A benchmark declared in real time (a frame that waits for the
+            // renderer's own threads, a write that waits for the disk) spends time this thread
+            // does not count, so its figure reads the wall clock. Of repeated runs the fastest
+            // counts: what other work on the machine adds only ever slows a run down.
+            const double ns = (reads_wall_clock(run) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) *
+                              multiplier(run.time_unit);
             if (!(m.ns_per_iteration <= ns)) m.ns_per_iteration = ns;
             for (const auto& [name, c] : run.counters) m.counters[name] = c.value;
         }
@@ -49,6 +52,8 @@ public:
     }
 
 private:
+    /// Whether the benchmark was declared `UseRealTime()` or `UseManualTime()`.
+    static bool reads_wall_clock(const Run& run) { return !run.run_name.time_type.empty(); }
     static double multiplier(benchmark::TimeUnit unit) {
         switch (unit) {
             case benchmark::kSecond: return 1e9;

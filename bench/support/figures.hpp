@@ -13,7 +13,8 @@ namespace bench {
 /// What the run measured, by benchmark name ("BM_Frame/10000").
 class Results {
 public:
-    /// CPU time per iteration in nanoseconds; NaN when the benchmark did not run.
+    /// Time per iteration in nanoseconds: wall time for a benchmark declared in real (or manual)
+    /// time, CPU time of the benchmark's thread otherwise; NaN when the benchmark did not run.
     double ns_per_iteration(std::string_view benchmark) const;
     /// A user counter of a benchmark; NaN when absent.
     double counter(std::string_view benchmark, std::string_view counter) const;
