@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,15 @@ struct GpuMesh {
     GLsizei index_count = 0;
 };
 
+/// Where a picture lets what lies under it show through: the smallest box of texels (columns
+/// `x0` to `x1`, rows `y0` to `y1` from the top, ends excluded) holding every texel that is not
+/// fully opaque, empty when there is none. Only kept for a picture whose outermost texels are all
+/// opaque, as filtering that wraps round to the far edge then reads opaque texels too.
+struct SeeThrough {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 /// Meshes and textures uploaded once and kept while their owners live. An upload whose owner is
 /// gone (or a texture whose revision changed) is made again when asked for.
 class GpuCache {
@@ -34,6 +44,9 @@ public:
     const GpuMesh* mesh(const std::shared_ptr<const Mesh>& mesh);
     /// The GL texture of `texture`, or 0 for none (or an empty one).
     GLuint texture(const std::shared_ptr<const Texture>& texture);
+    /// Where `texture` lets things show through, found once per revision; nothing when it cannot
+    /// hide anything (empty, or not opaque all round its edge).
+    std::optional<SeeThrough> see_through(const std::shared_ptr<const Texture>& texture);
     /// Forgets uploads whose owners are gone.
     void prune();
 
@@ -46,6 +59,10 @@ private:
         std::weak_ptr<const Texture> owner;
         uint64_t revision = 0;
         gl::TextureName name;
+        // Found for `see_through_revision`, when that matches `revision`.
+        std::optional<SeeThrough> see_through;
+        uint64_t see_through_revision = 0;
+        bool see_through_found = false;
     };
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
@@ -107,18 +124,43 @@ public:
 private:
     struct Lights;
     struct Fog;
+    struct Pass;
     struct Transparent;
+    /// What a lit surface's program has compiled in: the lights of the pass (none when the
+    /// surface is unlit), a texture, bones.
+    struct LitVariant {
+        int lights = 0;
+        bool lit = true;
+        bool textured = false;
+        bool skinned = false;
+        auto operator<=>(const LitVariant&) const = default;
+    };
+    /// One built variant, its per-draw uniforms' locations, and the pass whose scene uniforms
+    /// (lights, fog, eye, view) it holds.
+    struct LitProgram {
+        gl::ProgramName program;
+        GLint model = -1, normal_matrix = -1, bones = -1, color = -1, texture = -1;
+        uint64_t pass = 0;
+    };
     void clear(World& world, const Camera& camera, GpuCache& cache);
-    void set_scene_uniforms(const gl::ProgramName& program, const Lights& lights, const Fog& fog,
-                            Vec3 camera_position);
-    void draw_meshes(World& world, const Camera& camera, GpuCache& cache, const Mat4& view_projection,
+    void set_scene_uniforms(GLuint program, const Fog& fog, Vec3 camera_position);
+    LitProgram& keep_lit(const LitVariant& variant, gl::ProgramName program);
+    /// Makes `variant` current with this pass's scene uniforms; null when it does not build.
+    const LitProgram* use_lit(const LitVariant& variant);
+    void draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                      std::vector<Transparent>& transparent);
-    void draw_mesh(const Renderer& renderer, const Mesh& mesh, const GpuMesh& gpu, GpuCache& cache);
+    void draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache);
     void add_sprites(World& world, const Camera& camera, GpuCache& cache, std::vector<Transparent>& out);
     void add_particles(World& world, const Camera& camera, std::vector<Transparent>& out);
     void add_trails(World& world, const Camera& camera, std::vector<Transparent>& out);
 
-    gl::ProgramName lit_, sky_, unlit_;
+    std::map<LitVariant, LitProgram> lit_;
+    // The camera pass being drawn (null between passes), and how many have begun.
+    const Pass* pass_ = nullptr;
+    uint64_t passes_ = 0;
+    // The sky as a gradient and as a panorama picture.
+    gl::ProgramName sky_[2];
+    gl::ProgramName unlit_;
     gl::VertexArrayName empty_vertex_array_;
     std::unique_ptr<StreamBuffer> stream_;
     gl::TextureName soft_dot_;
@@ -130,6 +172,8 @@ private:
 /// The colour filter and blur-focus of a camera, applied to the picture it drew.
 class ScreenEffects {
 public:
+    /// How far a blurred pixel reads its neighbours, pixels.
+    static constexpr float kMaxBlurPixels = 32.0f;
     Outcome<void> init();
     /// Reads the current target and its depth, writes the other and makes it current.
     void apply(const CameraLook& look, const Camera& camera, FrameTarget& target);
@@ -185,20 +229,43 @@ uint32_t next_codepoint(std::string_view text, std::size_t& i);
 class UiDrawing {
 public:
     Outcome<void> init(const std::filesystem::path& font_file);
+    /// What the interface about to be drawn leaves to be seen of the scene under it, in pixels
+    /// from the bottom-left corner: nothing when a picture covers the whole screen with opaque
+    /// pixels all round a see-through box (a scope's eyepiece) but that box, or no box at all; the
+    /// whole screen otherwise. Every pixel outside it is painted over, whatever lay there.
+    std::optional<Rect> scene_window(World& world, const DesktopControls* controls, GpuCache& cache,
+                                     Vec2 screen_size);
     void draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size);
 
 private:
     struct Quad;
     struct Walk;
+    void begin(World& world, const DesktopControls* controls, Vec2 screen_size);
+    /// The enabled root canvases in sort order (within one order, hierarchy order).
+    static std::vector<SceneObject*> canvases(World& world);
+    /// Where `object` draws under `parent`; nothing when it is hidden.
+    std::optional<Walk> place(SceneObject& object, const Walk& parent) const;
     void walk(SceneObject& object, const Walk& parent, GpuCache& cache);
+    /// Narrows `window` to what `image`, placed at `at`, leaves to be seen when it covers the
+    /// whole screen; leaves it as it is otherwise.
+    void narrow_to_see_through(const UiImage& image, const Walk& at, GpuCache& cache, std::optional<Rect>& window) const;
     void draw_image(const UiImage& image, const Walk& at, GpuCache& cache);
     void draw_slider(const Slider& slider, const Walk& at);
     void draw_text_in(const std::string& text, bool rich, int size, Color color,
                       TextAlignment alignment, const TextStyle& style, const Walk& at, float scale);
     void draw_quad(const Quad& quad);
     void flush();
+    /// Makes the program of a quad's look current, built when first asked for, with this
+    /// drawing's screen size; 0 when it does not build.
+    GLuint use_program(int texture_mode, FillMethod fill, bool disc);
 
-    gl::ProgramName program_;
+    // Every look's program (texture mode, fill method, disc), whether it failed to build, and
+    // the drawing that last set its screen size.
+    static constexpr int kLooks = 3 * 4 * 2;
+    gl::ProgramName programs_[kLooks];
+    bool refused_[kLooks] = {};
+    uint64_t set_in_[kLooks] = {};
+    uint64_t drawings_ = 0;
     std::unique_ptr<StreamBuffer> stream_;
     Font font_;
     bool have_font_ = false;

@@ -76,6 +76,16 @@ GLuint compile(GLenum stage, std::string_view source, std::string& error) {
 
 }  // namespace
 
+std::string with_defines(std::string_view source, std::string_view defines) {
+    const std::size_t line_end = source.find('\n');
+    const std::size_t split = line_end == std::string_view::npos ? source.size() : line_end + 1;
+    std::string out(source.substr(0, split));
+    if (line_end == std::string_view::npos) out += '\n';
+    out += defines;
+    out += source.substr(split);
+    return out;
+}
+
 Outcome<ProgramName> build_program(std::string_view what, std::string_view vertex_source,
                                    std::string_view fragment_source) {
     using Built = Outcome<ProgramName>;

@@ -28,6 +28,7 @@ namespace engine::gl {
     X(PFNGLCULLFACEPROC, CullFace)                                            \
     X(PFNGLFRONTFACEPROC, FrontFace)                                          \
     X(PFNGLVIEWPORTPROC, Viewport)                                            \
+    X(PFNGLSCISSORPROC, Scissor)                                              \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                      \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                        \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                        \
@@ -140,6 +141,10 @@ FramebufferName make_framebuffer();
 /// A linked program, or the compiler's or linker's message naming `what`.
 Outcome<ProgramName> build_program(std::string_view what, std::string_view vertex_source,
                            std::string_view fragment_source);
+
+/// `source` with `defines` (lines such as "#define LIT 1\n") after its first line, where the
+/// version must stay.
+std::string with_defines(std::string_view source, std::string_view defines);
 
 /// A uniform's location in `program` (-1 when the compiler dropped it).
 inline GLint uniform(const ProgramName& program, const char* name) {

@@ -1,9 +1,25 @@
 #include "engine/platform/drawing.hpp"
 
+#include <cmath>
+
 namespace engine::draw {
 
 namespace {
+
 constexpr uint64_t kPruneEveryFrames = 120;
+
+/// Limits drawing to `window` grown by `margin` pixels; to the whole target without a window.
+void scissor(const std::optional<Rect>& window, float margin) {
+    if (!window) {
+        gl::Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    gl::Enable(GL_SCISSOR_TEST);
+    const auto x = GLint(std::floor(window->x - margin)), y = GLint(std::floor(window->y - margin));
+    gl::Scissor(x, y, GLsizei(std::ceil(window->x + window->width + margin)) - x,
+                GLsizei(std::ceil(window->y + window->height + margin)) - y);
+}
+
 }  // namespace
 
 Outcome<void> GlDrawer::init(const DesktopOptions& options) {
@@ -27,12 +43,21 @@ void GlDrawer::draw(World& world, const DesktopControls* controls, int width, in
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vec2 size{float(width), float(height)};
     const bool effects = quality_of(world).screen_effects;
+    // Pixels the interface paints over are not worth drawing: under a scope's eyepiece that is
+    // most of the screen.
+    const std::optional<Rect> window = ui_.scene_window(world, controls, cache_, size);
     // In depth order, so the kit camera (highest while it has the view) draws over the rest.
     for (const Camera* camera : Camera::in_draw_order(world.scene())) {
+        if (window && (window->width <= 0 || window->height <= 0)) break;
+        const CameraLook look = camera_look_ && effects ? camera_look_(camera->object()) : CameraLook{};
         target_.bind_current();
+        // A blurred pixel reads its neighbours, so its camera draws that much beyond the window.
+        scissor(window, look.blur_radius ? ScreenEffects::kMaxBlurPixels + 1.0f : 0.0f);
         scene_.draw_camera(world, *camera, cache_, size);
-        if (camera_look_ && effects) effects_.apply(camera_look_(camera->object()), *camera, target_);
+        scissor(window, 0.0f);
+        effects_.apply(look, *camera, target_);
     }
+    gl::Disable(GL_SCISSOR_TEST);
     target_.bind_current();
     ui_.draw(world, controls, cache_, size);
     if (++frames_ % kPruneEveryFrames == 0) cache_.prune();

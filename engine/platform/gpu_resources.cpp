@@ -88,6 +88,21 @@ void upload_pixels(const Texture& texture, GLuint name) {
     }
 }
 
+std::optional<SeeThrough> find_see_through(const Texture& texture) {
+    const int w = texture.width, h = texture.height;
+    const auto alpha = [&](int x, int y) { return texture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + 3]; };
+    SeeThrough box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (alpha(x, y) == 255) continue;
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return std::nullopt;
+            box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
+        }
+    if (box.empty()) return SeeThrough{};
+    return box;
+}
+
 }  // namespace
 
 glm::mat3 normal_matrix(const Mat4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
@@ -119,11 +134,31 @@ GLuint GpuCache::texture(const std::shared_ptr<const Texture>& texture) {
     TextureEntry& entry = textures_[texture.get()];
     if (entry.owner.lock() != texture || entry.revision != texture->revision || !entry.name) {
         if (!entry.name) entry.name = gl::make_texture();
+        // Another texture at a freed one's address keeps nothing found of the former.
+        if (entry.owner.lock() != texture) entry.see_through_found = false;
         entry.owner = texture;
         entry.revision = texture->revision;
         upload_pixels(*texture, entry.name.get());
     }
     return entry.name.get();
+}
+
+std::optional<SeeThrough> GpuCache::see_through(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->pixels.size() != std::size_t(texture->width) * std::size_t(texture->height) * 4)
+        return std::nullopt;
+    TextureEntry& entry = textures_[texture.get()];
+    if (entry.owner.lock() != texture) {
+        // Not drawn yet: the upload comes with its first draw.
+        entry = TextureEntry{};
+        entry.owner = texture;
+        entry.revision = texture->revision;
+    }
+    if (entry.see_through_found && entry.see_through_revision == texture->revision) return entry.see_through;
+    entry.see_through_found = true;
+    entry.see_through_revision = texture->revision;
+    entry.see_through = find_see_through(*texture);
+    return entry.see_through;
 }
 
 void GpuCache::prune() {

@@ -24,6 +24,15 @@ struct SceneDrawing::Fog {
     Vec3 color{0, 0, 0};
 };
 
+/// What every surface of one camera's pass shares.
+struct SceneDrawing::Pass {
+    uint64_t number = 0;
+    Lights lights;
+    Fog fog;
+    Vec3 eye{0, 0, 0};
+    Mat4 view_projection{1.0f};
+};
+
 /// Something drawn with blending after the opaque surfaces, farthest first: a lit mesh whose
 /// colour is not opaque, or vertices of the unlit stream.
 struct SceneDrawing::Transparent {
@@ -102,17 +111,31 @@ Color material_color(const Renderer* r, Color fallback) {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+Outcome<gl::ProgramName> build_lit_program(int lights, bool lit, bool textured, bool skinned) {
+    const std::string defines = log::str("#define LIGHT_COUNT ", lights, "\n#define LIT ", int(lit),
+                                         "\n#define TEXTURED ", int(textured), "\n#define SKINNED ",
+                                         int(skinned), "\n");
+    return gl::build_program("lit surface", gl::with_defines(shaders::kLitVertex, defines),
+                             gl::with_defines(shaders::kLitFragment, defines));
+}
+
 }  // namespace
 
 Outcome<void> SceneDrawing::init() {
-    auto lit = gl::build_program("lit surface", shaders::kLitVertex, shaders::kLitFragment);
-    if (!lit) return Outcome<void>::failure(lit.error());
-    auto sky = gl::build_program("sky", shaders::kFullScreenVertex, shaders::kSkyFragment);
-    if (!sky) return Outcome<void>::failure(sky.error());
+    // The variants with every part and with none: when both build, so does each one between.
+    for (const LitVariant v : {LitVariant{shaders::kMaxLights, true, true, true}, LitVariant{0, false, false, false}}) {
+        auto built = build_lit_program(v.lights, v.lit, v.textured, v.skinned);
+        if (!built) return Outcome<void>::failure(built.error());
+        keep_lit(v, std::move(built).value());
+    }
+    for (int textured = 0; textured < 2; ++textured) {
+        auto sky = gl::build_program("sky", shaders::kFullScreenVertex,
+                                     gl::with_defines(shaders::kSkyFragment, log::str("#define TEXTURED ", textured, "\n")));
+        if (!sky) return Outcome<void>::failure(sky.error());
+        sky_[textured] = std::move(sky).value();
+    }
     auto unlit = gl::build_program("unlit surface", shaders::kUnlitVertex, shaders::kUnlitFragment);
     if (!unlit) return Outcome<void>::failure(unlit.error());
-    lit_ = std::move(lit).value();
-    sky_ = std::move(sky).value();
     unlit_ = std::move(unlit).value();
     empty_vertex_array_ = gl::make_vertex_array();
     stream_ = std::make_unique<StreamBuffer>(std::vector<int>{3, 2, 4});
@@ -164,17 +187,17 @@ void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
     Mat4 rotation_only = camera.view_matrix();
     rotation_only[3] = Vec4(0, 0, 0, 1);
     const Mat4 inverse = glm::inverse(camera.projection_matrix() * rotation_only);
-    gl::UseProgram(sky_.get());
-    gl::UniformMatrix4fv(gl::uniform(sky_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
-    const Color zenith = sky->color();
-    gl::Uniform4f(gl::uniform(sky_, "u_zenith"), zenith.r, zenith.g, zenith.b, zenith.a);
-    const Vec3 horizon = rgb(settings.horizon_color());
-    gl::Uniform3f(gl::uniform(sky_, "u_horizon"), horizon.x, horizon.y, horizon.z);
     const GLuint texture = cache.texture(sky->texture());
+    const gl::ProgramName& program = sky_[texture != 0];
+    gl::UseProgram(program.get());
+    gl::UniformMatrix4fv(gl::uniform(program, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    const Color zenith = sky->color();
+    gl::Uniform4f(gl::uniform(program, "u_zenith"), zenith.r, zenith.g, zenith.b, zenith.a);
+    const Vec3 horizon = rgb(settings.horizon_color());
+    gl::Uniform3f(gl::uniform(program, "u_horizon"), horizon.x, horizon.y, horizon.z);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, texture);
-    gl::Uniform1i(gl::uniform(sky_, "u_texture"), 0);
-    gl::Uniform1i(gl::uniform(sky_, "u_textured"), texture != 0);
+    gl::Uniform1i(gl::uniform(program, "u_texture"), 0);
     gl::Disable(GL_DEPTH_TEST);
     gl::DepthMask(GL_FALSE);
     gl::BindVertexArray(empty_vertex_array_.get());
@@ -183,55 +206,89 @@ void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
     gl::DepthMask(GL_TRUE);
 }
 
-void SceneDrawing::set_scene_uniforms(const gl::ProgramName& program, const Lights& lights,
-                                      const Fog& fog, Vec3 camera_position) {
-    gl::UseProgram(program.get());
-    gl::Uniform1i(gl::uniform(program, "u_fog_mode"), fog.mode);
-    gl::Uniform3f(gl::uniform(program, "u_fog_params"), fog.params.x, fog.params.y, fog.params.z);
-    gl::Uniform3f(gl::uniform(program, "u_fog_color"), fog.color.x, fog.color.y, fog.color.z);
-    gl::Uniform3f(gl::uniform(program, "u_camera_position"), camera_position.x, camera_position.y,
+void SceneDrawing::set_scene_uniforms(GLuint program, const Fog& fog, Vec3 camera_position) {
+    gl::Uniform1i(gl::GetUniformLocation(program, "u_fog_mode"), fog.mode);
+    gl::Uniform3f(gl::GetUniformLocation(program, "u_fog_params"), fog.params.x, fog.params.y, fog.params.z);
+    gl::Uniform3f(gl::GetUniformLocation(program, "u_fog_color"), fog.color.x, fog.color.y, fog.color.z);
+    gl::Uniform3f(gl::GetUniformLocation(program, "u_camera_position"), camera_position.x, camera_position.y,
                   camera_position.z);
-    if (&program != &lit_) return;
-    gl::Uniform3f(gl::uniform(program, "u_ambient"), lights.ambient.x, lights.ambient.y, lights.ambient.z);
-    gl::Uniform1i(gl::uniform(program, "u_light_count"), lights.count);
-    if (lights.count == 0) return;
-    gl::Uniform4fv(gl::uniform(program, "u_light_vector"), lights.count, glm::value_ptr(lights.vector[0]));
-    gl::Uniform3fv(gl::uniform(program, "u_light_color"), lights.count, glm::value_ptr(lights.color[0]));
-    gl::Uniform4fv(gl::uniform(program, "u_light_cone"), lights.count, glm::value_ptr(lights.cone[0]));
-    gl::Uniform1fv(gl::uniform(program, "u_light_range"), lights.count, lights.range);
 }
 
-void SceneDrawing::draw_mesh(const Renderer& renderer, const Mesh& /*mesh*/, const GpuMesh& gpu,
-                             GpuCache& cache) {
+SceneDrawing::LitProgram& SceneDrawing::keep_lit(const LitVariant& variant, gl::ProgramName program) {
+    LitProgram& kept = lit_[variant];
+    kept.program = std::move(program);
+    kept.model = gl::uniform(kept.program, "u_model");
+    kept.normal_matrix = gl::uniform(kept.program, "u_normal_matrix");
+    kept.bones = gl::uniform(kept.program, "u_bones");
+    kept.color = gl::uniform(kept.program, "u_color");
+    kept.texture = gl::uniform(kept.program, "u_texture");
+    kept.pass = 0;
+    return kept;
+}
+
+const SceneDrawing::LitProgram* SceneDrawing::use_lit(const LitVariant& variant) {
+    auto it = lit_.find(variant);
+    if (it == lit_.end()) {
+        auto built = build_lit_program(variant.lights, variant.lit, variant.textured, variant.skinned);
+        if (!built) {
+            // Every variant builds when the two built at start did; should one not, it is said once.
+            log::error(built.error());
+            it = lit_.emplace(variant, LitProgram{}).first;
+        } else {
+            keep_lit(variant, std::move(built).value());
+            it = lit_.find(variant);
+        }
+    }
+    LitProgram& p = it->second;
+    if (!p.program) return nullptr;
+    gl::UseProgram(p.program.get());
+    if (p.pass == pass_->number) return &p;
+    p.pass = pass_->number;
+    const GLuint id = p.program.get();
+    set_scene_uniforms(id, pass_->fog, pass_->eye);
+    gl::UniformMatrix4fv(gl::GetUniformLocation(id, "u_view_projection"), 1, GL_FALSE,
+                         glm::value_ptr(pass_->view_projection));
+    gl::Uniform1i(p.texture, 0);
+    if (!variant.lit) return &p;
+    const Lights& lights = pass_->lights;
+    gl::Uniform3f(gl::GetUniformLocation(id, "u_ambient"), lights.ambient.x, lights.ambient.y, lights.ambient.z);
+    if (lights.count == 0) return &p;
+    gl::Uniform4fv(gl::GetUniformLocation(id, "u_light_vector"), lights.count, glm::value_ptr(lights.vector[0]));
+    gl::Uniform3fv(gl::GetUniformLocation(id, "u_light_color"), lights.count, glm::value_ptr(lights.color[0]));
+    gl::Uniform4fv(gl::GetUniformLocation(id, "u_light_cone"), lights.count, glm::value_ptr(lights.cone[0]));
+    gl::Uniform1fv(gl::GetUniformLocation(id, "u_light_range"), lights.count, lights.range);
+    return &p;
+}
+
+void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache) {
     const std::shared_ptr<Material> material = renderer.material();
     const Color color = material ? material->color() : kDefaultSurface;
     const GLuint texture = material ? cache.texture(material->texture()) : 0;
-    const Mat4 model = model_matrix(renderer.transform());
-    const glm::mat3 normals = normal_matrix(model);
-    gl::UniformMatrix4fv(gl::uniform(lit_, "u_model"), 1, GL_FALSE, glm::value_ptr(model));
-    gl::UniformMatrix3fv(gl::uniform(lit_, "u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(normals));
     const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
     const std::vector<Mat4> bones = skin && skin->skinned() ? skin->skin_matrices() : std::vector<Mat4>{};
-    gl::Uniform1i(gl::uniform(lit_, "u_skinned"), !bones.empty());
-    if (!bones.empty())
-        gl::UniformMatrix4fv(gl::uniform(lit_, "u_bones"),
-                             GLsizei(std::min<std::size_t>(bones.size(), shaders::kMaxSkinBones)), GL_FALSE,
-                             glm::value_ptr(bones[0]));
-    gl::Uniform4f(gl::uniform(lit_, "u_color"), color.r, color.g, color.b, color.a);
-    gl::Uniform1i(gl::uniform(lit_, "u_lit"), material ? !shader_is_unlit(material->shader()) : 1);
+    const bool lit = material ? !shader_is_unlit(material->shader()) : true;
+    const LitProgram* program =
+        use_lit({.lights = lit ? pass_->lights.count : 0, .lit = lit, .textured = texture != 0, .skinned = !bones.empty()});
+    if (!program) return;
+    if (bones.empty()) {
+        const Mat4 model = model_matrix(renderer.transform());
+        const glm::mat3 normals = normal_matrix(model);
+        gl::UniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
+        gl::UniformMatrix3fv(program->normal_matrix, 1, GL_FALSE, glm::value_ptr(normals));
+    } else {
+        gl::UniformMatrix4fv(program->bones, GLsizei(std::min<std::size_t>(bones.size(), shaders::kMaxSkinBones)),
+                             GL_FALSE, glm::value_ptr(bones[0]));
+    }
+    gl::Uniform4f(program->color, color.r, color.g, color.b, color.a);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, texture);
-    gl::Uniform1i(gl::uniform(lit_, "u_texture"), 0);
-    gl::Uniform1i(gl::uniform(lit_, "u_textured"), texture != 0);
     gl::BindVertexArray(gpu.vertex_array.get());
     gl::DrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
     gl::BindVertexArray(0);
 }
 
 void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cache,
-                               const Mat4& view_projection, std::vector<Transparent>& transparent) {
-    gl::UniformMatrix4fv(gl::uniform(lit_, "u_view_projection"), 1, GL_FALSE,
-                         glm::value_ptr(view_projection));
+                               std::vector<Transparent>& transparent) {
     const Vec3 eye = camera.transform().position();
     const auto consider = [&](const Renderer& r, const std::shared_ptr<const Mesh>& mesh) {
         if (!r.visible() || !on_camera_layers(camera, r.object())) return;
@@ -242,7 +299,7 @@ void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cac
             transparent.push_back({distance(eye, r.transform().position()), &r, mesh, 0, {}});
             return;
         }
-        draw_mesh(r, *mesh, *gpu, cache);
+        draw_mesh(r, *gpu, cache);
     };
     for (const MeshRenderer* r : world.scene().find_components<MeshRenderer>()) consider(*r, r->mesh());
     for (const SkinnedMeshRenderer* r : world.scene().find_components<SkinnedMeshRenderer>())
@@ -372,12 +429,15 @@ void SceneDrawing::add_trails(World& world, const Camera& camera, std::vector<Tr
 }
 
 void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2) {
-    const Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
+    Pass pass;
+    pass.number = ++passes_;
+    pass.view_projection = camera.projection_matrix() * camera.view_matrix();
+    pass.eye = camera.transform().position();
     clear(world, camera, cache);
 
     const RenderSettings& settings = settings_of(world);
     const QualityLevel& quality = quality_of(world);
-    Lights lights;
+    Lights& lights = pass.lights;
     lights.ambient = rgb(settings.ambient_light());
     std::vector<const Light*> all;
     for (const Light* l : world.scene().find_components<Light>())
@@ -399,13 +459,12 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
             lights.cone[i] = Vec4(l->transform().forward(), l->type == LightType::spot ? std::cos(half) : -2.0f);
         }
     }
-    Fog fog;
+    Fog& fog = pass.fog;
     if (settings.fog() && quality.fog) {
         fog.mode = settings.fog_mode() == FogMode::linear ? 1 : settings.fog_mode() == FogMode::exponential ? 2 : 3;
         fog.params = {settings.fog_density(), settings.fog_start(), settings.fog_end()};
         fog.color = rgb(settings.drawn_fog_color());
     }
-    const Vec3 eye = camera.transform().position();
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -415,9 +474,9 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     gl::Enable(GL_CULL_FACE);
     gl::FrontFace(GL_CW);
     gl::CullFace(GL_BACK);
-    set_scene_uniforms(lit_, lights, fog, eye);
+    pass_ = &pass;
     std::vector<Transparent> transparent;
-    draw_meshes(world, camera, cache, view_projection, transparent);
+    draw_meshes(world, camera, cache, transparent);
 
     add_sprites(world, camera, cache, transparent);
     if (quality.particles) {
@@ -431,14 +490,13 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     gl::DepthMask(GL_FALSE);
     for (const Transparent& item : transparent) {
         if (item.renderer) {
-            set_scene_uniforms(lit_, lights, fog, eye);
-            gl::UniformMatrix4fv(gl::uniform(lit_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
-            if (const GpuMesh* gpu = cache.mesh(item.mesh)) draw_mesh(*item.renderer, *item.mesh, *gpu, cache);
+            if (const GpuMesh* gpu = cache.mesh(item.mesh)) draw_mesh(*item.renderer, *gpu, cache);
             continue;
         }
         gl::Disable(GL_CULL_FACE);
-        set_scene_uniforms(unlit_, lights, fog, eye);
-        gl::UniformMatrix4fv(gl::uniform(unlit_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+        gl::UseProgram(unlit_.get());
+        set_scene_uniforms(unlit_.get(), fog, pass.eye);
+        gl::UniformMatrix4fv(gl::uniform(unlit_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(pass.view_projection));
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, item.texture);
         gl::Uniform1i(gl::uniform(unlit_, "u_texture"), 0);
@@ -450,6 +508,7 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
+    pass_ = nullptr;
     // Forget stopped systems that are gone.
     std::erase_if(stopped_at_, [](const auto& e) { return !e.first; });
 }

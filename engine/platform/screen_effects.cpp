@@ -9,7 +9,7 @@ namespace engine::draw {
 namespace {
 
 constexpr int kGradeSide = 17;       // lattice points per channel of the colour grade
-constexpr float kMaxBlurPixels = 32.0f;
+constexpr float kMaxBlurPixels = ScreenEffects::kMaxBlurPixels;
 
 /// The grade sampled on a lattice of colours; the picture is graded by looking colours up in it.
 std::vector<uint8_t> grade_lattice(const std::function<Color(Color)>& grade) {

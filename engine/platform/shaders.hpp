@@ -28,6 +28,10 @@ inline constexpr int kBlurSamples = 32;
     "    return mix(u_fog_color, rgb, clamp(keep, 0.0, 1.0));\n"                \
     "}\n"
 
+// The lit surface is built in variants (see SceneDrawing::LitVariant): SKINNED, TEXTURED and LIT
+// are 0 or 1 and LIGHT_COUNT the lights it takes, all defined after the version line. The
+// software renderer runs both sides of a branch and every turn of a loop bounded by a uniform for
+// every pixel, so what is known per draw is compiled in rather than tested per pixel.
 inline constexpr std::string_view kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -37,22 +41,20 @@ layout(location = 4) in vec2 a_weights;
 uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
-uniform int u_skinned;
 uniform mat4 u_bones[16];  // a skin's rest-to-world matrix of each bone
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 void main() {
-    vec4 world;
-    if (u_skinned != 0) {
-        // The bones are rigid: the blend of their matrices turns the normals too.
-        mat4 skin = u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y;
-        world = skin * vec4(a_position, 1.0);
-        v_normal = mat3(skin) * a_normal;
-    } else {
-        world = u_model * vec4(a_position, 1.0);
-        v_normal = u_normal_matrix * a_normal;
-    }
+#if SKINNED
+    // The bones are rigid: the blend of their matrices turns the normals too.
+    mat4 skin = u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y;
+    vec4 world = skin * vec4(a_position, 1.0);
+    v_normal = mat3(skin) * a_normal;
+#else
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_normal = u_normal_matrix * a_normal;
+#endif
     v_world = world.xyz;
     v_uv = a_uv;
     gl_Position = u_view_projection * world;
@@ -67,10 +69,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
-uniform int u_textured;
-uniform int u_lit;
 uniform vec3 u_ambient;
-uniform int u_light_count;
 uniform vec4 u_light_vector[kMaxLights];  // xyz toward a directional light (w 0) or its position (w 1)
 uniform vec3 u_light_color[kMaxLights];
 uniform vec4 u_light_cone[kMaxLights];    // xyz spot axis, w cosine of the half angle (-2: no cone)
@@ -78,12 +77,15 @@ uniform float u_light_range[kMaxLights];
 out vec4 o_color;
 void main() {
     vec4 albedo = u_color;
-    if (u_textured != 0) albedo *= texture(u_texture, v_uv);
+#if TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
     vec3 rgb = albedo.rgb;
-    if (u_lit != 0) {
+#if LIT
+    {
         vec3 n = normalize(v_normal);
         vec3 light = u_ambient;
-        for (int i = 0; i < u_light_count; ++i) {
+        for (int i = 0; i < LIGHT_COUNT; ++i) {
             vec3 to_light = u_light_vector[i].xyz;
             float falloff = 1.0;
             if (u_light_vector[i].w > 0.5) {
@@ -99,6 +101,7 @@ void main() {
         }
         rgb *= light;
     }
+#endif
     o_color = vec4(fogged(rgb, v_world), albedo.a);
 }
 )";
@@ -115,27 +118,26 @@ void main() {
 
 inline constexpr std::string_view kFullScreenVertex = LONGSHOT_FULL_SCREEN_GLSL;
 
+// Built with TEXTURED 0 or 1 defined after the version line: a panorama picture or a gradient.
 inline constexpr std::string_view kSkyFragment = R"(#version 330 core
 in vec2 v_ndc;
 uniform mat4 u_inverse_view_projection;  // of the view's rotation alone
 uniform vec4 u_zenith;
 uniform vec3 u_horizon;
 uniform sampler2D u_texture;
-uniform int u_textured;
 out vec4 o_color;
 void main() {
     vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(far_point.xyz / far_point.w);
     vec3 rgb;
-    if (u_textured != 0) {
-        // A panorama around the viewer: longitude across, latitude up.
-        vec2 uv = vec2(atan(dir.x, dir.z) / 6.2831853 + 0.5, asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5);
-        rgb = u_zenith.rgb * texture(u_texture, uv).rgb;
-    } else if (dir.y >= 0.0) {
-        rgb = mix(u_horizon, u_zenith.rgb, pow(dir.y, 0.6));
-    } else {
-        rgb = mix(u_horizon, u_horizon * 0.55, clamp(-dir.y * 4.0, 0.0, 1.0));
-    }
+#if TEXTURED
+    // A panorama around the viewer: longitude across, latitude up.
+    vec2 uv = vec2(atan(dir.x, dir.z) / 6.2831853 + 0.5, asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+    rgb = u_zenith.rgb * texture(u_texture, uv).rgb;
+#else
+    if (dir.y >= 0.0) rgb = mix(u_horizon, u_zenith.rgb, pow(dir.y, 0.6));
+    else rgb = mix(u_horizon, u_horizon * 0.55, clamp(-dir.y * 4.0, 0.0, 1.0));
+#endif
     o_color = vec4(rgb, 1.0);
 }
 )";
@@ -240,25 +242,30 @@ void main() {
 }
 )";
 
+// Built in variants (see UiDrawing::use_program): TEXTURE_MODE 0 none, 1 colour, 2 coverage
+// (glyphs); FILL_METHOD 0 none, 1 horizontal, 2 vertical, 3 radial; DISC 0 or 1, all defined
+// after the version line, so the software renderer runs only the look a quad has.
 inline constexpr std::string_view kUiFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec2 v_local;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform int u_texture_mode;   // 0 none, 1 colour, 2 coverage (glyphs)
-uniform int u_fill_method;    // 0 none, 1 horizontal, 2 vertical, 3 radial
 uniform float u_fill_amount;
 uniform int u_fill_origin;
 uniform int u_fill_clockwise;
-uniform int u_shape;          // 0 rectangle, 1 disc
 out vec4 o_color;
 
 bool shown(vec2 p) {
-    if (u_fill_method == 0) return true;
+#if FILL_METHOD == 0
+    return true;
+#else
     if (u_fill_amount >= 1.0) return true;
     if (u_fill_amount <= 0.0) return false;
-    if (u_fill_method == 1) return u_fill_origin == 0 ? p.x <= u_fill_amount : p.x >= 1.0 - u_fill_amount;
-    if (u_fill_method == 2) return u_fill_origin == 0 ? p.y <= u_fill_amount : p.y >= 1.0 - u_fill_amount;
+#if FILL_METHOD == 1
+    return u_fill_origin == 0 ? p.x <= u_fill_amount : p.x >= 1.0 - u_fill_amount;
+#elif FILL_METHOD == 2
+    return u_fill_origin == 0 ? p.y <= u_fill_amount : p.y >= 1.0 - u_fill_amount;
+#else
     vec2 d = p - 0.5;
     vec2 starts[4] = vec2[4](vec2(0.0, -1.0), vec2(-1.0, 0.0), vec2(0.0, 1.0), vec2(1.0, 0.0));
     vec2 s = starts[clamp(u_fill_origin, 0, 3)];
@@ -266,14 +273,21 @@ bool shown(vec2 p) {
     float a = u_fill_clockwise != 0 ? -ccw : ccw;
     if (a < 0.0) a += 6.2831853;
     return a / 6.2831853 <= u_fill_amount;
+#endif
+#endif
 }
 
 void main() {
     if (!shown(v_local)) discard;
-    if (u_shape == 1 && length(v_local - 0.5) > 0.5) discard;
+#if DISC
+    if (length(v_local - 0.5) > 0.5) discard;
+#endif
     vec4 c = v_color;
-    if (u_texture_mode == 1) c *= texture(u_texture, v_uv);
-    else if (u_texture_mode == 2) c.a *= texture(u_texture, v_uv).r;
+#if TEXTURE_MODE == 1
+    c *= texture(u_texture, v_uv);
+#elif TEXTURE_MODE == 2
+    c.a *= texture(u_texture, v_uv).r;
+#endif
     if (c.a <= 0.002) discard;
     o_color = c;
 }

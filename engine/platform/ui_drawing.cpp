@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace engine::draw {
 
@@ -31,6 +32,8 @@ struct UiDrawing::Walk {
     glm::mat3 to_screen{1.0f};
     Color tint{1, 1, 1, 1};
     Rect rect;
+    bool placed = false;  // the object has a rectangle of its own
+    bool moved = false;   // turned, scaled or swelling, itself or through a parent
 };
 
 namespace {
@@ -84,12 +87,49 @@ struct Line {
     float width = 0, ascent = 0, descent = 0, gap = 0;
 };
 
+int look_index(int texture_mode, FillMethod fill, bool disc) {
+    return (std::clamp(texture_mode, 0, 2) * 4 + std::clamp(int(fill), 0, 3)) * 2 + int(disc);
+}
+
+Outcome<gl::ProgramName> build_look(int texture_mode, FillMethod fill, bool disc) {
+    const std::string defines = log::str("#define TEXTURE_MODE ", std::clamp(texture_mode, 0, 2),
+                                         "\n#define FILL_METHOD ", std::clamp(int(fill), 0, 3),
+                                         "\n#define DISC ", int(disc), "\n");
+    return gl::build_program("interface", shaders::kUiVertex, gl::with_defines(shaders::kUiFragment, defines));
+}
+
 }  // namespace
 
+GLuint UiDrawing::use_program(int texture_mode, FillMethod fill, bool disc) {
+    const int look = look_index(texture_mode, fill, disc);
+    gl::ProgramName& program = programs_[look];
+    if (!program && !refused_[look]) {
+        auto built = build_look(texture_mode, fill, disc);
+        // Every look builds when the two built at start did; should one not, it is said once.
+        if (built) {
+            program = std::move(built).value();
+        } else {
+            log::error(built.error());
+            refused_[look] = true;
+        }
+    }
+    if (!program) return 0;
+    gl::UseProgram(program.get());
+    if (set_in_[look] != drawings_) {
+        set_in_[look] = drawings_;
+        gl::Uniform2f(gl::uniform(program, "u_screen"), screen_.x, screen_.y);
+        gl::Uniform1i(gl::uniform(program, "u_texture"), 0);
+    }
+    return program.get();
+}
+
 Outcome<void> UiDrawing::init(const std::filesystem::path& font_file) {
-    auto built = gl::build_program("interface", shaders::kUiVertex, shaders::kUiFragment);
-    if (!built) return Outcome<void>::failure(built.error());
-    program_ = std::move(built).value();
+    // The looks with every part and with none: when both build, so does each one between.
+    for (const auto& [mode, fill, disc] : {std::tuple{2, FillMethod::radial, true}, std::tuple{0, FillMethod::none, false}}) {
+        auto built = build_look(mode, fill, disc);
+        if (!built) return Outcome<void>::failure(built.error());
+        programs_[look_index(mode, fill, disc)] = std::move(built).value();
+    }
     stream_ = std::make_unique<StreamBuffer>(std::vector<int>{2, 2, 2, 4});
     // Without a font the interface still draws; only its labels are missing.
     if (const std::string error = font_.load(font_file); !error.empty())
@@ -101,12 +141,11 @@ Outcome<void> UiDrawing::init(const std::filesystem::path& font_file) {
 
 void UiDrawing::flush() {
     if (batch_.empty()) return;
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, batch_texture_);
-    gl::Uniform1i(gl::uniform(program_, "u_texture_mode"), batch_mode_);
-    gl::Uniform1i(gl::uniform(program_, "u_fill_method"), 0);
-    gl::Uniform1i(gl::uniform(program_, "u_shape"), 0);
-    stream_->draw(batch_);
+    if (use_program(batch_mode_, FillMethod::none, false)) {
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, batch_texture_);
+        stream_->draw(batch_);
+    }
     batch_.clear();
 }
 
@@ -121,15 +160,14 @@ void UiDrawing::draw_quad(const Quad& q) {
         batch_.insert(batch_.end(), {p.x, p.y, uv.x, uv.y, l.x, l.y, q.color.r, q.color.g, q.color.b, q.color.a});
     }
     if (!special) return;
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, q.texture);
-    gl::Uniform1i(gl::uniform(program_, "u_texture_mode"), q.texture_mode);
-    gl::Uniform1i(gl::uniform(program_, "u_fill_method"), int(q.fill));
-    gl::Uniform1f(gl::uniform(program_, "u_fill_amount"), q.fill_amount);
-    gl::Uniform1i(gl::uniform(program_, "u_fill_origin"), q.fill_origin);
-    gl::Uniform1i(gl::uniform(program_, "u_fill_clockwise"), q.fill_clockwise);
-    gl::Uniform1i(gl::uniform(program_, "u_shape"), q.disc ? 1 : 0);
-    stream_->draw(batch_);
+    if (const GLuint program = use_program(q.texture_mode, q.fill, q.disc)) {
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, q.texture);
+        gl::Uniform1f(gl::GetUniformLocation(program, "u_fill_amount"), q.fill_amount);
+        gl::Uniform1i(gl::GetUniformLocation(program, "u_fill_origin"), q.fill_origin);
+        gl::Uniform1i(gl::GetUniformLocation(program, "u_fill_clockwise"), q.fill_clockwise);
+        stream_->draw(batch_);
+    }
     batch_.clear();
 }
 
@@ -288,28 +326,29 @@ void UiDrawing::draw_text_in(const std::string& text, bool rich, int size, Color
     draw_lines({0, 0}, nullptr);
 }
 
-void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
-    if (!object.active_in_hierarchy()) return;
-    if (const Canvas* c = object.get<Canvas>(); c && !c->enabled()) return;
+std::optional<UiDrawing::Walk> UiDrawing::place(SceneObject& object, const Walk& parent) const {
+    if (!object.active_in_hierarchy()) return std::nullopt;
+    if (const Canvas* c = object.get<Canvas>(); c && !c->enabled()) return std::nullopt;
     Walk at = parent;
     const UiTransform* ui = object.get<UiTransform>();
-    if (ui) {
-        at.rect = ui->screen_rect();
-        const float turn = object.transform().local_euler_angles().z;
-        const Vec3 s = object.transform().local_scale();
-        if (turn != 0.0f || s.x != 1.0f || s.y != 1.0f)
-            at.to_screen = parent.to_screen * about(at.rect.min() + at.rect.size() * ui->pivot, turn, {s.x, s.y});
+    at.placed = ui != nullptr;
+    if (!ui) return at;
+    at.rect = ui->screen_rect();
+    const float turn = object.transform().local_euler_angles().z;
+    const Vec3 s = object.transform().local_scale();
+    if (turn != 0.0f || s.x != 1.0f || s.y != 1.0f) {
+        at.to_screen = parent.to_screen * about(at.rect.min() + at.rect.size() * ui->pivot, turn, {s.x, s.y});
+        at.moved = true;
     }
-    if (ui) {
-        // A widget whose enabled animator has a "Pulse" rate (cycles per second) swells and
-        // shrinks a little, as a button does that asks to be tried.
-        const Animator* attention = object.get<Animator>();
-        const float rate = attention && attention->is_active_and_enabled() && attention->has_parameter("Pulse")
-                               ? attention->get_float("Pulse") : 0.0f;
-        if (rate > 0.0f && std::isfinite(rate)) {
-            const float swell = 1.0f + 0.08f * float(std::sin(2.0 * M_PI * double(rate) * real_time_));
-            at.to_screen = at.to_screen * about(at.rect.min() + at.rect.size() * 0.5f, 0.0f, {swell, swell});
-        }
+    // A widget whose enabled animator has a "Pulse" rate (cycles per second) swells and
+    // shrinks a little, as a button does that asks to be tried.
+    const Animator* attention = object.get<Animator>();
+    const float rate = attention && attention->is_active_and_enabled() && attention->has_parameter("Pulse")
+                           ? attention->get_float("Pulse") : 0.0f;
+    if (rate > 0.0f && std::isfinite(rate)) {
+        const float swell = 1.0f + 0.08f * float(std::sin(2.0 * M_PI * double(rate) * real_time_));
+        at.to_screen = at.to_screen * about(at.rect.min() + at.rect.size() * 0.5f, 0.0f, {swell, swell});
+        at.moved = true;
     }
     const Button* button = object.get<Button>();
     if (button && button->is_active_and_enabled()) {
@@ -317,6 +356,15 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
         else if (button->held() || (controls_ && controls_->pressed_control() == button))
             at.tint = times(at.tint, kPressedTint);
     }
+    return at;
+}
+
+void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
+    const std::optional<Walk> placed = place(object, parent);
+    if (!placed) return;
+    const Walk& at = *placed;
+    const bool ui = at.placed;
+    const Button* button = object.get<Button>();
     if (ui) {
         // A visual switched off hides the widget on purpose (an icon not loaded yet): only a
         // button with no visual at all is drawn as a plain box.
@@ -347,43 +395,103 @@ void UiDrawing::walk(SceneObject& object, const Walk& parent, GpuCache& cache) {
     for (SceneObject* child : object.children()) walk(*child, at, cache);
 }
 
-void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size) {
+void UiDrawing::begin(World& world, const DesktopControls* controls, Vec2 screen_size) {
     screen_ = screen_size;
     controls_ = controls;
     real_time_ = world.time().real_time();
-    font_.forget_atlases_beyond(kMaxAtlases);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(program_.get());
-    gl::Uniform2f(gl::uniform(program_, "u_screen"), screen_size.x, screen_size.y);
-    gl::Uniform1i(gl::uniform(program_, "u_texture"), 0);
-    batch_texture_ = 0;
-    batch_mode_ = -1;
+}
 
-    // Root canvases in sort order; within one order, hierarchy order.
+std::vector<SceneObject*> UiDrawing::canvases(World& world) {
     struct Root {
         int order;
-        std::size_t index;
         SceneObject* object;
     };
     std::vector<Root> roots;
     const auto collect = [&](auto&& self, SceneObject& o) -> void {
         if (!o.active_in_hierarchy()) return;
         if (const Canvas* c = o.get<Canvas>()) {
-            if (c->enabled()) roots.push_back({c->sort_order, roots.size(), &o});
+            if (c->enabled()) roots.push_back({c->sort_order, &o});
             return;
         }
         for (SceneObject* child : o.children()) self(self, *child);
     };
     for (SceneObject* root : world.scene().roots()) collect(collect, *root);
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
-    for (const Root& root : roots) {
+    std::vector<SceneObject*> out;
+    out.reserve(roots.size());
+    for (const Root& root : roots) out.push_back(root.object);
+    return out;
+}
+
+void UiDrawing::narrow_to_see_through(const UiImage& image, const Walk& at, GpuCache& cache,
+                                      std::optional<Rect>& window) const {
+    const std::shared_ptr<Sprite>& sprite = image.sprite();
+    if (!image.is_active_and_enabled() || at.moved || image.fill_method != FillMethod::none || !sprite ||
+        !sprite->texture || sprite->texture->mipmaps)
+        return;
+    if (times(image.color, at.tint).a < 1.0f) return;
+    const Texture& t = *sprite->texture;
+    // A sprite cut from a larger picture is filtered with texels beyond its rectangle.
+    if (sprite->rect_min != Vec2(0.0f) || sprite->rect_size != Vec2(float(t.width), float(t.height))) return;
+    const Rect r = at.rect;
+    if (r.x > 0.0f || r.y > 0.0f || r.x + r.width < screen_.x || r.y + r.height < screen_.y) return;
+    const std::optional<SeeThrough> see = cache.see_through(sprite->texture);
+    if (!see) return;
+    Rect seen{0, 0, 0, 0};
+    if (!see->empty()) {
+        // One texel more all round for the filtering, one pixel more for the rasteriser's rounding;
+        // texture rows count from the top, the screen from the bottom.
+        const float tx = r.width / float(t.width), ty = r.height / float(t.height);
+        const float left = r.x + float(see->x0 - 1) * tx - 1.0f, right = r.x + float(see->x1 + 1) * tx + 1.0f;
+        const float bottom = r.y + r.height - float(see->y1 + 1) * ty - 1.0f;
+        const float top = r.y + r.height - float(see->y0 - 1) * ty + 1.0f;
+        seen = {std::floor(left), std::floor(bottom), std::ceil(right) - std::floor(left),
+                std::ceil(top) - std::floor(bottom)};
+    }
+    const Rect before = window.value_or(Rect{0, 0, screen_.x, screen_.y});
+    const float x0 = std::max(before.x, seen.x), y0 = std::max(before.y, seen.y);
+    const float x1 = std::min(before.x + before.width, seen.x + seen.width);
+    const float y1 = std::min(before.y + before.height, seen.y + seen.height);
+    window = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+std::optional<Rect> UiDrawing::scene_window(World& world, const DesktopControls* controls, GpuCache& cache,
+                                            Vec2 screen_size) {
+    begin(world, controls, screen_size);
+    std::optional<Rect> window;
+    const auto survey = [&](auto&& self, SceneObject& object, const Walk& parent) -> void {
+        const std::optional<Walk> at = place(object, parent);
+        if (!at) return;
+        if (at->placed)
+            for (const auto& component : object.components())
+                if (const auto* image = dynamic_cast<const UiImage*>(component.get()))
+                    narrow_to_see_through(*image, *at, cache, window);
+        for (SceneObject* child : object.children()) self(self, *child, *at);
+    };
+    for (SceneObject* canvas : canvases(world)) {
         Walk start;
-        start.scale = root.object->get<Canvas>()->scale_factor();
         start.rect = {0, 0, screen_size.x, screen_size.y};
-        walk(*root.object, start, cache);
+        survey(survey, *canvas, start);
+    }
+    return window;
+}
+
+void UiDrawing::draw(World& world, const DesktopControls* controls, GpuCache& cache, Vec2 screen_size) {
+    begin(world, controls, screen_size);
+    font_.forget_atlases_beyond(kMaxAtlases);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ++drawings_;
+    batch_texture_ = 0;
+    batch_mode_ = -1;
+
+    for (SceneObject* canvas : canvases(world)) {
+        Walk start;
+        start.scale = canvas->get<Canvas>()->scale_factor();
+        start.rect = {0, 0, screen_size.x, screen_size.y};
+        walk(*canvas, start, cache);
     }
 
     if (controls && controls->touch_seen() && !world.scene().find(controls->settings().fire_button)) {

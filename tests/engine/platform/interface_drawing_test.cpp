@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -260,6 +262,70 @@ TEST_F(InterfaceDrawingTest, TheTouchFireZoneShowsOnceAFingerTouched) {
     const Pixel after = pixel_at_screen_point(frame("fire_zone.png"), zone.center());
     EXPECT_TRUE(near_color(before, kBackground));
     EXPECT_GT(after.r, before.r + 30);
+}
+
+/// An eyepiece's picture: opaque white (its image's colour tints it) round a see-through disc of
+/// `radius` texels in its middle.
+std::shared_ptr<Sprite> eyepiece(int width, int height, float radius) {
+    auto texture = std::make_shared<Texture>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = float(x) + 0.5f - float(width) * 0.5f, dy = float(y) + 0.5f - float(height) * 0.5f;
+            uint8_t* p = &texture->pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::sqrt(dx * dx + dy * dy) < radius ? 0 : 255;
+        }
+    ++texture->revision;
+    return std::make_shared<Sprite>(Sprite::whole(std::move(texture), 100.0f));
+}
+
+TEST_F(InterfaceDrawingTest, AnEyepieceOverTheWholeScreenShowsTheSceneThroughItsOpeningAsWithoutIt) {
+    // A blurred red wall with a green post in the middle: the blur reads pixels well beyond the
+    // opening's rim.
+    box({0, 0, 8}, flat(kRed), {30, 30, 1});
+    box({0, 0, 6}, flat(kGreen), {0.5f, 3, 0.5f});
+    auto& blur = camera->object().add<effects::BlurFocus>();
+    blur.MaxBlur = 12;
+    blur.FocusDistance = 1;
+    blur.FocusRange = 0.1f;
+    blur.Falloff = 0.5f;
+    const Image bare = frame();
+    // A picture of 80 x 60 texels over 400 x 300 pixels: five pixels a texel, the opening 80
+    // pixels round the screen's centre.
+    const Vec2 centre{kWidth / 2, kHeight / 2};
+    const Vec2 inside[] = {centre, centre + Vec2{-76, 0}, centre + Vec2{0, 76}, centre + Vec2{53, -53}};
+    const Vec2 corner{kWidth - 6, kHeight - 6};
+    struct Case {
+        const char* what;
+        Rect rect;
+        float alpha;
+        float scale;
+        float corner_shows;  // how much of the bare scene the screen's corner shows
+    };
+    const Case cases[] = {
+        {"an opaque eyepiece", {-40, -30, 400, 300}, 1.0f, 1.0f, 0.0f},
+        {"a half see-through eyepiece", {-40, -30, 400, 300}, 0.5f, 1.0f, 0.5f},
+        {"an eyepiece shrunk to half its size, toward its bottom-left corner", {-40, -30, 400, 300}, 1.0f, 0.5f, 1.0f},
+        {"an eyepiece short of the screen's corner", {10, 10, 300, 220}, 1.0f, 1.0f, 1.0f},
+    };
+    for (const Case& k : cases) {
+        SceneObject& c = canvas();
+        SceneObject& cover = widget(c, k.rect, "Eyepiece");
+        cover.transform().set_local_scale({k.scale, k.scale, 1});
+        auto& picture = cover.add<UiImage>();
+        picture.set_sprite(k.rect.width == 400 ? eyepiece(80, 60, 16) : eyepiece(60, 44, 16));
+        picture.color = {0, 0, 0, k.alpha};
+        const Image seen = frame();
+        for (Vec2 at : inside) {
+            const Pixel want = pixel_at_screen_point(bare, at), got = pixel_at_screen_point(seen, at);
+            EXPECT_LE(difference(got, want), 3) << k.what << " at " << at.x << ", " << at.y << ": " << got << " for " << want;
+        }
+        const Pixel scene = pixel_at_screen_point(bare, corner), got = pixel_at_screen_point(seen, corner);
+        const Color want{float(scene.r) / 255.0f * k.corner_shows, float(scene.g) / 255.0f * k.corner_shows,
+                         float(scene.b) / 255.0f * k.corner_shows, 1};
+        EXPECT_TRUE(near_color(got, want, 3)) << k.what << ": " << got;
+        c.set_active(false);
+    }
 }
 
 TEST_F(InterfaceDrawingTest, LongLabelsWrapAtSpacesWithinTheirWidth) {
