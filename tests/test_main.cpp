@@ -37,7 +37,8 @@ private:
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    const ProgramDataFolder data;
+    // Static, so a test that ends the program through exit() still removes it.
+    static const ProgramDataFolder data;
     // One engine context for the whole test program, as the game has one for its process.
     engine::EngineContext context;
     // Tests read diagnostics through log captures; the console only needs the loud ones.

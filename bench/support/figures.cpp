@@ -1,13 +1,16 @@
 #include "bench/support/figures.hpp"
 
+#include "bench/support/bench_folder.hpp"
 #include "engine/core/engine_context.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -93,6 +96,12 @@ bool add_figures(std::function<void(const Results&)> make) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+    // Any session that names no data folder of its own writes here, never into the player's.
+    std::optional<bench::BenchFolder> data;
+    if (!std::getenv("LONGSHOT_DATA")) {
+        data.emplace("program");
+        if (!data->path().empty()) ::setenv("LONGSHOT_DATA", data->path().c_str(), 1);
+    }
     engine::EngineContext context;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
