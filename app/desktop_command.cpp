@@ -64,9 +64,8 @@ int run_game_window(const WindowSettings& settings) {
 }  // namespace
 
 namespace {
-// The options that only a window can honour.
-constexpr const char* kWindowOnly[] = {"--width", "--height", "--fullscreen", "--no-vsync",
-                                       "--screenshot", "--at-seconds", "--font"};
+// The options that only a window can honour (a headless run takes its screen's size).
+constexpr const char* kWindowOnly[] = {"--fullscreen", "--no-vsync", "--screenshot", "--at-seconds", "--font"};
 }  // namespace
 
 std::vector<std::string> window_only_options_given(const CLI::App& command) {
@@ -78,10 +77,14 @@ std::vector<std::string> window_only_options_given(const CLI::App& command) {
 }
 
 void add_window_options(CLI::App& command, WindowSettings& w, bool with_offscreen) {
-    command.add_option("--width", w.window.width, "Window width in pixels")
-        ->check(CLI::Range(1, engine::Screen::kMaxSide));
-    command.add_option("--height", w.window.height, "Window height in pixels")
-        ->check(CLI::Range(1, engine::Screen::kMaxSide));
+    command.add_option("--width", w.window.width,
+                       "Window width in pixels; with `play --headless`, the width of the screen the run "
+                       "lays its controls out on (a recording replays in a window of its size)")
+        ->check(CLI::Range(1, engine::Screen::kMaxSide))
+        ->capture_default_str();
+    command.add_option("--height", w.window.height, "Window height in pixels; with `play --headless`, the screen's")
+        ->check(CLI::Range(1, engine::Screen::kMaxSide))
+        ->capture_default_str();
     command.add_flag("--fullscreen", w.window.fullscreen, "Fill the screen");
     // Not "--headless": `sniper play --headless` runs with no window at all.
     if (with_offscreen)

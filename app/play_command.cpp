@@ -63,7 +63,7 @@ void add_play_options(CLI::App& verb, PlayArgs& a) {
     verb.add_option("--record", a.record,
                     "Write the run's input (the player's, the bot's or the script's) to FILE as an "
                     "input timeline when the run ends; --input FILE with the same --seed replays the "
-                    "run, headless or in a window")
+                    "run, headless or in a window, on a screen of the same --width and --height")
         ->type_name("FILE");
     verb.add_option("--seed", a.options.seed, "Seed of every random draw: the same seed replays the same run")
         ->check(kWholeNumber)
@@ -108,6 +108,9 @@ int run_play(PlayArgs& a, const CLI::App& verb) {
         }
         a.options.max_seconds = play_window_settings().max_seconds;
     }
+    // Headless too: a recording places its taps and fingers on this screen.
+    a.options.screen_width = play_window_settings().window.width;
+    a.options.screen_height = play_window_settings().window.height;
     a.options.safe_area = play_window_settings().safe_area;
     a.options.frame_time = play_window_settings().frame_time;
     a.options.assets = assets_folder(a.assets);

@@ -40,9 +40,10 @@ struct WindowSettings {
 /// which runs without any window).
 void add_window_options(CLI::App& command, WindowSettings& settings, bool with_offscreen);
 
-/// The window options given on the command line (size, screenshots, ...), as "--screenshot"
-/// and so on, for refusing them where there is no window; `--seconds` and `--mute` mean
-/// something headless too and are left out.
+/// The window options given on the command line (full screen, screenshots, ...), as
+/// "--screenshot" and so on, for refusing them where there is no window; `--width`,
+/// `--height` (the headless screen's size), `--seconds` and `--mute` mean something headless
+/// too and are left out.
 std::vector<std::string> window_only_options_given(const CLI::App& command);
 
 /// The window settings of `sniper play`, filled in by the command line before the play verb
