@@ -310,6 +310,14 @@ def gun_display(ids):
 
 
 SHEET_MARGIN = 14
+# The shop's widgets are laid out across the 960 units a 4:3 screen shows and drawn a little
+# closer to the middle, so the cash, the data sheet and the buttons keep clear of its edges.
+SHOP_SQUEEZE = 0.95
+
+
+def shop_place(x, y, w, h):
+    """A widget of the gun shop, by its centre: `x` from the middle, squeezed inward."""
+    return centred(x * SHOP_SQUEEZE, y, w, h)
 
 
 def data_sheet_panel(ids, r):
@@ -325,7 +333,7 @@ def data_sheet_panel(ids, r):
         rows.append(label(ids, f"Gun{r}Sheet{n}Value", value, w - SHEET_MARGIN - 68, y, 136, 32, size=20,
                           align=5))
     return obj(ids, f"Gun{r}Sheet", active=False, components=[
-        centred(330, 70, w, h), comp("UiImage", color=[0.05, 0.07, 0.05, 0.8])], children=rows)
+        shop_place(330, 70, w, h), comp("UiImage", color=[0.05, 0.07, 0.05, 0.8])], children=rows)
 
 
 def gun_shop(ids, selection, on_menu, show, hide, environment_panel, background):
@@ -333,11 +341,11 @@ def gun_shop(ids, selection, on_menu, show, hide, environment_panel, background)
     guns_models, turntable, camera, models = gun_display(ids)
     sheets = [data_sheet_panel(ids, r) for r in range(rifles.RIFLE_COUNT)]
     cash = label(ids, "CashText", "$ 0", 0, 0, 300, 50, size=32, align=3, color=TITLE_COLOR)
-    cash["components"][0] = centred(-330, 315, 300, 50)
+    cash["components"][0] = shop_place(-330, 315, 300, 50)
     price = label(ids, "PriceText", "", 0, 0, 300, 50, size=34)
-    price["components"][0] = centred(-140, 150, 300, 50)
+    price["components"][0] = shop_place(-140, 150, 300, 50)
     lock = obj(ids, "GunLock", active=False, components=[
-        centred(-140, 205, 200, 50), comp("UiImage", color=[0, 0, 0, 0.75])], children=[
+        shop_place(-140, 205, 200, 50), comp("UiImage", color=[0, 0, 0, 0.75])], children=[
         label(ids, "GunLockText", "LOCKED", 100, 25, 200, 50, size=28, color=(0.95, 0.4, 0.3, 1))])
     purchased = label(ids, "PurchasedText", "PURCHASED!", 0, 0, 500, 50, size=34, color=(0.6, 1, 0.5, 1),
                       active=False)
@@ -348,7 +356,7 @@ def gun_shop(ids, selection, on_menu, show, hide, environment_panel, background)
 
     def shop_button(name, caption, x, y, w, h, *bindings, active=True, size=26):
         b = menu_button(ids, name, caption, 0, 0, w, h, active=active, size=size)
-        b["components"][0] = centred(x, y, w, h)
+        b["components"][0] = shop_place(x, y, w, h)
         return bind(b, *bindings)
 
     shop = obj(ids, "GunSelectionPanel", active=False, components=[stretch()])

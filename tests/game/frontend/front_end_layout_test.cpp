@@ -57,6 +57,27 @@ TEST_F(FrontEndLayout, EveryDataSheetsNamesAndValuesKeepClearOfItsEdges) {
     }
 }
 
+TEST_F(FrontEndLayout, TheGunShopKeepsClearOfTheScreensSides) {
+    for (auto [width, height] : kShapes) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height);
+        world().service<engine::Screen>().set_size(width, height);
+        open("MainMenu");
+        for (const char* button : {"PlayButton", "ForestButton", "Level0Button", "StartButton"}) tap(button);
+        ASSERT_TRUE(visible("GunSelectionPanel"));
+        const float margin = 10.0f * scale();
+        int checked = 0;
+        for (engine::UiTransform* place : find("GunSelectionPanel")->get_all_in_children<engine::UiTransform>()) {
+            const engine::SceneObject& o = place->object();
+            if (&o == find("GunSelectionPanel") || !o.active_in_hierarchy()) continue;
+            const engine::Rect r = place->screen_rect();
+            EXPECT_GE(r.x, margin) << o.name() << " touches the left side";
+            EXPECT_LE(r.max().x, float(width) - margin) << o.name() << " touches the right side";
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
+    }
+}
+
 TEST_F(FrontEndLayout, EachGraphicsQualityNameStandsUnderItsStopOfTheSlider) {
     for (auto [width, height] : kShapes) {
         SCOPED_TRACE(::testing::Message() << width << "x" << height);
