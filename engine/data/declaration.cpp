@@ -122,13 +122,23 @@ bool set_record_entries(const RecordInfo& info, const Value& in, void* record, s
     return true;
 }
 
+/// Sets a list element. A record element is filled where it stands: the list is a scratch
+/// already, and a copy of each record besides would double the work of a list of records.
+bool set_element(const ValueShape& element, void* address, const Value& in, std::string& error) {
+    if (element.kind != FieldKind::record) return set_value(element, address, in, error);
+    error.clear();
+    const RecordInfo* info = element.record_info();
+    if (!info) return error = undeclared_record_error(), false;
+    return set_record_entries(*info, in, address, error);
+}
+
 bool set_list(const ValueShape& shape, void* address, const Value& in, std::string& error) {
     auto* list = std::get_if<ValueList>(&in.data);
     if (!list) return false;
     Scratch result(*shape.ops);
     shape.ops->resize(result.get(), list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
-        if (!set_value(*shape.element, shape.ops->at(result.get(), i), (*list)[i], error)) {
+        if (!set_element(*shape.element, shape.ops->at(result.get(), i), (*list)[i], error)) {
             error = "element " + std::to_string(i) + ": " + error;
             return false;
         }
