@@ -388,7 +388,7 @@ private:
         // least) the library has its own rules and words.
         if (real) {
             double d = 0;
-            if (std::from_chars(start, at_, d).ec != std::errc()) return false;
+            if (!exact_decimal(start, at_, d) && std::from_chars(start, at_, d).ec != std::errc()) return false;
             add(Type::real).value.real = d;
         } else if (negative) {
             int64_t i = 0;
@@ -399,6 +399,46 @@ private:
             if (std::from_chars(start, at_, u).ec != std::errc()) return false;
             add(Type::unsigned_integer).value.unsigned_integer = u;
         }
+        return true;
+    }
+
+    /// A decimal of at most 15 significant digits and a power of ten within 22 as a double, by
+    /// one multiplication or division of two exactly held doubles: correctly rounded, so the
+    /// same as a full conversion, and several times quicker. False for any other.
+    static bool exact_decimal(const char* from, const char* to, double& out) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *from == '-';
+        if (negative) ++from;
+        uint64_t digits = 0;
+        int significant = 0;
+        int exponent = 0;  // of ten, for the digits read as a whole number
+        bool after_point = false;
+        for (; from != to && *from != 'e' && *from != 'E'; ++from) {
+            if (*from == '.') {
+                after_point = true;
+                continue;
+            }
+            if (after_point) --exponent;
+            if (digits == 0 && *from == '0') continue;  // a leading zero holds no precision
+            // Fifteen digits stay below 2^53, so the whole number is held exactly.
+            if (++significant > 15) return false;
+            digits = digits * 10 + uint64_t(*from - '0');
+        }
+        if (from != to) {
+            ++from;  // past the 'e'
+            const bool minus = *from == '-';
+            if (*from == '+' || *from == '-') ++from;
+            int written = 0;
+            for (; from != to; ++from)
+                if ((written = written * 10 + (*from - '0')) > 100) return false;
+            exponent += minus ? -written : written;
+        }
+        if (exponent < -22 || exponent > 22) return false;
+        const double whole = double(digits);
+        const double d = exponent < 0 ? whole / kPowers[-exponent] : whole * kPowers[exponent];
+        out = negative ? -d : d;
         return true;
     }
 
