@@ -30,11 +30,12 @@ FEATURES = {
 }
 
 # The elephant carries its head in front of its shoulders on a short, thick neck that leans
-# forward from low on its chest; the others hold the neck raised over the chest. The neck bone's
+# forward from low on its chest, and the big cats theirs forward at the height of their
+# shoulders; the others hold the neck raised over the chest. The neck bone's
 # pitch in degrees (positive leans forward) and its base as shares of the body's height (above
 # the spine) and width (in front of the chest): the neck's zone stays in front of the chest and
 # the head on the neck's end either way.
-NECK_PITCH = {"Elephant": 40.0}
+NECK_PITCH = {"Elephant": 40.0, "Lion": 45.0, "Tiger": 45.0}
 DEFAULT_NECK_PITCH = -35.0
 NECK_BASE = {"Elephant": (0.2, 0.2)}
 DEFAULT_NECK_BASE = (0.35, 0.35)
@@ -366,7 +367,7 @@ def gait_periods(a):
 # neck's pitch and the head's, in degrees, and how far the neck's base sinks, as a share of the
 # body's height.
 GRAZE = {"Deer": (115.0, 45.0, 0.25), "RedDeer": (115.0, 45.0, 0.25), "Hippo": (75.0, 30.0, 0.3),
-         "Lion": (20.0, 30.0, 0.1), "Tiger": (20.0, 30.0, 0.1)}
+         "Lion": (80.0, 30.0, 0.1), "Tiger": (80.0, 30.0, 0.1)}
 # Seconds of a grazing idle: up and looking about, the neck going down, grazing, coming up.
 GRAZE_UP, GRAZE_LOWER, GRAZE_DOWN = 3.5, 1.0, 5.0
 
