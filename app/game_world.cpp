@@ -108,15 +108,17 @@ Made GameWorld::create(GameWorldOptions options) {
     world.add_subsystem<ads::PromoService>(promo_settings());
     made->prefs_ = std::make_unique<game::Prefs::Binding>(game::Prefs::bind(made->io_->stored_settings()));
 
-    // Sounds and the looks of materials first: scene files and templates name them. Without a
-    // readable material file every surface is drawn plain white.
+    // The first scene is read and parsed on a worker from here on: parsing names no sound or
+    // material, building does.
+    auto& loader = world.add_subsystem<engine::SceneLoader>(world, std::move(*catalog));
+    if (!options.first_scene.empty()) loader.read_ahead(options.first_scene);
+    // Sounds and the looks of materials before any file is built: scene files and templates name
+    // them. Without a readable material file every surface is drawn plain white.
     for (const std::string& refused : engine::sound_library().load_folder(options.assets / "sounds"))
         engine::log::warn(refused);
     const engine::FileFolder assets(options.assets, engine::FileFolder::Access::read_only);
     if (auto looks = engine::load_material_file(assets); !looks)
         engine::log::warn("materials: " + looks.error());
-    auto& loader = world.add_subsystem<engine::SceneLoader>(world, std::move(*catalog));
-    if (!options.first_scene.empty()) loader.read_ahead(options.first_scene);
     const engine::Report templates = engine::load_templates(world, options.assets / "templates");
     if (!templates.ok()) return Made::failure("templates: " + first_error(templates));
     return Made::success(std::move(made));
