@@ -759,5 +759,43 @@ TEST_F(PlayWindow, TheElephantFeedsWithItsTrunkBesideTheBigCats) {
             << "the trunk's tip is drawn where it is";
 }
 
+TEST_F(PlayWindow, TheSixAnimalsShowInTheirOwnShapesThroughTheScopeAt100Metres) {
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
+    ASSERT_NE(view, nullptr);
+    session->world().scene().find("Player")->get<game::GunHanddle>()->Zoom();
+    for (int i = 0; i < 120 && !scoped(); ++i) frame();
+    ASSERT_TRUE(scoped()) << "the scope was never raised";
+    const engine::SceneObject* scope_view = session->world().scene().find("FPSCamera");
+    ASSERT_NE(scope_view, nullptr);
+    const engine::Camera* scope = scope_view->get<engine::Camera>();
+    ASSERT_NE(scope, nullptr);
+    // Two rows of three 100 m out along the sight, broadside, within the scope's opening (in the
+    // air where the valley lies lower: the looks are what is seen).
+    const engine::Vec3 eye = scope->transform().position();
+    const engine::Vec3 forward = scope->transform().forward(), right = scope->transform().right();
+    const float reach = 100.0f * std::tan(glm::radians(scope->field_of_view() / 2)) * 0.5f;
+    const char* const animals[] = {"Deer", "RedDeer", "Lion", "Elephant", "Hippo", "Tiger"};
+    std::vector<engine::SceneObject*> shown;
+    for (std::size_t i = 0; i < std::size(animals); ++i) {
+        engine::SceneObject* prefab = engine::find_template(session->world(), animals[i]);
+        ASSERT_NE(prefab, nullptr) << animals[i];
+        const engine::Vec3 at = eye + forward * 100.0f + right * (float(i % 3) - 1.0f) * reach * 0.9f -
+                                engine::Vec3{0, 1.0f + 4.5f * float(i / 3), 0};
+        engine::SceneObject& copy = session->world().instantiate(*prefab, at, engine::look_rotation(-right));
+        copy.get<engine::NavAgent>()->set_enabled(false);
+        copy.get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        shown.push_back(&copy);
+    }
+    for (int i = 0; i < kSettleFrames; ++i) frame();
+    const Image picture = desktop->capture();
+    engine::testing::keep_artefact(picture, "six_animals_100m_scoped.png");
+    for (engine::SceneObject* animal : shown) {
+        const engine::Vec3 at = scope->screen_point_of(animal->find_descendant("Chest")->transform().position());
+        const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x, at.y});
+        EXPECT_FALSE(p.g > p.r && p.g > p.b) << animal->name() << " is not drawn: " << p;
+    }
+}
+
 }  // namespace
 }  // namespace app
