@@ -20,12 +20,26 @@
 
 namespace engine::draw {
 
-/// A mesh on the GPU: positions, normals and texture coordinates interleaved, and indices.
+/// A mesh on the GPU: positions, normals and texture coordinates interleaved, and indices; and
+/// the sphere round its vertices, in its own space, to leave it undrawn when out of view.
 struct GpuMesh {
     gl::VertexArrayName vertex_array;
     gl::BufferName vertices;
     gl::BufferName indices;
     GLsizei index_count = 0;
+    Vec3 centre{0, 0, 0};
+    float radius = 0;
+};
+
+/// The six planes round what a camera sees, each as (normal, offset) with the inside where
+/// dot(normal, point) + offset is not below zero.
+struct Frustum {
+    Vec4 planes[6];
+    /// The planes of `view_projection` (clip depth -1 to 1), its sides narrowed to the part of
+    /// the screen between `ndc_min` and `ndc_max` (-1 to 1 across and up).
+    static Frustum of(const Mat4& view_projection, Vec2 ndc_min = Vec2(-1.0f), Vec2 ndc_max = Vec2(1.0f));
+    /// True when the sphere lies wholly outside one of the planes.
+    bool misses(Vec3 centre, float radius) const;
 };
 
 /// Where a picture lets what lies under it show through: the smallest box of texels (columns
@@ -119,7 +133,10 @@ private:
 class SceneDrawing {
 public:
     Outcome<void> init();
-    void draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2 screen_size);
+    /// Draws what `camera` sees within `area` of the screen (pixels from the bottom-left corner;
+    /// all of it without one): what lies wholly outside it is left out.
+    void draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2 screen_size,
+                     const std::optional<Rect>& area);
 
 private:
     struct Lights;
@@ -142,7 +159,9 @@ private:
         GLint model = -1, normal_matrix = -1, bones = -1, color = -1, texture = -1;
         uint64_t pass = 0;
     };
-    void clear(World& world, const Camera& camera, GpuCache& cache);
+    /// Clears what `camera` clears; true when the sky is to fill what the opaque surfaces leave.
+    bool clear(World& world, const Camera& camera);
+    void draw_sky(World& world, const Camera& camera, GpuCache& cache);
     void set_scene_uniforms(GLuint program, const Fog& fog, Vec3 camera_position);
     LitProgram& keep_lit(const LitVariant& variant, gl::ProgramName program);
     /// Makes `variant` current with this pass's scene uniforms; null when it does not build.
@@ -150,6 +169,8 @@ private:
     void draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                      std::vector<Transparent>& transparent);
     void draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache);
+    /// True when `renderer`'s mesh lies wholly outside the pass's view, as its bones pose it.
+    bool out_of_view(const Renderer& renderer, const GpuMesh& gpu) const;
     void add_sprites(World& world, const Camera& camera, GpuCache& cache, std::vector<Transparent>& out);
     void add_particles(World& world, const Camera& camera, std::vector<Transparent>& out);
     void add_trails(World& world, const Camera& camera, std::vector<Transparent>& out);

@@ -8,16 +8,22 @@ namespace {
 
 constexpr uint64_t kPruneEveryFrames = 120;
 
-/// Limits drawing to `window` grown by `margin` pixels; to the whole target without a window.
-void scissor(const std::optional<Rect>& window, float margin) {
-    if (!window) {
+/// `window` grown by `margin` pixels all round, to whole pixels.
+std::optional<Rect> grown(const std::optional<Rect>& window, float margin) {
+    if (!window) return std::nullopt;
+    const float x0 = std::floor(window->x - margin), y0 = std::floor(window->y - margin);
+    const float x1 = std::ceil(window->x + window->width + margin), y1 = std::ceil(window->y + window->height + margin);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Limits drawing to `area`; to the whole target without one.
+void scissor(const std::optional<Rect>& area) {
+    if (!area) {
         gl::Disable(GL_SCISSOR_TEST);
         return;
     }
     gl::Enable(GL_SCISSOR_TEST);
-    const auto x = GLint(std::floor(window->x - margin)), y = GLint(std::floor(window->y - margin));
-    gl::Scissor(x, y, GLsizei(std::ceil(window->x + window->width + margin)) - x,
-                GLsizei(std::ceil(window->y + window->height + margin)) - y);
+    gl::Scissor(GLint(area->x), GLint(area->y), GLsizei(area->width), GLsizei(area->height));
 }
 
 }  // namespace
@@ -52,9 +58,10 @@ void GlDrawer::draw(World& world, const DesktopControls* controls, int width, in
         const CameraLook look = camera_look_ && effects ? camera_look_(camera->object()) : CameraLook{};
         target_.bind_current();
         // A blurred pixel reads its neighbours, so its camera draws that much beyond the window.
-        scissor(window, look.blur_radius ? ScreenEffects::kMaxBlurPixels + 1.0f : 0.0f);
-        scene_.draw_camera(world, *camera, cache_, size);
-        scissor(window, 0.0f);
+        const std::optional<Rect> area = grown(window, look.blur_radius ? ScreenEffects::kMaxBlurPixels + 1.0f : 0.0f);
+        scissor(area);
+        scene_.draw_camera(world, *camera, cache_, size, area);
+        scissor(grown(window, 0.0f));
         effects_.apply(look, *camera, target_);
     }
     gl::Disable(GL_SCISSOR_TEST);

@@ -63,6 +63,9 @@ GpuMesh upload(const Mesh& mesh) {
     }
     gl::BindVertexArray(0);
     gpu.index_count = GLsizei(mesh.indices.size() / 3 * 3);
+    const Vec3 lo = mesh.bounds_min(), hi = mesh.bounds_max();
+    gpu.centre = (lo + hi) * 0.5f;
+    gpu.radius = length(hi - lo) * 0.5f;
     return gpu;
 }
 
@@ -104,6 +107,30 @@ std::optional<SeeThrough> find_see_through(const Texture& texture) {
 }
 
 }  // namespace
+
+Frustum Frustum::of(const Mat4& m, Vec2 ndc_min, Vec2 ndc_max) {
+    const auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Frustum f;
+    const Vec4 w = row(3);
+    // Inside where ndc_min * w <= clip <= ndc_max * w, along x and y; -w <= z <= w.
+    for (int axis = 0; axis < 2; ++axis) {
+        f.planes[axis * 2] = row(axis) - w * ndc_min[axis];
+        f.planes[axis * 2 + 1] = w * ndc_max[axis] - row(axis);
+    }
+    f.planes[4] = w + row(2);
+    f.planes[5] = w - row(2);
+    for (Vec4& p : f.planes) {
+        const float n = length(Vec3(p));
+        if (n > 0.0f) p /= n;
+    }
+    return f;
+}
+
+bool Frustum::misses(Vec3 centre, float radius) const {
+    for (const Vec4& p : planes)
+        if (dot(Vec3(p), centre) + p.w < -radius) return true;
+    return false;
+}
 
 glm::mat3 normal_matrix(const Mat4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
 

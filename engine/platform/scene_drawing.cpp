@@ -31,6 +31,7 @@ struct SceneDrawing::Pass {
     Fog fog;
     Vec3 eye{0, 0, 0};
     Mat4 view_projection{1.0f};
+    Frustum frustum;
 };
 
 /// Something drawn with blending after the opaque surfaces, farthest first: a lit mesh whose
@@ -159,7 +160,7 @@ Outcome<void> SceneDrawing::init() {
     return Outcome<void>::success();
 }
 
-void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
+bool SceneDrawing::clear(World& world, const Camera& camera) {
     const Color bg = camera.background();
     gl::ClearColor(bg.r, bg.g, bg.b, 1.0f);
     gl::ClearDepth(1.0);
@@ -167,22 +168,27 @@ void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
     const RenderSettings& settings = settings_of(world);
     switch (camera.clear_mode()) {
     case ClearMode::keep:
-        return;
+        return false;
     case ClearMode::depth_only:
         gl::Clear(GL_DEPTH_BUFFER_BIT);
-        return;
+        return false;
     case ClearMode::solid:
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+        return false;
     case ClearMode::sky:
         break;
     }
-    const std::shared_ptr<Material>& sky = settings.sky();
-    if (!sky) {
+    if (!settings.sky()) {
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+        return false;
     }
     gl::Clear(GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+void SceneDrawing::draw_sky(World& world, const Camera& camera, GpuCache& cache) {
+    const RenderSettings& settings = settings_of(world);
+    const std::shared_ptr<Material>& sky = settings.sky();
     // The sky turns with the view but never moves with it.
     Mat4 rotation_only = camera.view_matrix();
     rotation_only[3] = Vec4(0, 0, 0, 1);
@@ -198,12 +204,17 @@ void SceneDrawing::clear(World& world, const Camera& camera, GpuCache& cache) {
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::Uniform1i(gl::uniform(program, "u_texture"), 0);
-    gl::Disable(GL_DEPTH_TEST);
+    // Drawn after the opaque surfaces at the far plane, the sky is worked out only where they
+    // left the depth as it was cleared.
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(empty_vertex_array_.get());
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
 }
 
 void SceneDrawing::set_scene_uniforms(GLuint program, const Fog& fog, Vec3 camera_position) {
@@ -287,13 +298,38 @@ void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCa
     gl::BindVertexArray(0);
 }
 
+bool SceneDrawing::out_of_view(const Renderer& renderer, const GpuMesh& gpu) const {
+    // How far a matrix's linear part can carry a point at `radius` from its centre.
+    const auto reach = [](const Mat4& m) {
+        return std::max({length(Vec3(m[0])), length(Vec3(m[1])), length(Vec3(m[2]))});
+    };
+    const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
+    if (!skin || !skin->skinned()) {
+        const Mat4 model = model_matrix(renderer.transform());
+        return pass_->frustum.misses(Vec3(model * Vec4(gpu.centre, 1.0f)), gpu.radius * reach(model));
+    }
+    // A skinned vertex is a weighted mean of its bones' carrying it: it lies within the sphere
+    // round where every bone carries the centre, grown by the farthest any bone carries the rest.
+    const std::vector<Mat4> bones = skin->skin_matrices();
+    if (bones.empty()) return false;
+    Vec3 mean{0, 0, 0};
+    for (const Mat4& b : bones) mean += Vec3(b * Vec4(gpu.centre, 1.0f));
+    mean /= float(bones.size());
+    float spread = 0.0f, grow = 0.0f;
+    for (const Mat4& b : bones) {
+        spread = std::max(spread, length(Vec3(b * Vec4(gpu.centre, 1.0f)) - mean));
+        grow = std::max(grow, reach(b));
+    }
+    return pass_->frustum.misses(mean, spread + gpu.radius * grow);
+}
+
 void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                                std::vector<Transparent>& transparent) {
     const Vec3 eye = camera.transform().position();
     const auto consider = [&](const Renderer& r, const std::shared_ptr<const Mesh>& mesh) {
         if (!r.visible() || !on_camera_layers(camera, r.object())) return;
         const GpuMesh* gpu = cache.mesh(mesh);
-        if (!gpu) return;
+        if (!gpu || out_of_view(r, *gpu)) return;
         const auto material = r.material();
         if (material && (material->color().a < 0.999f || shader_blends(material->shader()))) {
             transparent.push_back({distance(eye, r.transform().position()), &r, mesh, 0, {}});
@@ -428,12 +464,17 @@ void SceneDrawing::add_trails(World& world, const Camera& camera, std::vector<Tr
     }
 }
 
-void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2) {
+void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cache, Vec2 screen_size,
+                               const std::optional<Rect>& area) {
     Pass pass;
     pass.number = ++passes_;
     pass.view_projection = camera.projection_matrix() * camera.view_matrix();
+    pass.frustum = Frustum::of(pass.view_projection);
+    if (area && screen_size.x > 0 && screen_size.y > 0)
+        pass.frustum = Frustum::of(pass.view_projection, area->min() / screen_size * 2.0f - 1.0f,
+                                   area->max() / screen_size * 2.0f - 1.0f);
     pass.eye = camera.transform().position();
-    clear(world, camera, cache);
+    const bool sky = clear(world, camera);
 
     const RenderSettings& settings = settings_of(world);
     const QualityLevel& quality = quality_of(world);
@@ -477,6 +518,7 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
     pass_ = &pass;
     std::vector<Transparent> transparent;
     draw_meshes(world, camera, cache, transparent);
+    if (sky) draw_sky(world, camera, cache);
 
     add_sprites(world, camera, cache, transparent);
     if (quality.particles) {

@@ -106,14 +106,14 @@ void main() {
 }
 )";
 
-// Three corners that cover the screen, made from the vertex index alone.
+// Three corners that cover the screen, made from the vertex index alone, at the far plane.
 #define LONGSHOT_FULL_SCREEN_GLSL                                               \
     "#version 330 core\n"                                                       \
     "out vec2 v_ndc;\n"                                                         \
     "void main() {\n"                                                           \
     "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;\n" \
     "    v_ndc = p;\n"                                                          \
-    "    gl_Position = vec4(p, 0.0, 1.0);\n"                                    \
+    "    gl_Position = vec4(p, 1.0, 1.0);\n"                                    \
     "}\n"
 
 inline constexpr std::string_view kFullScreenVertex = LONGSHOT_FULL_SCREEN_GLSL;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -195,12 +196,57 @@ TEST_F(SceneDrawingTest, TheSkyMaterialFillsWhatNoSurfaceCovers) {
     camera->transform().set_euler_angles({-40, 0, 0});  // looking up, the zenith in view
     const Image up = frame("sky_up.png");
     camera->transform().set_euler_angles({0, 0, 0});
+    const Vec3 post{-2, 0, 6};
+    box(post, flat(kRed), {0.5f, 3, 0.5f});
     const Image level = frame("sky_level.png");
     const Pixel high = pixel_at(up, kWidth / 2, 2), horizon = pixel_at(level, kWidth / 2, kHeight / 2);
     EXPECT_GT(high.b, high.r + 80) << high;
     // The horizon is paler than the sky above it.
     EXPECT_GT(horizon.r, high.r + 20) << horizon << " vs " << high;
     EXPECT_FALSE(near_color(horizon, kBackground, 20));
+    // A surface stands in front of the sky.
+    EXPECT_TRUE(near_color(pixel_at_screen_point(level, seen_at(post)), kRed)) << pixel_at_screen_point(level, seen_at(post));
+}
+
+TEST_F(SceneDrawingTest, SurfacesReachingIntoViewFromBeyondItsEdgeAreDrawn) {
+    // Each reaches the middle of the view though its object stands well outside it.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    SceneObject* made = nullptr;
+    const Case cases[] = {
+        {"a long wall whose middle lies off to the right",
+         [&] { made = &box({10, 0, 6}, flat(kRed), {24, 1, 1}); }},
+        {"a small post grown by its parent to reach across",
+         [&] {
+             made = &world.create_object("Grown");
+             made->transform().set_position({-10, 0, 6});
+             made->transform().set_local_scale({24, 1, 1});
+             SceneObject& post = world.create_object("Post", made);
+             auto& r = post.add<MeshRenderer>();
+             r.set_mesh(Primitive::box);
+             r.set_material(flat(kRed));
+         }},
+        {"a skin whose bone carried it from behind the camera into view",
+         [&] {
+             made = &world.create_object("Figure");
+             SceneObject& bone = world.create_object("Bone", made);
+             bone.transform().set_position({0, 0, -20});
+             auto& skin = world.create_object("Skin", made).add<SkinnedMeshRenderer>();
+             skin.bones = {&bone};
+             skin.parts = {SkinPart{.mesh = "Cube", .bone = 0, .scale = {1, 1, 1}}};
+             skin.set_material(flat(kRed));
+             skin.rest_here();
+             bone.transform().set_position({0, 0, 6});
+         }},
+    };
+    for (const Case& k : cases) {
+        k.make();
+        const Image image = frame();
+        EXPECT_TRUE(near_color(pixel_at(image, kWidth / 2, kHeight / 2), kRed)) << k.what << ": " << pixel_at(image, kWidth / 2, kHeight / 2);
+        made->set_active(false);
+    }
 }
 
 TEST_F(SceneDrawingTest, TexturesKeepTheirPictureTheRightWayUp) {
