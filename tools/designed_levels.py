@@ -506,7 +506,7 @@ def dog_template():
 
 def dead_dog_template():
     """The dog fallen onto its side where it stood."""
-    return g.dead_body_template("GuardDog", DOG, 0)
+    return g.dead_body_template("GuardDog", DOG, 0, kind="Dog")
 
 
 def target_templates(name, kind, **fields):

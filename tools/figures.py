@@ -306,15 +306,6 @@ def trunk(mesh, bone, ids, h, coat):
     return [root]
 
 
-def carcass(mesh, ids, a):
-    """A fallen body's shape: the torso lying on its side and the head beside it."""
-    L, H, W, h = a["length"], a["height"], a["width"], a["head"]
-    coat = a["coat"]
-    return [mesh(ids, "CarcassTrunk", "Sphere", coat, scale=(W * 1.02, H * 1.02, L * 1.04)),
-            mesh(ids, "CarcassHead", "Sphere", coat, position=(0, H * 0.25, L / 2 + h * 0.4),
-                 scale=(h * 0.74, h * 0.68, h * 0.9))]
-
-
 # ---------------------------------------------------------------------------------------------
 # Motion: clips of keyed bone tracks, written for the engine's clip players
 
@@ -511,10 +502,46 @@ def animal_rules(a):
             {"clip": "Idle"}]
 
 
-def carcass_fall(a, roll, lying_y):
-    """The fall of a dead body: from standing at its spine's height down onto its side."""
-    spine_y = a["leg"] + a["height"] / 2
-    return clip("Fall", 0.7, [track("Carcass", rotations=[
-        (0.0, (0, 0, 0)), (0.25, (0, 0, roll * 0.2)), (0.55, (0, 0, roll * 0.85)), (0.7, (0, 0, roll))],
-        positions=[(0.0, (0, spine_y, 0)), (0.3, (0, spine_y * 0.8, 0)), (0.55, (0, lying_y * 1.2, 0)),
-                   (0.7, (0, lying_y, 0))])], wrap=2)
+# A dead body lying on its side: the spine's roll in degrees, and its height over the ground as
+# a share of the body's width; the legs' turn at the hips (forward for the front legs, back for
+# the hind) and the neck's further pitch, laying the head down.
+LYING_ROLL, LYING_HEIGHT = 80.0, 0.5
+LYING_LEGS, LYING_NECK = 20.0, 25.0
+# Collapsed where it stood: the spine's height as a share of the body's height, and each leg's
+# turn at the hip and fold at the knee or hock, folding it under the body; the trunk laid
+# forward on the ground and the tail back.
+COLLAPSED_HEIGHT, COLLAPSED_HIP, COLLAPSED_KNEE, COLLAPSED_NECK = 0.56, 90.0, 150.0, 40.0
+COLLAPSED_TRUNK, COLLAPSED_TAIL = -105.0, 60.0
+
+
+def lying_fall(name, a, variant):
+    """The fall of a dead body from standing, held where it lies: over onto its left side
+    (variant 0) or its right (1), the spine dropping to lie on its flank with the legs stretched
+    out and the head laid down; or (2) collapsing where it stood, the legs folding under the body
+    and the head sinking."""
+    H, W, leg = a["height"], a["width"], a["leg"]
+    spine_y = leg + H / 2
+    pitch = neck_pitch(name)
+    if variant == 2:
+        lying_y, spine_end = H * COLLAPSED_HEIGHT, (4, 0, 6)
+        legs = {side: ((-COLLAPSED_HIP, 0, 0), COLLAPSED_KNEE) if side.startswith("F") else
+                ((COLLAPSED_HIP, 0, 0), -COLLAPSED_KNEE) for side, _, _ in LEG_SIDES}
+        neck = pitch + COLLAPSED_NECK
+    else:
+        lying_y, spine_end = W * LYING_HEIGHT, (0, 0, LYING_ROLL if variant == 0 else -LYING_ROLL)
+        # The legs stand out level from the flank rather than down into the ground.
+        spread = (90.0 - LYING_ROLL) * (1 if variant == 0 else -1)
+        legs = {side: ((-LYING_LEGS if side.startswith("F") else LYING_LEGS, 0, spread), 0) for side, _, _ in LEG_SIDES}
+        neck = pitch + LYING_NECK
+    tracks = [track("Spine", rotations=[(0.0, (0, 0, 0)), (0.3, tuple(v * 0.2 for v in spine_end)), (0.8, spine_end)],
+                    positions=[(0.0, (0, spine_y, 0)), (0.3, (0, spine_y * 0.85, 0)), (0.8, (0, lying_y, 0))])]
+    for side, (hip_turn, knee_turn) in legs.items():
+        tracks.append(track(f"Spine/Leg{side}", rotations=[(0.0, (0, 0, 0)), (0.8, hip_turn)]))
+        tracks.append(track(f"Spine/Leg{side}/{leg_joint(side)}", rotations=[(0.0, (0, 0, 0)), (0.8, (knee_turn, 0, 0))]))
+    tracks.append(track("Spine/Neck", rotations=[(0.0, (pitch, 0, 0)), (0.8, (neck, 0, 0))]))
+    features = FEATURES.get(name, {})
+    if variant == 2 and features.get("trunk"):
+        tracks.append(track(trunk_paths()[0], rotations=[(0.0, (TRUNK_ROOT_HANG, 0, 0)), (0.8, (COLLAPSED_TRUNK, 0, 0))]))
+    if variant == 2 and features.get("tail"):
+        tracks.append(track("Spine/Tail", rotations=[(0.0, (0, 0, 0)), (0.8, (COLLAPSED_TAIL, 0, 0))]))
+    return clip("Fall", 0.8, tracks, wrap=2)

@@ -638,24 +638,33 @@ def animal_template(name, a):
     ], children=[spine]), ANIMAL_LAYER)
 
 
-def dead_body_template(name, a, variant):
-    """A carcass lying by the spot where the body fell. Its parts are named apart from the live
-    bones on purpose: these bodies have no joints, so copying the standing pose onto them would
-    stand the carcass up; only the root takes the live body's place and heading. Variant 0 falls
-    on its left side, 1 on its right, 2 (the vital-organ kill) collapses where it stood."""
+def dead_body_template(name, a, variant, kind=None):
+    """The body of animal `kind` (by default `name`) fallen where it stood: its bones are named as
+    the live ones, so the live pose is copied onto them, and the fall fades in from it
+    (`figures.lying_fall`): onto its left side (variant 0), its right (1), or collapsing where it
+    stood (2, the vital-organ kill)."""
     ids = Ids()
-    L, H, W = a["length"], a["height"], a["width"]
-    coat = a["coat"]
-    roll = {0: 80.0, 1: -80.0, 2: 0.0}[variant]
-    lying_y = W / 2 if variant != 2 else H * 0.3
-    parts = figures.carcass(mesh, ids, a)
-    children = [obj(ids, "Carcass", position=(0, lying_y, 0), rotation=(0, 0, roll), children=parts)]
+    kind = kind or name
+    L, W = a["length"], a["width"]
+    look = figures.parts(mesh, obj, ids, kind, a)
+    pitch = figures.neck_pitch(kind)
+    head_turn = figures.DEFAULT_NECK_PITCH - pitch
+    head = obj(ids, "Head", position=(0, a["neck"] - 0.05 + a["head"] * 0.35 + 0.01, 0),
+               rotation=(head_turn, 0, 0) if head_turn else None,
+               children=[obj(ids, "HeadLook", rotation=(20, 0, 0), children=look["head"])])
+    neck_y, neck_z = figures.neck_base(kind, a)
+    neck = obj(ids, "Neck", position=(0, neck_y, neck_z), rotation=(pitch, 0, 0), children=[head] + look["neck"])
+    spine = obj(ids, "Spine", position=(0, a["leg"] + a["height"] / 2, 0), children=[neck] + look["spine"] + look["legs"])
+    spine["children"] += figures.skins(obj, ids, spine, look["legs"] + [neck], figures.SKINNED_PARTS,
+                                       figures.joint_reaches(a), "BodySkin")
+    children = [spine]
     if variant == 2:
         children.append(mesh(ids, "BloodPool", "Cylinder", "Blood", position=(0, 0.01, L * 0.3),
                              scale=(W * 1.5, 0.005, W * 1.5)))
-    fall = comp("AnimationPlayer", clip="Fall", play_automatically=True,
-                clips=[figures.carcass_fall(a, roll, lying_y)])
-    return set_layer(obj(ids, f"{name}Dead{variant}", components=[fall], children=children), ANIMAL_LAYER)
+    return set_layer(obj(ids, f"{name}Dead{variant}", children=children, components=[
+        comp("Animator", rules=[{"clip": "Fall", "fade": 0.25}]),
+        comp("AnimationPlayer", clip="Fall", play_automatically=False, clips=[figures.lying_fall(kind, a, variant)])]),
+        ANIMAL_LAYER)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -797,5 +797,34 @@ TEST_F(PlayWindow, TheSixAnimalsShowInTheirOwnShapesThroughTheScopeAt100Metres) 
     }
 }
 
+TEST_F(PlayWindow, TheAnimalsDeadLieInTheirOwnShapes) {
+    const engine::Camera* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(view = play_untouched_level10());
+    ASSERT_NE(view, nullptr);
+    const Image empty = desktop->capture();
+    const engine::Vec3 eye = view->transform().position();
+    const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
+    // Two rows of three, broadside, on their sides and collapsed where they stood.
+    const char* const bodies[] = {"DeerDead0", "ElephantDead2", "LionDead1", "RedDeerDead1", "HippoDead2", "TigerDead0"};
+    std::vector<engine::SceneObject*> shown;
+    for (std::size_t i = 0; i < std::size(bodies); ++i) {
+        engine::SceneObject* prefab = engine::find_template(session->world(), bodies[i]);
+        ASSERT_NE(prefab, nullptr) << bodies[i];
+        const engine::Vec3 at = eye + forward * (12.0f + 8.0f * float(i / 3)) + right * ((float(i % 3) - 1.3f) * 5.5f) -
+                                engine::Vec3{0, 2.5f, 0};
+        shown.push_back(&session->world().instantiate(*prefab, at, engine::look_rotation(-right)));
+    }
+    for (int i = 0; i < 90; ++i) frame();  // the falls play out
+    const Image picture = desktop->capture();
+    engine::testing::keep_artefact(picture, "dead_animals.png");
+    for (engine::SceneObject* body : shown) {
+        const engine::Vec3 at = view->screen_point_of(body->find_descendant("Spine")->transform().position());
+        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
+                                              engine::testing::pixel_at_screen_point(picture, {at.x, at.y})),
+                  60)
+            << body->name() << " is not drawn";
+    }
+}
+
 }  // namespace
 }  // namespace app

@@ -617,6 +617,45 @@ TEST_F(GamePlayLevel, AStandingPersonsDeadBodyIsHisFigureFallenFromHisPoseOntoTh
     }
 }
 
+// An animal's dead body is its own body in its own coat, and it falls from the pose it died in
+// (copied onto its bones) onto its side, or collapses where it stood: its lowest point on the
+// ground, none of it sunk into the ground, and its back well below where it stood.
+TEST_F(GamePlayLevel, AnAnimalsDeadBodyIsItsOwnBodyFallenOntoTheGround) {
+    float across = 0.0f;
+    for (const char* animal : {"Deer", "RedDeer", "Elephant", "Hippo", "Lion", "Tiger", "GuardDog"}) {
+        const engine::SceneObject* live = engine::find_template(world(), animal);
+        ASSERT_NE(live, nullptr) << animal;
+        const float standing = live->find_descendant("Spine")->transform().local_position().y;
+        for (int variant = 0; variant < 3; ++variant) {
+            const std::string name = std::string(animal) + "Dead" + std::to_string(variant);
+            engine::SceneObject* prefab = engine::find_template(world(), name);
+            if (!prefab) continue;  // the dog falls one way only
+            SCOPED_TRACE(name);
+            std::set<std::string> coat = materials_below(*prefab);
+            coat.erase("Blood");
+            std::set<std::string> alive = materials_below(*live);
+            alive.erase("ThermalOrgan");
+            EXPECT_EQ(coat, alive) << "in its own coat";
+            const Vec3 at{across += 12.0f, 50.0f, 0.0f};
+            engine::SceneObject& body = world().instantiate(*prefab, at, engine::euler(0, 30, 0));
+            // Shot mid-stride: a foreleg swung forward.
+            engine::SceneObject* foreleg = body.find_descendant("LegFL");
+            ASSERT_NE(foreleg, nullptr);
+            const engine::Quat stride = engine::euler(-25, 0, 0);
+            foreleg->transform().set_local_rotation(stride);
+            frames(1);
+            EXPECT_LT(glm::degrees(glm::angle(glm::inverse(stride) * foreleg->transform().local_rotation())), 10.0f)
+                << "the fall starts from the pose it died in";
+            game_seconds(1.5);
+            float low = 1e9f;
+            for (const Vec3& v : drawn_vertices(body)) low = std::min(low, v.y - at.y);
+            EXPECT_NEAR(low, 0.0f, 0.04f + 0.02f * standing) << "lies on the ground, not over or in it";
+            EXPECT_LT(body.find_descendant("Spine")->transform().position().y - at.y, standing * 0.65f) << "down";
+            world().destroy(body);
+        }
+    }
+}
+
 /// An animal of the hunts and how far it lowers its head when it stands (none: it never does).
 struct Idle {
     const char* animal;
