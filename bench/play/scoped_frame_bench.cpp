@@ -1,6 +1,7 @@
 // Frame time of the gameplay scene in a 1560 x 720 window (the 19.5:9 of most phones) under
 // Mesa's software renderer: level 15 (six red deer) with the scope raised, the whole frame
-// stepped, shown and waited for until the picture is complete.
+// stepped, shown and waited for until the picture is complete. The same frame at other screen
+// shapes, and unscoped, for comparison.
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr int kLevel = 15;
-constexpr int kWidth = 1560;
-constexpr int kHeight = 720;
 
 bool scoped() {
     const game::Gun* gun = game::Gun::instance.get();
@@ -34,7 +33,8 @@ void step(app::PlaySession& session) {
     app::dress_scene_for_window();
 }
 
-void BM_ScopedFrame1560x720Software(benchmark::State& state) {
+/// Plays frames of level 15 in a `width` x `height` window, the scope raised when `scope`.
+void play_frames(benchmark::State& state, int width, int height, bool scope) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     engine::log::set_console_level(engine::log::Level::error);
     if (!bench::have_display()) {
@@ -54,8 +54,8 @@ void BM_ScopedFrame1560x720Software(benchmark::State& state) {
     }
     app::PlaySession& session = *made.value();
     app::WindowSettings settings;
-    settings.window.width = kWidth;
-    settings.window.height = kHeight;
+    settings.window.width = width;
+    settings.window.height = height;
     settings.window.headless = true;
     settings.mute = true;
     auto desktop_options = app::play_desktop_options(session, settings);
@@ -69,12 +69,14 @@ void BM_ScopedFrame1560x720Software(benchmark::State& state) {
     // Play begins and the sight goes up; the first scoped frames upload meshes and bake glyphs.
     for (int i = 0; i < 3; ++i) step(session);
     engine::ui_press(session.world().scene(), "ObjectiveOkButton");
-    if (auto* player = session.world().scene().find("Player"))
-        if (auto* rig = player->get<game::GunHanddle>()) rig->Zoom();
-    for (int i = 0; i < 120 && !scoped(); ++i) step(session);
-    if (!scoped()) {
-        state.SkipWithError("the scope was never raised");
-        return;
+    if (scope) {
+        if (auto* player = session.world().scene().find("Player"))
+            if (auto* rig = player->get<game::GunHanddle>()) rig->Zoom();
+        for (int i = 0; i < 120 && !scoped(); ++i) step(session);
+        if (!scoped()) {
+            state.SkipWithError("the scope was never raised");
+            return;
+        }
     }
     for (int i = 0; i < 10; ++i) step(session);
     desktop.finish();
@@ -87,11 +89,30 @@ void BM_ScopedFrame1560x720Software(benchmark::State& state) {
     made.value().reset();
     game::reset_statics();
 }
+void BM_ScopedFrame1560x720Software(benchmark::State& state) { play_frames(state, 1560, 720, true); }
 BENCHMARK(BM_ScopedFrame1560x720Software)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+/// Arguments: width, height, scope raised (1) or not (0).
+void BM_FrameSoftware(benchmark::State& state) {
+    play_frames(state, int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+}
+BENCHMARK(BM_FrameSoftware)
+    ->Args({1280, 720, 1})
+    ->Args({2400, 1080, 1})
+    ->Args({1560, 720, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 BENCH_FIGURES([](const bench::Results& r) {
     bench::figure("frame_ms_1560x720_software",
                   r.ns_per_iteration("BM_ScopedFrame1560x720Software/min_time:2.000/real_time") / 1e6, "ms", "<= 8");
+    bench::figure("frame_ms_1280x720_software",
+                  r.ns_per_iteration("BM_FrameSoftware/1280/720/1/min_time:2.000/real_time") / 1e6, "ms");
+    bench::figure("frame_ms_2400x1080_software",
+                  r.ns_per_iteration("BM_FrameSoftware/2400/1080/1/min_time:2.000/real_time") / 1e6, "ms");
+    bench::figure("frame_ms_1560x720_unscoped_software",
+                  r.ns_per_iteration("BM_FrameSoftware/1560/720/0/min_time:2.000/real_time") / 1e6, "ms");
 });
 
 }  // namespace
