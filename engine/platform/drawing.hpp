@@ -29,6 +29,14 @@ struct GpuMesh {
     GLsizei index_count = 0;
     Vec3 centre{0, 0, 0};
     float radius = 0;
+    /// A large rigid mesh's triangles in runs, in order, each with the sphere round it, so the
+    /// runs out of view are left out; empty for the others.
+    struct Run {
+        GLsizei first = 0, count = 0;  // indices
+        Vec3 centre{0, 0, 0};
+        float radius = 0;
+    };
+    std::vector<Run> runs;
 };
 
 /// The six planes round what a camera sees, each as (normal, offset) with the inside where

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kMeshFloats = 8;  // position 3, normal 3, uv 2
 constexpr int kSkinFloats = 12;  // and two bones 2, their weights 2
+// A rigid mesh of this many triangles or more is drawn in runs of kRunTriangles.
+constexpr std::size_t kRunMeshTriangles = 2048;
+constexpr std::size_t kRunTriangles = 128;
 
 bool is_skin(const Mesh& mesh) {
     return !mesh.bone_indices.empty() && mesh.bone_indices.size() == mesh.positions.size() &&
@@ -66,6 +69,18 @@ GpuMesh upload(const Mesh& mesh) {
     const Vec3 lo = mesh.bounds_min(), hi = mesh.bounds_max();
     gpu.centre = (lo + hi) * 0.5f;
     gpu.radius = length(hi - lo) * 0.5f;
+    if (!skin && mesh.triangle_count() >= kRunMeshTriangles) {
+        const std::size_t run_indices = kRunTriangles * 3;
+        for (std::size_t first = 0; first < std::size_t(gpu.index_count); first += run_indices) {
+            const std::size_t end = std::min(first + run_indices, std::size_t(gpu.index_count));
+            Vec3 a = mesh.positions[mesh.indices[first]], b = a;
+            for (std::size_t i = first; i < end; ++i) {
+                a = glm::min(a, mesh.positions[mesh.indices[i]]);
+                b = glm::max(b, mesh.positions[mesh.indices[i]]);
+            }
+            gpu.runs.push_back({GLsizei(first), GLsizei(end - first), (a + b) * 0.5f, length(b - a) * 0.5f});
+        }
+    }
     return gpu;
 }
 

@@ -294,7 +294,29 @@ void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCa
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::BindVertexArray(gpu.vertex_array.get());
-    gl::DrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
+    if (gpu.runs.empty() || !bones.empty()) {
+        gl::DrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        // The runs in view, in order, neighbours joined into one draw.
+        const Mat4 model = model_matrix(renderer.transform());
+        const float reach = std::max({length(Vec3(model[0])), length(Vec3(model[1])), length(Vec3(model[2]))});
+        GLsizei first = 0, count = 0;
+        const auto draw = [&] {
+            if (count > 0)
+                gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                 reinterpret_cast<const void*>(std::size_t(first) * sizeof(uint32_t)));
+            count = 0;
+        };
+        for (const GpuMesh::Run& run : gpu.runs) {
+            if (pass_->frustum.misses(Vec3(model * Vec4(run.centre, 1.0f)), run.radius * reach)) {
+                draw();
+                continue;
+            }
+            if (count == 0) first = run.first;
+            count += run.count;
+        }
+        draw();
+    }
     gl::BindVertexArray(0);
 }
 

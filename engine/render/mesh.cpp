@@ -214,6 +214,11 @@ std::string height_field_fault(int columns, int rows, const std::vector<float>& 
     return {};
 }
 
+namespace {
+// Cells a side of a height field's tiles of triangles.
+constexpr int kHeightFieldTile = 8;
+}  // namespace
+
 Mesh make_height_field(int columns, int rows, const std::vector<float>& heights, Vec2 size) {
     MeshBuilder b("HeightField");
     if (!height_field_fault(columns, rows, heights, size).empty()) return b.take();
@@ -233,11 +238,15 @@ Mesh make_height_field(int columns, int rows, const std::vector<float>& heights,
                      {float(i) / float(columns - 1), float(j) / float(rows - 1)});
         }
     const auto at = [&](int i, int j) { return uint32_t(j) * uint32_t(columns) + uint32_t(i); };
-    for (int j = 0; j + 1 < rows; ++j)
-        for (int i = 0; i + 1 < columns; ++i) {
-            b.triangle(at(i, j), at(i, j + 1), at(i + 1, j));
-            b.triangle(at(i + 1, j), at(i, j + 1), at(i + 1, j + 1));
-        }
+    // Tile by tile of cells, so each run of triangles lies together and a drawing can leave out
+    // the runs out of view.
+    for (int tj = 0; tj + 1 < rows; tj += kHeightFieldTile)
+        for (int ti = 0; ti + 1 < columns; ti += kHeightFieldTile)
+            for (int j = tj; j < std::min(tj + kHeightFieldTile, rows - 1); ++j)
+                for (int i = ti; i < std::min(ti + kHeightFieldTile, columns - 1); ++i) {
+                    b.triangle(at(i, j), at(i, j + 1), at(i + 1, j));
+                    b.triangle(at(i + 1, j), at(i, j + 1), at(i + 1, j + 1));
+                }
     return b.take();
 }
 

@@ -249,6 +249,24 @@ TEST_F(SceneDrawingTest, SurfacesReachingIntoViewFromBeyondItsEdgeAreDrawn) {
     }
 }
 
+TEST_F(SceneDrawingTest, ALargeSurfaceAcrossTheViewIsDrawnEverywhereItIsSeen) {
+    // A grid of 60 x 60 heights (some seven thousand triangles, drawn in runs), 20 m a side,
+    // stood up facing the camera and grown ten times by its parent, across the whole view 30 m
+    // behind where the camera first looked.
+    camera->transform().set_euler_angles({0, 180, 0});
+    SceneObject& grown = world.create_object("Grown");
+    grown.transform().set_position({-100, 100, -30});
+    grown.transform().set_euler_angles({90, 0, 0});
+    grown.transform().set_local_scale({10, 10, 10});
+    auto& ground = world.create_object("Ground", &grown).add<HeightFieldRenderer>();
+    ground.set_heights(60, 60, std::vector<float>(60 * 60, 0.0f), {20, 20});
+    ground.set_material(flat(kRed));
+    const Image image = frame("large_surface.png");
+    for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{4, 4}, std::pair{kWidth - 5, 4},
+                               std::pair{4, kHeight - 5}, std::pair{kWidth - 5, kHeight - 5}})
+        EXPECT_TRUE(near_color(pixel_at(image, x, y), kRed)) << x << ", " << y << ": " << pixel_at(image, x, y);
+}
+
 TEST_F(SceneDrawingTest, TexturesKeepTheirPictureTheRightWayUp) {
     // A 2 x 2 picture, rows from the top: red green / blue white.
     auto texture = std::make_shared<Texture>(2, 2);
