@@ -102,6 +102,12 @@ World& SceneObject::world() const { return scene_->world(); }
 
 bool SceneObject::in_play() const { return scene_->in_play(); }
 
+void SceneObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    scene_->layout_changed();
+}
+
 void SceneObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) {
         log::warn(log::str("layer ", layer, " for \"", name_, "\" is outside 0..31; kept ", layer_));
@@ -122,6 +128,7 @@ void SceneObject::refresh_active(bool parent_active) {
     const bool now = active_self_ && parent_active && in_play() && !destroy_queued_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
+    scene_->layout_changed();
     World& w = world();
     // Hooks may add components or rearrange children: walk snapshots, re-checking as we go.
     std::vector<Component*> snapshot;
@@ -226,6 +233,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component, Comp
     c.object_ = this;
     c.info_ = info;
     components_.push_back(std::move(component));
+    scene_->layout_changed();
     if (active_in_hierarchy_) world().request_creation(c);
     return c;
 }

@@ -24,12 +24,14 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
 }
 
 void Scene::attach(SceneObject& object, SceneObject* parent) {
+    layout_changed();
     object.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&object);
     object.transform_.changed();
 }
 
 void Scene::detach(SceneObject& object) {
+    layout_changed();
     std::erase(object.parent_ ? object.parent_->children_ : roots_, &object);
     object.parent_ = nullptr;
 }
@@ -43,9 +45,20 @@ SceneObject* Scene::find(std::string_view name, bool include_inactive) const {
 }
 
 SceneObject* Scene::find_with_tag(std::string_view tag) const {
+    if (kept_tags_layout_ != layout_changes_) {
+        kept_tags_.clear();
+        kept_tags_layout_ = layout_changes_;
+    }
+    for (const KeptTag& k : kept_tags_)
+        if (k.tag == tag) return k.object;
+    SceneObject* found = nullptr;
     for (const auto& o : objects_)
-        if (!o->is_destroyed() && o->active_in_hierarchy() && o->tag() == tag) return o.get();
-    return nullptr;
+        if (!o->is_destroyed() && o->active_in_hierarchy() && o->tag() == tag) {
+            found = o.get();
+            break;
+        }
+    kept_tags_.push_back({std::string(tag), found});
+    return found;
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
@@ -56,6 +69,7 @@ std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
 }
 
 void Scene::free_destroyed() {
+    layout_changed();
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->torn_down_; });
 }
 

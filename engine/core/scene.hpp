@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/object.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,10 +41,16 @@ public:
 
     /// The first object with this name, in creation order; active objects only unless asked.
     SceneObject* find(std::string_view name, bool include_inactive = false) const;
-    /// The first active object with this tag.
+    /// The first active object with this tag. The answer is kept until the scene's layout
+    /// changes, so asking again every frame for a tag no object has costs no scan.
     SceneObject* find_with_tag(std::string_view tag) const;
     /// Every active object with this tag.
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+
+    /// Grows each time an object is created, destroyed, moved under another parent, re-tagged,
+    /// activated or deactivated, or gains or loses a component: what a lookup by tag or by
+    /// component type depends on. Compare two readings for equality only.
+    std::uint64_t layout_changes() const { return layout_changes_; }
     /// The first component of type `T`, on an active object unless asked (enabled or not).
     template <class T>
     T* find_component(bool include_inactive = false) const {
@@ -67,6 +74,8 @@ private:
     friend class SceneObject;
     friend class World;
     void detach(SceneObject& object);
+    /// Drops every kept lookup: something `layout_changes` counts happened.
+    void layout_changed() { ++layout_changes_; }
     void attach(SceneObject& object, SceneObject* parent);
     /// Frees objects that have been torn down.
     void free_destroyed();
@@ -77,6 +86,14 @@ private:
     bool in_play_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
+    std::uint64_t layout_changes_ = 0;
+    // Answers of `find_with_tag` while the layout stays as it was when they were found.
+    struct KeptTag {
+        std::string tag;
+        SceneObject* object = nullptr;
+    };
+    mutable std::vector<KeptTag> kept_tags_;
+    mutable std::uint64_t kept_tags_layout_ = 0;
 };
 
 /// Copies the settings, components and children of `original` onto `to`, which keeps its name

@@ -219,6 +219,7 @@ void World::move_to(Component& c, LifeStage stage) {
     case LifeStage::being_destroyed:
     case LifeStage::gone:
         // Out of every lookup from here on; the lists drop it at the next compaction.
+        if (!c.destroy_asked_ && c.object_) c.object_->scene_->layout_changed();
         c.destroy_asked_ = true;
         break;
     }
@@ -328,6 +329,7 @@ void World::destroy(SceneObject& object, double delay) {
         return;
     }
     if (object.destroy_queued_) return;
+    object.scene_->layout_changed();
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -347,6 +349,7 @@ void World::destroy(Component& component, double delay) {
     }
     if (component.destroy_asked_) return;
     component.destroy_asked_ = true;
+    if (component.object_) component.object_->scene_->layout_changed();
     destroy_queue_.push_back(Handle<Tracked>(&component));
 }
 
@@ -357,6 +360,7 @@ void World::tear_down(const std::vector<SceneObject*>& objects) {
         for (auto& c : o->components_) retire(*c);
         o->active_in_hierarchy_ = false;
         o->destroy_queued_ = true;
+        o->scene_->layout_changed();
     }
     for (SceneObject* o : objects) {
         for (auto& c : o->components_) finish(*c);

@@ -62,12 +62,12 @@ void Input::deliver(World& world) {
 
 void Input::stand_in(std::string button, std::string control) {
     stand_ins_.push_back({.button = std::move(button), .key = Key::escape, .control = std::move(control),
-                          .found = {}, .found_control = {}});
+                          .found = {}, .found_control = {}, .reach = {}});
 }
 
 void Input::stand_in(Key key, std::string control) {
     stand_ins_.push_back({.button = {}, .key = key, .control = std::move(control), .found = {},
-                          .found_control = {}});
+                          .found_control = {}, .reach = {}});
 }
 
 void Input::hold_back_stand_ins(World& world) {
@@ -81,7 +81,7 @@ void Input::hold_back_stand_ins(World& world) {
             s.found_control = object->get<Control>();
             control = s.found_control.get();
         }
-        if (control && ui_takes_input(*control)) continue;
+        if (control && s.reach.takes_input(*control)) continue;
         if (s.button.empty()) {
             frame_.held_keys.reset(std::size_t(s.key));
             frame_.pressed_keys.reset(std::size_t(s.key));

@@ -87,6 +87,7 @@ private:
         std::string control;
         Handle<SceneObject> found;  // the control's object, once found
         Handle<Control> found_control;  // its control, once found: a lookup costs a cast per component
+        InputReach reach;  // the canvases above the control, kept while the layout holds
     };
     std::vector<StandIn> stand_ins_;
 };

@@ -81,6 +81,23 @@ bool ui_takes_input(const Control& control) {
     return control.accepts_input() && under_drawing_canvases(control.object());
 }
 
+bool InputReach::takes_input(const Control& control) {
+    if (!control.accepts_input()) return false;
+    const SceneObject& object = control.object();
+    const std::uint64_t layout = object.scene().layout_changes();
+    // A control still found lives in the same scene, so an equal count means the same layout.
+    if (control_.get() != &control || layout_ != layout) {
+        control_ = Handle<Control>(const_cast<Control*>(&control));
+        layout_ = layout;
+        canvases_.clear();
+        for (const SceneObject* at = &object; at; at = at->parent())
+            if (Canvas* c = at->get<Canvas>()) canvases_.emplace_back(static_cast<Component*>(c));
+    }
+    for (const Handle<Component>& c : canvases_)
+        if (!c || !c->enabled()) return false;
+    return !canvases_.empty();
+}
+
 Control* ui_tap(Scene& scene, Vec2 screen_point) {
     SceneObject* hit = ui_object_at(scene, screen_point);
     if (!hit) return nullptr;

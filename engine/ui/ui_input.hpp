@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,19 @@ bool ui_press(Scene& scene, std::string_view object_name);
 /// Whether `control` takes input where it is now: interactable, enabled, on an active object,
 /// under canvases that all draw (what a tap or a click on it needs).
 bool ui_takes_input(const Control& control);
+
+/// `ui_takes_input` for a control asked about every frame: the canvases above it are found once
+/// and kept while its scene's layout stays as it was (see `Scene::layout_changes`), so an answer
+/// walks no ancestors. Their flags are read at each answer.
+class InputReach {
+public:
+    bool takes_input(const Control& control);
+
+private:
+    Handle<Control> control_;
+    std::uint64_t layout_ = 0;
+    std::vector<Handle<Component>> canvases_;
+};
 
 /// The buttons held down by pointers. A pointer that goes down on the interface holds the
 /// button that would take a tap there (see `ui_tap`), if it accepts input; it lets go when it

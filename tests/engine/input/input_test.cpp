@@ -189,6 +189,53 @@ TEST_F(InputTest, AButtonOrKeyStandingForAControlActsOnlyWhileTheControlTakesInp
     }
 }
 
+// The stand-in keeps the canvases it found above its control: each change of them, made after a
+// frame has read it, counts from the next frame on.
+TEST_F(InputTest, AStandInFollowsTheCanvasesAboveItsControlAsTheyChange) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& hud, SceneObject& panel, Button& fire)> change;
+        bool acts;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](SceneObject&, SceneObject&, Button&) {}, true},
+        {"its panel gets a canvas that does not draw",
+         [](SceneObject&, SceneObject& panel, Button&) { panel.add<Canvas>().set_drawing(false); }, false},
+        {"its canvas is destroyed",
+         [this](SceneObject& hud, SceneObject&, Button&) { world.destroy(*hud.get<Canvas>()); }, false},
+        {"it moves under a canvas that does not draw",
+         [this](SceneObject&, SceneObject&, Button& fire) {
+             SceneObject& other = make_canvas("Other");
+             other.get<Canvas>()->set_drawing(false);
+             fire.object().set_parent(&other);
+         }, false},
+        {"it moves out of every canvas",
+         [](SceneObject&, SceneObject&, Button& fire) { fire.object().set_parent(nullptr); }, false},
+        {"its canvas stops drawing", [](SceneObject& hud, SceneObject&, Button&) {
+             hud.get<Canvas>()->set_drawing(false);
+         }, false},
+    };
+    in.stand_in("Fire1", "FireButton");
+    std::vector<Handle<SceneObject>> made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The last case's objects go, so the stand-in finds this case's button by its name.
+        for (const Handle<SceneObject>& h : made)
+            if (h) world.destroy(*h);
+        world.step(kFrame);
+        SceneObject& hud = make_canvas("HUD");
+        SceneObject& panel = make_widget("Panel", hud, {1000, 0, 400, 300});
+        Button& fire = make_button("FireButton", panel, {1100, 100, 150, 150});
+        made = {Handle<SceneObject>(hud), Handle<SceneObject>(fire.object())};
+        controls.hold("Fire1");
+        world.step(kFrame);
+        ASSERT_TRUE(in.button("Fire1"));
+        c.change(hud, panel, fire);
+        world.step(kFrame);
+        EXPECT_EQ(in.button("Fire1"), c.acts);
+    }
+}
+
 TEST_F(InputTest, AStandInReadsTheControlItsObjectHasNow) {
     SceneObject& hud = make_canvas("HUD");
     SceneObject& place = make_button("FireButton", hud, {1100, 100, 150, 150}).object();
