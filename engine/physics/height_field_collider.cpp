@@ -60,8 +60,10 @@ bool HeightFieldCollider::build_shape(detail::PhysicsShape& out, Vec3 scale) {
     const float dz = size_.y / static_cast<float>(rows_ - 1);
     field->setLocalScaling(btVector3(dx * scale.x, scale.y, dz * scale.z));
     // Bounds per block of cells, so a long ray skips the blocks it passes over instead of
-    // testing every cell under it (the aim ray reaches 2 km across a valley).
-    field->buildAccelerator();
+    // testing every cell under it (the aim ray reaches 2 km across a valley). Blocks of 2 x 2
+    // cells: the aim ray grazes the ground toward a far animal, and in blocks of 16 it tested
+    // the triangles of most cells along its way for the few it came near.
+    field->buildAccelerator(2);
     // Bullet centres the grid on its bounds; our grid starts at the object's origin.
     out.offset = btVector3(size_.x * 0.5f * scale.x, (*lo + *hi) * 0.5f * scale.y,
                            size_.y * 0.5f * scale.z);
