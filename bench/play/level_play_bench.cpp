@@ -1,7 +1,9 @@
 // Level 12 of the shipped gameplay scene (three hippos) played by the bot from the briefing to
 // the success panel, headless at a 60 Hz frame time: how many frames the machine simulates per
 // second, and how many times faster than real time that plays. The scene load is left out. The
-// same for each designed level (0 to 9), whose slowest sets the designed levels' figure.
+// same for each designed level (0 to 9), whose slowest sets the designed levels' figure. Each plays
+// its seeds over several times and the fastest round counts: one round of level 12 lasts about a
+// fifth of a second, short enough for other work on a shared machine to halve it.
 #include "app/commands.hpp"
 #include "app/headless_runner.hpp"
 #include "app/play_session.hpp"
@@ -33,7 +35,8 @@ std::filesystem::path data_folder() {
     return std::filesystem::temp_directory_path() / ("longshot-bench-play-" + std::to_string(::getpid()));
 }
 
-/// The bot plays `level` once a iteration, a new seed each; the load is left out of the timing.
+/// The bot plays `level` once a iteration, a new seed each (seeds 1, 2, ... again in every
+/// repetition, so repetitions time the same play); the load is left out of the timing.
 void play_with_bot(benchmark::State& state, int level) {
     engine::log::set_console_level(engine::log::Level::error);
     const std::filesystem::path data = data_folder();
@@ -75,10 +78,14 @@ void play_with_bot(benchmark::State& state, int level) {
 }
 
 void BM_DesignedLevelBot(benchmark::State& state) { play_with_bot(state, int(state.range(0))); }
-BENCHMARK(BM_DesignedLevelBot)->DenseRange(kFirstDesigned, kLastDesigned)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DesignedLevelBot)
+    ->DenseRange(kFirstDesigned, kLastDesigned)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3);
 
 void BM_Level12Bot(benchmark::State& state) { play_with_bot(state, kLevel); }
-BENCHMARK(BM_Level12Bot)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Level12Bot)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(9);
 
 // The frame that loads the gameplay scene for level 12, on a data folder that already holds what
 // an earlier start stored there (as a player's does from the second start on).
