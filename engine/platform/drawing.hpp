@@ -56,6 +56,8 @@ struct Frustum {
 /// opaque, as filtering that wraps round to the far edge then reads opaque texels too.
 struct SeeThrough {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    /// Every texel outside the box is opaque white, so there the picture shows its tint alone.
+    bool plain_outside = false;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
@@ -275,10 +277,17 @@ private:
     /// Where `object` draws under `parent`; nothing when it is hidden.
     std::optional<Walk> place(SceneObject& object, const Walk& parent) const;
     void walk(SceneObject& object, const Walk& parent, GpuCache& cache);
+    /// When `image`, placed at `at`, covers the whole screen with opaque pixels round a
+    /// see-through box: that box on screen (empty when there is none) and what the picture
+    /// knows of itself; nothing otherwise.
+    std::optional<std::pair<Rect, SeeThrough>> cover_opening(const UiImage& image, const Walk& at, GpuCache& cache) const;
     /// Narrows `window` to what `image`, placed at `at`, leaves to be seen when it covers the
     /// whole screen; leaves it as it is otherwise.
     void narrow_to_see_through(const UiImage& image, const Walk& at, GpuCache& cache, std::optional<Rect>& window) const;
     void draw_image(const UiImage& image, const Walk& at, GpuCache& cache);
+    /// Draws a picture that covers the screen round `opening` (both in screen pixels): plain
+    /// bands of its tint round it, and its texture within it.
+    void draw_cover(const Quad& picture, Rect r, Rect opening);
     void draw_slider(const Slider& slider, const Walk& at);
     void draw_text_in(const std::string& text, bool rich, int size, Color color,
                       TextAlignment alignment, const TextStyle& style, const Walk& at, float scale);

@@ -117,7 +117,17 @@ std::optional<SeeThrough> find_see_through(const Texture& texture) {
             box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
             box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
         }
-    if (box.empty()) return SeeThrough{};
+    if (box.empty()) box = SeeThrough{};
+    box.plain_outside = true;
+    for (int y = 0; y < h && box.plain_outside; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) continue;
+            const uint8_t* p = &texture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) {
+                box.plain_outside = false;
+                break;
+            }
+        }
     return box;
 }
 

@@ -187,6 +187,10 @@ void UiDrawing::draw_image(const UiImage& image, const Walk& at, GpuCache& cache
             const float v0 = 1.0f - (sprite->rect_min.y + sprite->rect_size.y) / float(t.height);
             q.uv[0] = {u0, v0}, q.uv[1] = {u0, v1}, q.uv[2] = {u1, v1}, q.uv[3] = {u1, v0};
             q.texture_mode = 1;
+            if (const auto opening = cover_opening(image, at, cache); opening && opening->second.plain_outside) {
+                draw_cover(q, r, opening->first);
+                return;
+            }
         }
     }
     q.fill = image.fill_method;
@@ -194,6 +198,33 @@ void UiDrawing::draw_image(const UiImage& image, const Walk& at, GpuCache& cache
     q.fill_origin = image.fill_origin;
     q.fill_clockwise = image.fill_clockwise;
     draw_quad(q);
+}
+
+void UiDrawing::draw_cover(const Quad& picture, Rect r, Rect opening) {
+    // Clamped to the picture, so the bands round it never overlap.
+    const float x0 = std::clamp(opening.x, r.x, r.x + r.width), x1 = std::clamp(opening.x + opening.width, x0, r.x + r.width);
+    const float y0 = std::clamp(opening.y, r.y, r.y + r.height), y1 = std::clamp(opening.y + opening.height, y0, r.y + r.height);
+    const auto flat = [&](float ax, float ay, float bx, float by) {
+        if (bx <= ax || by <= ay) return;
+        Quad q;
+        q.corners[0] = {ax, ay}, q.corners[1] = {ax, by}, q.corners[2] = {bx, by}, q.corners[3] = {bx, ay};
+        q.color = picture.color;
+        draw_quad(q);
+    };
+    // Round the opening the picture is its tint alone: plain bands, no texture to read.
+    flat(r.x, r.y, r.x + r.width, y0);
+    flat(r.x, y1, r.x + r.width, r.y + r.height);
+    flat(r.x, y0, x0, y1);
+    flat(x1, y0, r.x + r.width, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    // The whole picture as it is, limited to the opening, so each pixel there comes out the same.
+    flush();
+    gl::Enable(GL_SCISSOR_TEST);
+    const auto sx = GLint(std::floor(x0)), sy = GLint(std::floor(y0));
+    gl::Scissor(sx, sy, GLsizei(std::ceil(x1)) - sx, GLsizei(std::ceil(y1)) - sy);
+    draw_quad(picture);
+    flush();
+    gl::Disable(GL_SCISSOR_TEST);
 }
 
 void UiDrawing::draw_slider(const Slider& slider, const Walk& at) {
@@ -423,20 +454,21 @@ std::vector<SceneObject*> UiDrawing::canvases(World& world) {
     return out;
 }
 
-void UiDrawing::narrow_to_see_through(const UiImage& image, const Walk& at, GpuCache& cache,
-                                      std::optional<Rect>& window) const {
+std::optional<std::pair<Rect, SeeThrough>> UiDrawing::cover_opening(const UiImage& image, const Walk& at,
+                                                                    GpuCache& cache) const {
     const std::shared_ptr<Sprite>& sprite = image.sprite();
     if (!image.is_active_and_enabled() || at.moved || image.fill_method != FillMethod::none || !sprite ||
         !sprite->texture || sprite->texture->mipmaps)
-        return;
-    if (times(image.color, at.tint).a < 1.0f) return;
+        return std::nullopt;
+    if (times(image.color, at.tint).a < 1.0f) return std::nullopt;
     const Texture& t = *sprite->texture;
     // A sprite cut from a larger picture is filtered with texels beyond its rectangle.
-    if (sprite->rect_min != Vec2(0.0f) || sprite->rect_size != Vec2(float(t.width), float(t.height))) return;
+    if (sprite->rect_min != Vec2(0.0f) || sprite->rect_size != Vec2(float(t.width), float(t.height)))
+        return std::nullopt;
     const Rect r = at.rect;
-    if (r.x > 0.0f || r.y > 0.0f || r.x + r.width < screen_.x || r.y + r.height < screen_.y) return;
+    if (r.x > 0.0f || r.y > 0.0f || r.x + r.width < screen_.x || r.y + r.height < screen_.y) return std::nullopt;
     const std::optional<SeeThrough> see = cache.see_through(sprite->texture);
-    if (!see) return;
+    if (!see) return std::nullopt;
     Rect seen{0, 0, 0, 0};
     if (!see->empty()) {
         // One texel more all round for the filtering, one pixel more for the rasteriser's rounding;
@@ -448,6 +480,14 @@ void UiDrawing::narrow_to_see_through(const UiImage& image, const Walk& at, GpuC
         seen = {std::floor(left), std::floor(bottom), std::ceil(right) - std::floor(left),
                 std::ceil(top) - std::floor(bottom)};
     }
+    return std::pair{seen, *see};
+}
+
+void UiDrawing::narrow_to_see_through(const UiImage& image, const Walk& at, GpuCache& cache,
+                                      std::optional<Rect>& window) const {
+    const auto opening = cover_opening(image, at, cache);
+    if (!opening) return;
+    const Rect seen = opening->first;
     const Rect before = window.value_or(Rect{0, 0, screen_.x, screen_.y});
     const float x0 = std::max(before.x, seen.x), y0 = std::max(before.y, seen.y);
     const float x1 = std::min(before.x + before.width, seen.x + seen.width);

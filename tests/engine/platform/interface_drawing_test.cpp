@@ -264,15 +264,16 @@ TEST_F(InterfaceDrawingTest, TheTouchFireZoneShowsOnceAFingerTouched) {
     EXPECT_GT(after.r, before.r + 30);
 }
 
-/// An eyepiece's picture: opaque white (its image's colour tints it) round a see-through disc of
-/// `radius` texels in its middle.
-std::shared_ptr<Sprite> eyepiece(int width, int height, float radius) {
+/// An eyepiece's picture: opaque `paint` (white by default: its image's colour tints it) round a
+/// see-through disc of `radius` texels in its middle.
+std::shared_ptr<Sprite> eyepiece(int width, int height, float radius, Color paint = {1, 1, 1, 1}) {
     auto texture = std::make_shared<Texture>(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float dx = float(x) + 0.5f - float(width) * 0.5f, dy = float(y) + 0.5f - float(height) * 0.5f;
             uint8_t* p = &texture->pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            p[0] = p[1] = p[2] = 255;
+            p[0] = uint8_t(std::lround(paint.r * 255)), p[1] = uint8_t(std::lround(paint.g * 255));
+            p[2] = uint8_t(std::lround(paint.b * 255));
             p[3] = std::sqrt(dx * dx + dy * dy) < radius ? 0 : 255;
         }
     ++texture->revision;
@@ -301,28 +302,33 @@ TEST_F(InterfaceDrawingTest, AnEyepieceOverTheWholeScreenShowsTheSceneThroughIts
         float alpha;
         float scale;
         float corner_shows;  // how much of the bare scene the screen's corner shows
+        Color paint = {1, 1, 1, 1};
     };
     const Case cases[] = {
         {"an opaque eyepiece", {-40, -30, 400, 300}, 1.0f, 1.0f, 0.0f},
         {"a half see-through eyepiece", {-40, -30, 400, 300}, 0.5f, 1.0f, 0.5f},
         {"an eyepiece shrunk to half its size, toward its bottom-left corner", {-40, -30, 400, 300}, 1.0f, 0.5f, 1.0f},
         {"an eyepiece short of the screen's corner", {10, 10, 300, 220}, 1.0f, 1.0f, 1.0f},
+        {"an eyepiece painted green, tinted white", {-40, -30, 400, 300}, 1.0f, 1.0f, 0.0f, kGreen},
     };
     for (const Case& k : cases) {
         SceneObject& c = canvas();
         SceneObject& cover = widget(c, k.rect, "Eyepiece");
         cover.transform().set_local_scale({k.scale, k.scale, 1});
         auto& picture = cover.add<UiImage>();
-        picture.set_sprite(k.rect.width == 400 ? eyepiece(80, 60, 16) : eyepiece(60, 44, 16));
-        picture.color = {0, 0, 0, k.alpha};
+        picture.set_sprite(k.rect.width == 400 ? eyepiece(80, 60, 16, k.paint) : eyepiece(60, 44, 16, k.paint));
+        const bool painted = k.paint.g != 1.0f || k.paint.r != 1.0f;
+        picture.color = painted ? Color{1, 1, 1, k.alpha} : Color{0, 0, 0, k.alpha};
         const Image seen = frame();
         for (Vec2 at : inside) {
             const Pixel want = pixel_at_screen_point(bare, at), got = pixel_at_screen_point(seen, at);
             EXPECT_LE(difference(got, want), 3) << k.what << " at " << at.x << ", " << at.y << ": " << got << " for " << want;
         }
         const Pixel scene = pixel_at_screen_point(bare, corner), got = pixel_at_screen_point(seen, corner);
-        const Color want{float(scene.r) / 255.0f * k.corner_shows, float(scene.g) / 255.0f * k.corner_shows,
-                         float(scene.b) / 255.0f * k.corner_shows, 1};
+        const Color ink = painted ? k.paint : Color{0, 0, 0, 1};
+        const Color want{float(scene.r) / 255.0f * k.corner_shows + ink.r * (1 - k.corner_shows),
+                         float(scene.g) / 255.0f * k.corner_shows + ink.g * (1 - k.corner_shows),
+                         float(scene.b) / 255.0f * k.corner_shows + ink.b * (1 - k.corner_shows), 1};
         EXPECT_TRUE(near_color(got, want, 3)) << k.what << ": " << got;
         c.set_active(false);
     }
