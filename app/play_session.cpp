@@ -58,6 +58,7 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     screen.set_size(options.screen_width, options.screen_height);
     screen.set_safe_insets(options.safe_area);
     if (options.frame_time) game.value()->world().add_subsystem<game::FrameTimeOption>();
+    game.value()->world().service<engine::SceneLoader>().set_fixed_take_up(kLoadTakeUpFrames);
     if (!options.record_file.empty()) {
         // Refused now rather than after a whole run: an empty timeline takes the file's place.
         if (std::string error = engine::save_input_timeline({}, options.record_file); !error.empty())
@@ -72,6 +73,8 @@ Made PlaySession::create(const PlayOptions& options, std::FILE* trace_out) {
     }
     return Made::success(std::unique_ptr<PlaySession>(new PlaySession(options, std::move(game).value(), trace_out)));
 }
+
+void PlaySession::play_in_real_time() { world().service<engine::SceneLoader>().set_fixed_take_up(std::nullopt); }
 
 std::optional<PlayResult> PlaySession::panel_result() const {
     const game::GamePlay_UI_Handler* hud = game::GamePlay_UI_Handler::instance.get();

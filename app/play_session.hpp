@@ -112,6 +112,15 @@ public:
     /// sets the controls of the next frame. Frames may go on after the end (tests restart).
     void after_frame();
 
+    /// A session steps fixed frames (headless, a replay, a recording, the bot in a window), so
+    /// a background scene load is taken up a set number of frames after it starts, waiting for
+    /// its worker then if need be: the same input plays the same frames. A person's real-time
+    /// window calls this first, so its loads never hold up a frame.
+    void play_in_real_time();
+    /// Frames from a background load's start to the frame that takes up its parse in a fixed-
+    /// frame session: 5 s of 60 Hz, within the 500 frames the loading bar takes to fill.
+    static constexpr int kLoadTakeUpFrames = 300;
+
     /// The run has ended: a result panel was shown or a guard stopped it.
     bool finished() const { return end_.has_value(); }
     /// How it ended; only when `finished()`.

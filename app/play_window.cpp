@@ -152,6 +152,7 @@ int run_play_in_window(PlaySession& session, const WindowSettings& settings) {
         std::fprintf(stderr, "%s: %s\n", settings.command_name.c_str(), options.error().c_str());
         return exit_usage_or_data;
     }
+    if (!options.value().frame_seconds) session.play_in_real_time();
     options.value().keep_running = [&session](engine::World&) {
         session.after_frame();
         dress_scene_for_window();

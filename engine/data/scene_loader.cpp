@@ -113,10 +113,15 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::start(const CatalogEntry& entry
     return op;
 }
 
+bool SceneLoader::parse_due(SceneLoadOperation& op) const {
+    if (!fixed_take_up_) return op.worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return ++op.frames_polled_ >= *fixed_take_up_;
+}
+
 void SceneLoader::poll(World&) {
     for (const auto& op : loading_) {
-        if (op->worker_.valid() &&
-            op->worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        if (op->worker_.valid() && parse_due(*op)) {
+            // Waits for the worker only when a fixed take-up has come before it is done.
             SceneLoadOperation::Parsed parsed = op->worker_.get();
             op->document_ = std::move(parsed.document);
             op->report_ = std::move(parsed.report);

@@ -53,6 +53,7 @@ private:
     std::future<Parsed> worker_;
     std::shared_ptr<const SceneDocument> document_;
     Report report_;
+    int frames_polled_ = 0;
     bool allow_activation_ = true;
     bool activating_ = false;
     bool done_ = false;
@@ -82,10 +83,18 @@ public:
     std::shared_ptr<SceneLoadOperation> load_async(std::string_view name);
     std::shared_ptr<SceneLoadOperation> load_async(int build_index);
 
+    /// For runs of fixed frames (headless, replays, recordings, the bot): a background load's
+    /// parse is taken up at the `frames`th frame after the load starts, that frame waiting for
+    /// the worker if it is behind, so the frame a scene comes in never depends on the worker's
+    /// speed. Unset (the default, a person's real-time window): taken up at the first frame
+    /// after the worker is done, never waiting.
+    void set_fixed_take_up(std::optional<int> frames) { fixed_take_up_ = frames; }
+
     /// Collects finished parses and activates loads that may go.
     void poll(World& world) override;
 
 private:
+    bool parse_due(SceneLoadOperation& op) const;
     bool load_entry(const CatalogEntry& entry);
     std::shared_ptr<SceneLoadOperation> start(const CatalogEntry& entry);
     void activate(const std::shared_ptr<SceneLoadOperation>& op);
@@ -94,6 +103,7 @@ private:
     SceneCatalog catalog_;
     LoadLimits limits_;
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
+    std::optional<int> fixed_take_up_;
     struct ReadAhead {
         CatalogEntry entry;
         std::future<SceneLoadOperation::Parsed> parsed;

@@ -97,6 +97,21 @@ TEST_F(FromLaunch, TheBotLeavesTheSuccessPanelOnlyAfterItHasBeenOnScreenForAHuma
     EXPECT_TRUE(panel_shown()) << "the panel stayed up until the press";
 }
 
+// The gameplay scene is parsed on a worker thread while the loading bar fills: the frame that
+// takes it up must not depend on how fast that thread ran, or a seed would not replay a run.
+TEST_F(FromLaunch, TwoRunsOfOneSeedTraceTheSameLinesThroughTheLevelsLoad) {
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs) {
+        std::filesystem::remove_all(data_dir());
+        ASSERT_NE(start(launch(0, 7)), nullptr);
+        ASSERT_TRUE(frames_until([&] { return traced("scene Game_Play loaded"); }, 60 * 60)) << trace_text();
+        frames(60);
+        stop();
+        run = lines();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(FromLaunch, ALevelTheStoreHasNotUnlockedIsRefused) {
     PlaySession* s = start(launch(12));
     ASSERT_NE(s, nullptr);

@@ -205,6 +205,42 @@ TEST_F(SceneLoading, ALoadingScreenRoutineSwitchesOnlyOnceItsBarIsFull) {
     EXPECT_FLOAT_EQ(fill_at_activation, 1.0f);
 }
 
+struct TakeUpCase {
+    const char* what;
+    const char* scene;
+    /// Between frames the worker is given this long, so it is done early or still parsing.
+    std::chrono::microseconds pause;
+};
+
+// A fixed take-up brings the parse in at its set frame whether the worker finished long
+// before it or is still at work when it comes; the real-time loader would take it up early.
+TEST_F(SceneLoading, AFixedTakeUpCollectsTheParseAtItsSetFrameWhateverTheWorkersPace) {
+    constexpr int kTakeUp = 4;
+    const TakeUpCase cases[] = {
+        {"a quick worker", "Game_Play", std::chrono::milliseconds(20)},
+        {"frames faster than the worker", "Game_Play", std::chrono::microseconds(0)},
+        {"an unreadable file", "Broken", std::chrono::milliseconds(20)},
+    };
+    world.service<SceneLoader>().set_fixed_take_up(kTakeUp);
+    log::Capture capture;
+    for (const TakeUpCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto op = load_scene_async(world, c.scene);
+        ASSERT_TRUE(op);
+        op->set_allow_activation(false);
+        int collected_at = 0;
+        for (int frame = 1; frame <= kTakeUp + 2 && !collected_at; ++frame) {
+            std::this_thread::sleep_for(c.pause);
+            world.step(kFrame);
+            if (op->ready() || op->failed()) collected_at = frame;
+        }
+        EXPECT_EQ(collected_at, kTakeUp);
+        op->set_allow_activation(true);
+        world.step(kFrame);
+        EXPECT_EQ(op->is_done(), !op->failed());
+    }
+}
+
 TEST_F(SceneLoading, ABackgroundLoadOfAnUnreadableFileNeverCompletes) {
     Handle<Life> old(add_old_scene_object());
     log::Capture capture;
