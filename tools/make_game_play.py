@@ -34,6 +34,8 @@ FIRST_HUNTING_LEVEL = 10
 EYE_HEIGHT = 1.6  # the view above the rig's feet
 ANIMAL_LAYER = 8  # what the infrared overlay camera draws
 PLAYER_LAYER = 2  # the rig, its rifle and its cases: ray casts pass through them
+SUN_ROTATION = (50, -30, 0)
+SUN_LIGHT = dict(type=0, color=[1, 0.96, 0.88, 1], intensity=1.1)
 ALL_LAYERS = -1  # a camera's mask with every bit set, as the scene file's 32-bit integer
 
 # ---------------------------------------------------------------------------------------------
@@ -691,8 +693,8 @@ def build_scene():
     objects = []
 
     # -- Lighting and the kill camera -----------------------------------------------------
-    objects.append(obj(ids, "Sun", rotation=(50, -30, 0), components=[
-        comp("Light", type=0, color=[1, 0.96, 0.88, 1], intensity=1.1, shadows=True)]))
+    objects.append(obj(ids, "Sun", rotation=SUN_ROTATION, components=[
+        comp("Light", **SUN_LIGHT, shadows=True)]))
     cam_anim = obj(ids, "Cam_Anim", position=(6, ROCK_TOP + 6, ROCK_FRONT - 6),
                    rotation=(12, -8, 0), components=[
                        comp("Camera", enabled=False, field_of_view=35, depth=10, far_clip=2000)])
@@ -848,6 +850,10 @@ def build_scene():
     for level, start in starts.items():
         designed_levels.bind_start(start, controllers["children"][2], missions[level])
     wire_infrared(ui["InfraredButton"], controllers["children"][1])
+    # A light shines only for the cameras that draw its layer, and the rifle view draws the
+    # player's layer alone: without the sun's twin there, the rifle was lit by the ambient only.
+    objects.append(obj(ids, "RifleViewSun", rotation=SUN_ROTATION, layer=PLAYER_LAYER, components=[
+        comp("Light", **SUN_LIGHT, shadows=False)]))
     return {"comment": "The gameplay scene: the valley of the hunting levels 10 to 15, the player "
                        "rig, the HUD and the level controllers. Written by tools/make_game_play.py.",
             "objects": objects}

@@ -567,6 +567,42 @@ TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
     }
 }
 
+// The rifle view draws the player's layer alone; the scene's sun must light it there as the
+// shop's light does, or the rifle under the view is a dark silhouette.
+TEST_F(PlayWindow, TheRifleOfTheUnscopedViewShowsItsStocksWoodLitByTheSun) {
+    ASSERT_NO_FATAL_FAILURE(play_untouched_level10());
+    const engine::SceneObject* gun_view = session->world().scene().find("GunView");
+    ASSERT_NE(gun_view, nullptr);
+    const engine::Camera* rifle_camera = gun_view->get<engine::Camera>();
+    ASSERT_NE(rifle_camera, nullptr);
+    // An untouched career holds rifle 0, whose plain stock narrows to a wrist behind the trigger.
+    const engine::SceneObject* wrist = gun_view->find_descendant("RifleModel0Wrist");
+    ASSERT_TRUE(wrist && wrist->active_in_hierarchy()) << "rifle 0 is not in the view";
+    const auto* renderer = wrist->get<engine::MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->material());
+    const engine::Color wood = renderer->material()->color();
+    // Play raises the rifle from below its rest; two seconds settle it there.
+    for (int i = 0; i < 120; ++i) frame();
+    const Image picture = desktop->capture();
+    engine::testing::keep_artefact(picture, "unscoped_rifle.png");
+
+    // The top of the wrist behind the trigger: the receiver and the scope hide the forend.
+    const engine::Vec3 at = rifle_camera->screen_point_of(wrist->transform().transform_point({0, 0.5f, 0}));
+    ASSERT_GT(at.z, 0.0f);
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx, ++n) {
+            const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x + float(dx), at.y + float(dy)});
+            r += p.r, g += p.g, b += p.b;
+        }
+    const Pixel seen{r / n, g / n, b / n};
+    SCOPED_TRACE(::testing::Message() << "the wrist shows " << seen << " for its wood "
+                                      << wood.r << ", " << wood.g << ", " << wood.b);
+    // Lit by the sun from above and behind, its top shows the wood's own colour, give or take
+    // the shading; the ambient alone left it at a fifth of that.
+    EXPECT_TRUE(engine::testing::near_color(seen, wood, 30));
+}
+
 /// Degrees between the two legs of a figure: how far apart its stride holds them.
 float stride_degrees(const engine::SceneObject& body, const char* left, const char* right) {
     const engine::SceneObject* l = body.find_child(left);
