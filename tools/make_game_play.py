@@ -941,8 +941,8 @@ def build_hud(ids):
         keep(label(ids, "ObjectiveInfo", "", 380, 230, 700, 200, size=28)),
         keep(button(ids, "ObjectiveOkButton", "OK", 380, 60, 220, 70, [], color=PANEL_BUTTON_COLOR)),
     ]
-    # The result panels are nearly opaque, like the pause's box: the story runs under them.
-    success_panel = keep(image(ids, "SuccessPanel", 0, 0, 0, 0, color=(0, 0.12, 0, 0.92),
+    # The result panels are opaque: the story runs on under them and must not read through.
+    success_panel = keep(image(ids, "SuccessPanel", 0, 0, 0, 0, color=(0, 0.12, 0, 1),
                                active=False, taps=True, place=anchored(CENTRE, (0, 0), 700, 420, safe=False)))
     success_panel["children"] = [
         label(ids, "SuccessTitle", "LEVEL COMPLETE", 350, 350, 680, 80, size=44),
@@ -951,7 +951,7 @@ def build_hud(ids):
         keep(button(ids, "SuccessHomeButton", "HOME", 350, 30, 240, 50, [], color=PANEL_BUTTON_COLOR)),
     ]
     failed_text = keep(label(ids, "FailedText", "", 350, 260, 680, 60, size=30, active=False))
-    failed_panel = keep(image(ids, "FailedPanel", 0, 0, 0, 0, color=(0.2, 0, 0, 0.92),
+    failed_panel = keep(image(ids, "FailedPanel", 0, 0, 0, 0, color=(0.2, 0, 0, 1),
                               active=False, taps=True, place=anchored(CENTRE, (0, 0), 700, 420, safe=False)))
     failed_panel["children"] = [
         label(ids, "FailedTitle", "LEVEL FAILED", 350, 350, 680, 80, size=44),

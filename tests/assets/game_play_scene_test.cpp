@@ -1444,8 +1444,9 @@ TEST_F(GamePlayLevel, EachPanelsButtonsStandOutFromItAndThePauseAndResultsHideTh
     // The story runs under the pause and the result panels: what of it shows through them.
     const auto see_through = [&](const char* name) { return 1.0f - named(name).get<engine::UiImage>()->color.a; };
     EXPECT_LT(see_through("PausedPanel") * see_through("PausedBox"), 0.1f) << "the story reads through the pause";
+    // A result panel stays up over the story until it is left: nothing of it may show.
     for (const char* result : {"SuccessPanel", "FailedPanel"})
-        EXPECT_LT(see_through(result), 0.1f) << "the story reads through the " << result;
+        EXPECT_EQ(see_through(result), 0.0f) << "the story reads through the " << result;
 }
 
 TEST_F(GamePlayLevel, TheHudFitsEveryScreenShapeFromATabletToATallPhone) {
