@@ -193,6 +193,18 @@ protected:
         game::reset_statics();
     }
 
+    /// A copy of template `name` at `at`, turned by `rotation`, its navigation agent (if it has
+    /// one) switched off so that it stays where it is put; null, with the failure recorded, when
+    /// there is no such template.
+    engine::SceneObject* place(const char* name, const engine::Vec3& at, const engine::Quat& rotation) {
+        engine::SceneObject* prefab = engine::find_template(session->world(), name);
+        EXPECT_NE(prefab, nullptr) << "no template " << name;
+        if (!prefab) return nullptr;
+        engine::SceneObject& copy = session->world().instantiate(*prefab, at, rotation);
+        if (auto* agent = copy.get<engine::NavAgent>()) agent->set_enabled(false);
+        return &copy;
+    }
+
     /// One frame as the window runs it.
     void frame() {
         session->world().step(1.0 / 60.0);
@@ -218,6 +230,12 @@ struct Moment {
         engine::testing::keep_artefact(*picture, artefact);
     }
 };
+
+/// How far two pictures differ at a screen point (counted from the bottom-left).
+int difference_at(const Image& a, const Image& b, const engine::Vec3& at) {
+    return engine::testing::difference(engine::testing::pixel_at_screen_point(a, {at.x, at.y}),
+                                       engine::testing::pixel_at_screen_point(b, {at.x, at.y}));
+}
 
 TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel10) {
     ASSERT_NO_FATAL_FAILURE(play(10, 2));
@@ -468,7 +486,7 @@ TEST(PlayWindowOptions, TheBotAReplayOrARecordingStepTheFramesOfAHeadlessRun) {
         {false, "", "run.json", true, true},                             // a person's run, recorded
     };
     for (const Case& k : cases) {
-        const window_test::DataFolder data;
+        const io_test::TempFolder data;
         PlayOptions o;
         o.data_dir = data.path().string();
         o.bot = k.bot;
@@ -492,7 +510,7 @@ TEST(PlayWindowOptions, TheBotAReplayOrARecordingStepTheFramesOfAHeadlessRun) {
 }
 
 TEST(PlayWindowLooks, TheAimMarkIsAnOpenCrossWhoseMiddleLeavesAFarTargetInView) {
-    const window_test::DataFolder data;
+    const io_test::TempFolder data;
     PlayOptions o;
     o.level = 7;  // the helicopter pilot, some 330 m off
     o.data_dir = data.path().string();
@@ -546,13 +564,11 @@ TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
     const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
     std::vector<engine::SceneObject*> shown_animals;
     for (std::size_t i = 0; i < std::size(animals); ++i) {
-        engine::SceneObject* prefab = engine::find_template(session->world(), animals[i]);
-        ASSERT_NE(prefab, nullptr) << animals[i];
         const float across = (float(i) - 2.5f) * 4.2f;
         const engine::Vec3 at = eye + forward * 16.0f + right * across - engine::Vec3{0, 2.2f, 0};
-        engine::SceneObject& copy = session->world().instantiate(*prefab, at, engine::look_rotation(-right));
-        if (auto* agent = copy.get<engine::NavAgent>()) agent->set_enabled(false);
-        shown_animals.push_back(&copy);
+        engine::SceneObject* copy = place(animals[i], at, engine::look_rotation(-right));
+        ASSERT_NE(copy, nullptr);
+        shown_animals.push_back(copy);
     }
     for (int i = 0; i < kSettleFrames; ++i) frame();
     const Image picture = desktop->capture();
@@ -631,18 +647,14 @@ TEST_F(PlayWindow, AWalkingSoldierAndAWalkingDeerSwingTheirLegsFromOneStrideToTh
     ASSERT_NE(view, nullptr);
     const engine::Vec3 eye = view->transform().position();
     const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
-    const auto place = [&](const char* name, float across, float ahead, float below) -> engine::SceneObject& {
-        engine::SceneObject* prefab = engine::find_template(session->world(), name);
-        EXPECT_NE(prefab, nullptr) << name;
-        const engine::Vec3 at = eye + forward * ahead + right * across - engine::Vec3{0, below, 0};
-        engine::SceneObject& copy = session->world().instantiate(*prefab, at, engine::look_rotation(-right));
-        if (auto* agent = copy.get<engine::NavAgent>()) agent->set_enabled(false);
-        return copy;
+    const auto broadside = [&](const char* name, float across, float ahead, float below) -> engine::SceneObject& {
+        return *place(name, eye + forward * ahead + right * across - engine::Vec3{0, below, 0},
+                      engine::look_rotation(-right));
     };
     // Broadside, walking on the spot: the soldier's wandering would play his walk the same way,
     // the deer's animator picks its walk from its speed.
-    engine::SceneObject& soldier = place("Soldier", -2.0f, 7.0f, 1.7f);
-    engine::SceneObject& deer = place("Deer", 2.2f, 8.0f, 1.7f);
+    engine::SceneObject& soldier = broadside("Soldier", -2.0f, 7.0f, 1.7f);
+    engine::SceneObject& deer = broadside("Deer", 2.2f, 8.0f, 1.7f);
     deer.get<wildlife::AnimalBehaviour>()->set_enabled(false);
     deer.get<engine::Animator>()->set_float("Speed", 1.0f);
     ASSERT_TRUE(soldier.get<engine::AnimationPlayer>()->cross_fade("Walk", 0.2));
@@ -675,9 +687,7 @@ TEST_F(PlayWindow, AWalkingSoldierAndAWalkingDeerSwingTheirLegsFromOneStrideToTh
     // Above the legs the soldier stands as he stood: the change is the stride, not a redraw.
     const engine::Vec3 chest = soldier.transform().position() + engine::Vec3{0, 1.25f, 0};
     const engine::Vec3 at = view->screen_point_of(chest);
-    EXPECT_LT(engine::testing::difference(engine::testing::pixel_at_screen_point(first, {at.x, at.y}),
-                                          engine::testing::pixel_at_screen_point(second, {at.x, at.y})),
-              60);
+    EXPECT_LT(difference_at(first, second, at), 60);
 }
 
 TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
@@ -692,13 +702,10 @@ TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
     const char* const figures[] = {"Pilot", "PilotDead0", "PilotDead1", "PilotDead2", "Don", "Sniper"};
     std::vector<engine::SceneObject*> shown;
     for (std::size_t i = 0; i < std::size(figures); ++i) {
-        engine::SceneObject* prefab = engine::find_template(session->world(), figures[i]);
-        ASSERT_NE(prefab, nullptr) << figures[i];
         const engine::Vec3 at = eye + forward * 6.0f + right * ((float(i) - 4.2f) * 1.05f) - engine::Vec3{0, 1.5f, 0};
-        engine::SceneObject& copy =
-            session->world().instantiate(*prefab, at, engine::look_rotation(-forward * 0.8f - right * 0.6f));
-        if (auto* animal = copy.get<engine::NavAgent>()) animal->set_enabled(false);
-        shown.push_back(&copy);
+        engine::SceneObject* copy = place(figures[i], at, engine::look_rotation(-forward * 0.8f - right * 0.6f));
+        ASSERT_NE(copy, nullptr);
+        shown.push_back(copy);
     }
     for (int i = 0; i < 60; ++i) frame();  // the slumps play out
     const Image picture = desktop->capture();
@@ -708,9 +715,7 @@ TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
         const engine::SceneObject* head = figure->find_descendant("HeadMesh");
         ASSERT_NE(head, nullptr) << figure->name();
         const engine::Vec3 at = view->screen_point_of(head->transform().position());
-        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
-                                              engine::testing::pixel_at_screen_point(picture, {at.x, at.y})),
-                  60)
+        EXPECT_GT(difference_at(empty, picture, at), 60)
             << figure->name() << "'s head is not drawn";
     }
     // Seated, the head is lower than standing by the seat's drop; slumped forward, lower still.
@@ -734,11 +739,11 @@ TEST_F(PlayWindow, TheStandingDeadLieOnTheGroundInTheirOwnLooks) {
     const char* const bodies[] = {"SoldierDead0", "SoldierDead1", "SoldierDead2", "SniperDead0", "DonDead1", "BomberDead2"};
     std::vector<engine::SceneObject*> shown;
     for (std::size_t i = 0; i < std::size(bodies); ++i) {
-        engine::SceneObject* prefab = engine::find_template(session->world(), bodies[i]);
-        ASSERT_NE(prefab, nullptr) << bodies[i];
         const engine::Vec3 at = eye + forward * (5.0f + 2.5f * float(i / 2)) + right * (float(i % 2) * 2.3f - 2.6f) -
                                 engine::Vec3{0, 1.6f, 0};
-        shown.push_back(&session->world().instantiate(*prefab, at, engine::look_rotation(right)));
+        engine::SceneObject* copy = place(bodies[i], at, engine::look_rotation(right));
+        ASSERT_NE(copy, nullptr);
+        shown.push_back(copy);
     }
     for (int i = 0; i < 90; ++i) frame();  // the falls play out
     const Image picture = desktop->capture();
@@ -748,9 +753,7 @@ TEST_F(PlayWindow, TheStandingDeadLieOnTheGroundInTheirOwnLooks) {
         ASSERT_NE(head, nullptr) << body->name();
         EXPECT_LT(head->transform().position().y - body->transform().position().y, 0.45f) << body->name() << " lies";
         const engine::Vec3 at = view->screen_point_of(head->transform().position());
-        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
-                                              engine::testing::pixel_at_screen_point(picture, {at.x, at.y})),
-                  60)
+        EXPECT_GT(difference_at(empty, picture, at), 60)
             << body->name() << "'s head is not drawn";
     }
 }
@@ -762,19 +765,16 @@ TEST_F(PlayWindow, TheElephantFeedsWithItsTrunkBesideTheBigCats) {
     const Image empty = desktop->capture();
     const engine::Vec3 eye = view->transform().position();
     const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
-    const auto place = [&](const char* name, float across, float ahead, float below) -> engine::SceneObject& {
-        engine::SceneObject* prefab = engine::find_template(session->world(), name);
-        EXPECT_NE(prefab, nullptr) << name;
-        engine::SceneObject& copy = session->world().instantiate(
-            *prefab, eye + forward * ahead + right * across - engine::Vec3{0, below, 0}, engine::look_rotation(-right));
-        copy.get<engine::NavAgent>()->set_enabled(false);
+    const auto broadside = [&](const char* name, float across, float ahead, float below) -> engine::SceneObject& {
+        engine::SceneObject& copy = *place(name, eye + forward * ahead + right * across - engine::Vec3{0, below, 0},
+                                           engine::look_rotation(-right));
         copy.get<wildlife::AnimalBehaviour>()->set_enabled(false);
         return copy;
     };
     // Broadside and standing: the elephant in the middle, a lion and a tiger in front of it.
-    engine::SceneObject& elephant = place("Elephant", 0.0f, 16.0f, 3.0f);
-    place("Lion", -3.2f, 8.0f, 1.8f);
-    place("Tiger", 3.2f, 8.0f, 1.8f);
+    engine::SceneObject& elephant = broadside("Elephant", 0.0f, 16.0f, 3.0f);
+    broadside("Lion", -3.2f, 8.0f, 1.8f);
+    broadside("Tiger", 3.2f, 8.0f, 1.8f);
     const engine::SceneObject* tip_bone = elephant.find_descendant("Trunk3");
     ASSERT_NE(tip_bone, nullptr);
     const auto tip = [&] { return view->screen_point_of(tip_bone->transform().transform_point({0, -0.5f, 0})); };
@@ -789,9 +789,7 @@ TEST_F(PlayWindow, TheElephantFeedsWithItsTrunkBesideTheBigCats) {
     engine::testing::keep_artefact(curled, "elephant_feeding_up.png");
     EXPECT_GT(high.y - low.y, 20.0f) << "the trunk's tip rises on the screen";
     for (const auto& [picture, at] : {std::pair{&hanging, low}, std::pair{&curled, high}})
-        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
-                                              engine::testing::pixel_at_screen_point(*picture, {at.x, at.y})),
-                  60)
+        EXPECT_GT(difference_at(empty, *picture, at), 60)
             << "the trunk's tip is drawn where it is";
 }
 
@@ -814,14 +812,12 @@ TEST_F(PlayWindow, TheSixAnimalsShowInTheirOwnShapesThroughTheScopeAt100Metres) 
     const char* const animals[] = {"Deer", "RedDeer", "Lion", "Elephant", "Hippo", "Tiger"};
     std::vector<engine::SceneObject*> shown;
     for (std::size_t i = 0; i < std::size(animals); ++i) {
-        engine::SceneObject* prefab = engine::find_template(session->world(), animals[i]);
-        ASSERT_NE(prefab, nullptr) << animals[i];
         const engine::Vec3 at = eye + forward * 100.0f + right * (float(i % 3) - 1.0f) * reach * 0.9f -
                                 engine::Vec3{0, 1.0f + 4.5f * float(i / 3), 0};
-        engine::SceneObject& copy = session->world().instantiate(*prefab, at, engine::look_rotation(-right));
-        copy.get<engine::NavAgent>()->set_enabled(false);
-        copy.get<wildlife::AnimalBehaviour>()->set_enabled(false);
-        shown.push_back(&copy);
+        engine::SceneObject* copy = place(animals[i], at, engine::look_rotation(-right));
+        ASSERT_NE(copy, nullptr);
+        copy->get<wildlife::AnimalBehaviour>()->set_enabled(false);
+        shown.push_back(copy);
     }
     for (int i = 0; i < kSettleFrames; ++i) frame();
     const Image picture = desktop->capture();
@@ -844,20 +840,18 @@ TEST_F(PlayWindow, TheAnimalsDeadLieInTheirOwnShapes) {
     const char* const bodies[] = {"DeerDead0", "ElephantDead2", "LionDead1", "RedDeerDead1", "HippoDead2", "TigerDead0"};
     std::vector<engine::SceneObject*> shown;
     for (std::size_t i = 0; i < std::size(bodies); ++i) {
-        engine::SceneObject* prefab = engine::find_template(session->world(), bodies[i]);
-        ASSERT_NE(prefab, nullptr) << bodies[i];
         const engine::Vec3 at = eye + forward * (12.0f + 8.0f * float(i / 3)) + right * ((float(i % 3) - 1.3f) * 5.5f) -
                                 engine::Vec3{0, 2.5f, 0};
-        shown.push_back(&session->world().instantiate(*prefab, at, engine::look_rotation(-right)));
+        engine::SceneObject* copy = place(bodies[i], at, engine::look_rotation(-right));
+        ASSERT_NE(copy, nullptr);
+        shown.push_back(copy);
     }
     for (int i = 0; i < 90; ++i) frame();  // the falls play out
     const Image picture = desktop->capture();
     engine::testing::keep_artefact(picture, "dead_animals.png");
     for (engine::SceneObject* body : shown) {
         const engine::Vec3 at = view->screen_point_of(body->find_descendant("Spine")->transform().position());
-        EXPECT_GT(engine::testing::difference(engine::testing::pixel_at_screen_point(empty, {at.x, at.y}),
-                                              engine::testing::pixel_at_screen_point(picture, {at.x, at.y})),
-                  60)
+        EXPECT_GT(difference_at(empty, picture, at), 60)
             << body->name() << " is not drawn";
     }
 }

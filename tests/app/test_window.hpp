@@ -2,13 +2,13 @@
 // A play session shown in a small muted off-screen window, as the window tests open it.
 
 #include "app/play_window.hpp"
+#include "tests/engine/io/temp_folder.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace app::window_test {
 
@@ -18,31 +18,10 @@ inline std::filesystem::path source_dir() {
     return root ? root : ".";
 }
 
-/// A fresh folder for one session's data (stored settings, logs, caches), removed with what it
-/// holds: a test never writes the player's own data folder.
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "longshot-window-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-    /// Empty when no folder could be made.
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 /// The session and its window; `desktop` is null when either could not be made (`error` says why).
 struct OpenedWindow {
     /// The session's data folder, which outlives the session and its window.
-    std::unique_ptr<DataFolder> data = std::make_unique<DataFolder>();
+    std::unique_ptr<io_test::TempFolder> data = std::make_unique<io_test::TempFolder>();
     std::unique_ptr<PlaySession> session;
     std::unique_ptr<engine::Desktop> desktop;
     std::string error;
