@@ -179,8 +179,18 @@ private:
     void draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                      std::vector<Transparent>& transparent);
     void draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache);
-    /// True when `renderer`'s mesh lies wholly outside the pass's view, as its bones pose it.
-    bool out_of_view(const Renderer& renderer, const GpuMesh& gpu) const;
+    /// The sphere round a surface in the world, and the most its object's matrix (or, for a
+    /// skin, any bone's) stretches each of its axes.
+    struct WorldBounds {
+        Vec3 centre{0, 0, 0};
+        float radius = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    /// Where `renderer`'s mesh, uploaded as `gpu`, stands in the world, as its bones pose it.
+    static WorldBounds world_bounds(const Renderer& renderer, const GpuMesh& gpu);
+    /// The level of detail to draw a surface at in this pass, from how large its facets, spread
+    /// round `facet_metres` (0 for none), stand on screen where `bounds` comes nearest the eye.
+    int detail_level_of(const Renderer& renderer, const WorldBounds& bounds, float facet_metres);
     void add_sprites(World& world, const Camera& camera, GpuCache& cache, std::vector<Transparent>& out);
     void add_particles(World& world, const Camera& camera, std::vector<Transparent>& out);
     void add_trails(World& world, const Camera& camera, std::vector<Transparent>& out);
@@ -189,6 +199,10 @@ private:
     // The camera pass being drawn (null between passes), and how many have begun.
     const Pass* pass_ = nullptr;
     uint64_t passes_ = 0;
+    // The level of detail each surface was last drawn at, so one on a boundary keeps its level.
+    // Renderers that are gone leave their entries until the table is cleared, which only forgets
+    // that margin once.
+    std::unordered_map<const Renderer*, int> detail_levels_;
     // The sky as a gradient and as a panorama picture.
     gl::ProgramName sky_[2];
     gl::ProgramName unlit_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -30,8 +31,11 @@ struct SceneDrawing::Pass {
     Lights lights;
     Fog fog;
     Vec3 eye{0, 0, 0};
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
     Mat4 view_projection{1.0f};
     Frustum frustum;
+    float pixel_height = 0;
 };
 
 /// Something drawn with blending after the opaque surfaces, farthest first: a lit mesh whose
@@ -320,38 +324,60 @@ void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCa
     gl::BindVertexArray(0);
 }
 
-bool SceneDrawing::out_of_view(const Renderer& renderer, const GpuMesh& gpu) const {
-    // How far a matrix's linear part can carry a point at `radius` from its centre.
-    const auto reach = [](const Mat4& m) {
-        return std::max({length(Vec3(m[0])), length(Vec3(m[1])), length(Vec3(m[2]))});
+SceneDrawing::WorldBounds SceneDrawing::world_bounds(const Renderer& renderer, const GpuMesh& gpu) {
+    const auto stretch = [](const Mat4& m) {
+        return Vec3(length(Vec3(m[0])), length(Vec3(m[1])), length(Vec3(m[2])));
     };
+    const auto largest = [](Vec3 v) { return std::max({v.x, v.y, v.z}); };
     const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
     if (!skin || !skin->skinned()) {
         const Mat4 model = model_matrix(renderer.transform());
-        return pass_->frustum.misses(Vec3(model * Vec4(gpu.centre, 1.0f)), gpu.radius * reach(model));
+        const Vec3 scale = stretch(model);
+        return {Vec3(model * Vec4(gpu.centre, 1.0f)), gpu.radius * largest(scale), scale};
     }
     // A skinned vertex is a weighted mean of its bones' carrying it: it lies within the sphere
     // round where every bone carries the centre, grown by the farthest any bone carries the rest.
     const std::vector<Mat4> bones = skin->skin_matrices();
-    if (bones.empty()) return false;
+    if (bones.empty()) return {Vec3(0.0f), std::numeric_limits<float>::infinity(), Vec3(1.0f)};
     Vec3 mean{0, 0, 0};
     for (const Mat4& b : bones) mean += Vec3(b * Vec4(gpu.centre, 1.0f));
     mean /= float(bones.size());
     float spread = 0.0f, grow = 0.0f;
     for (const Mat4& b : bones) {
         spread = std::max(spread, length(Vec3(b * Vec4(gpu.centre, 1.0f)) - mean));
-        grow = std::max(grow, reach(b));
+        grow = std::max(grow, largest(stretch(b)));
     }
-    return pass_->frustum.misses(mean, spread + gpu.radius * grow);
+    return {mean, spread + gpu.radius * grow, Vec3(grow)};
+}
+
+int SceneDrawing::detail_level_of(const Renderer& renderer, const WorldBounds& bounds, float facet_metres) {
+    if (!(facet_metres > 0.0f)) return 0;
+    // Where the surface comes nearest the eye, so no part of it is drawn coarser than it shows.
+    const float depth = Vec3(pass_->view * Vec4(bounds.centre, 1.0f)).z - bounds.radius;
+    const float pixels = pixels_on_screen(facet_metres, depth, pass_->projection, pass_->pixel_height);
+    constexpr std::size_t kMostRemembered = 4096;
+    if (detail_levels_.size() >= kMostRemembered) detail_levels_.clear();
+    int& level = detail_levels_.try_emplace(&renderer, -1).first->second;
+    level = detail_level(pixels, level);
+    return level;
 }
 
 void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                                std::vector<Transparent>& transparent) {
     const Vec3 eye = camera.transform().position();
-    const auto consider = [&](const Renderer& r, const std::shared_ptr<const Mesh>& mesh) {
+    // `at_level` gives the renderer's mesh at a level of detail, `facet_metres` how far its
+    // facets spread round in the world once its axes are stretched by a scale.
+    const auto consider = [&](const Renderer& r, const auto& at_level, const auto& facet_metres) {
         if (!r.visible() || !on_camera_layers(camera, r.object())) return;
-        const GpuMesh* gpu = cache.mesh(mesh);
-        if (!gpu || out_of_view(r, *gpu)) return;
+        // The finest level's bounds hold every level's.
+        const GpuMesh* finest = cache.mesh(at_level(0));
+        if (!finest) return;
+        const WorldBounds bounds = world_bounds(r, *finest);
+        if (pass_->frustum.misses(bounds.centre, bounds.radius)) return;
+        const int level = detail_level_of(r, bounds, facet_metres(bounds.scale));
+        const std::shared_ptr<const Mesh>& mesh = at_level(level);
+        const GpuMesh* gpu = level == 0 ? finest : cache.mesh(mesh);
+        if (!gpu) return;
         const auto material = r.material();
         if (material && (material->color().a < 0.999f || shader_blends(material->shader()))) {
             transparent.push_back({distance(eye, r.transform().position()), &r, mesh, 0, {}});
@@ -359,12 +385,24 @@ void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cac
         }
         draw_mesh(r, *gpu, cache);
     };
-    for (const MeshRenderer* r : world.scene().find_components<MeshRenderer>()) consider(*r, r->mesh());
+    const auto of_primitive = [](std::optional<Primitive> primitive, Vec3 scale) {
+        return primitive ? facet_radius(*primitive, scale) : 0.0f;
+    };
+    for (const MeshRenderer* r : world.scene().find_components<MeshRenderer>())
+        consider(
+            *r, [r](int level) -> const std::shared_ptr<const Mesh>& { return r->mesh(level); },
+            [&](Vec3 scale) { return of_primitive(r->primitive(), scale); });
     for (const SkinnedMeshRenderer* r : world.scene().find_components<SkinnedMeshRenderer>())
-        consider(*r, r->mesh());
+        consider(
+            *r, [r](int level) -> const std::shared_ptr<const Mesh>& { return r->mesh(level); },
+            [&](Vec3 scale) {
+                // A skin's bounds know its bones' stretch alike on every axis.
+                return r->skinned() ? r->facet_radius() * scale.x : of_primitive(r->primitive(), scale);
+            });
     // The renderer keeps its surface from frame to frame, so the cache uploads it once.
     for (const HeightFieldRenderer* r : world.scene().find_components<HeightFieldRenderer>())
-        consider(*r, r->mesh());
+        consider(
+            *r, [r](int) -> const std::shared_ptr<const Mesh>& { return r->mesh(); }, [](Vec3) { return 0.0f; });
 }
 
 void SceneDrawing::add_sprites(World& world, const Camera& camera, GpuCache& cache,
@@ -490,7 +528,10 @@ void SceneDrawing::draw_camera(World& world, const Camera& camera, GpuCache& cac
                                const std::optional<Rect>& area) {
     Pass pass;
     pass.number = ++passes_;
-    pass.view_projection = camera.projection_matrix() * camera.view_matrix();
+    pass.view = camera.view_matrix();
+    pass.projection = camera.projection_matrix();
+    pass.view_projection = pass.projection * pass.view;
+    pass.pixel_height = screen_size.y;
     pass.frustum = Frustum::of(pass.view_projection);
     if (area && screen_size.x > 0 && screen_size.y > 0)
         pass.frustum = Frustum::of(pass.view_projection, area->min() / screen_size * 2.0f - 1.0f,

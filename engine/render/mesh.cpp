@@ -250,16 +250,64 @@ Mesh make_height_field(int columns, int rows, const std::vector<float>& heights,
     return b.take();
 }
 
-std::shared_ptr<const Mesh> primitive_mesh(Primitive primitive) {
-    static const std::array<std::shared_ptr<const Mesh>, 6> meshes = {
-        std::make_shared<const Mesh>(make_box({1, 1, 1})),
-        std::make_shared<const Mesh>(make_sphere(0.5f, 24, 16)),
-        std::make_shared<const Mesh>(make_capsule(0.5f, 2.0f, 24, 16)),
-        std::make_shared<const Mesh>(make_cylinder(0.5f, 2.0f, 24)),
-        std::make_shared<const Mesh>(make_quad({1, 1})),
-        std::make_shared<const Mesh>(make_plane({10, 10}, 10)),
+namespace {
+
+struct Tessellation {
+    int segments, rings;
+};
+constexpr std::array<Tessellation, kDetailLevels> kDetail = {{{24, 16}, {16, 10}, {10, 6}, {6, 4}}};
+
+int clamp_level(int level) { return std::clamp(level, 0, kDetailLevels - 1); }
+
+using PrimitiveLevels = std::array<std::shared_ptr<const Mesh>, kDetailLevels>;
+
+/// Every level of a rounded primitive; the one mesh of a flat one at every level.
+PrimitiveLevels levels_of(Primitive primitive) {
+    const auto make = [primitive](Tessellation t) {
+        switch (primitive) {
+        case Primitive::box: return make_box({1, 1, 1});
+        case Primitive::sphere: return make_sphere(0.5f, t.segments, t.rings);
+        case Primitive::capsule: return make_capsule(0.5f, 2.0f, t.segments, t.rings);
+        case Primitive::cylinder: return make_cylinder(0.5f, 2.0f, t.segments);
+        case Primitive::quad: return make_quad({1, 1});
+        case Primitive::plane: return make_plane({10, 10}, 10);
+        }
+        return Mesh{};
     };
-    return meshes[std::size_t(primitive)];
+    const bool rounded =
+        primitive == Primitive::sphere || primitive == Primitive::capsule || primitive == Primitive::cylinder;
+    PrimitiveLevels levels;
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        levels[level] = rounded || level == 0 ? std::make_shared<const Mesh>(make(kDetail[level])) : levels[0];
+    return levels;
+}
+
+}  // namespace
+
+int detail_segments(int level) { return kDetail[std::size_t(clamp_level(level))].segments; }
+
+const std::shared_ptr<const Mesh>& primitive_mesh(Primitive primitive, int level) {
+    static const std::array<PrimitiveLevels, 6> meshes = {
+        levels_of(Primitive::box),  levels_of(Primitive::sphere), levels_of(Primitive::capsule),
+        levels_of(Primitive::cylinder), levels_of(Primitive::quad), levels_of(Primitive::plane),
+    };
+    return meshes[std::size_t(primitive)][std::size_t(clamp_level(level))];
+}
+
+float facet_radius(Primitive primitive, Vec3 scale) {
+    const Vec3 s = glm::abs(scale) * 0.5f;
+    switch (primitive) {
+    case Primitive::sphere:
+    case Primitive::capsule:
+        return std::max({s.x, s.y, s.z});
+    case Primitive::cylinder:
+        return std::max(s.x, s.z);
+    case Primitive::box:
+    case Primitive::quad:
+    case Primitive::plane:
+        break;
+    }
+    return 0.0f;  // flat faces: no facets to keep small
 }
 
 std::optional<Primitive> primitive_from_name(std::string_view name) {

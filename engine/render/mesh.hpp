@@ -35,14 +35,26 @@ struct Mesh {
 /// The shapes the engine makes in code.
 enum class Primitive { box, sphere, capsule, cylinder, quad, plane };
 
-/// The shared mesh of a primitive, built once:
+/// Levels of detail of the primitives, finest first: the rounded ones (sphere, capsule,
+/// cylinder) have 24, 16, 10 and 6 segments round their axis (`detail_segments`), with 16, 10, 6
+/// and 4 rings from pole to pole; the flat ones are the same at every level.
+inline constexpr int kDetailLevels = 4;
+/// Segments round a rounded primitive at `level` (clamped to the levels).
+int detail_segments(int level);
+
+/// The shared mesh of a primitive at a level of detail (clamped to the levels; 0, the finest,
+/// by default), built once on first use and kept for the process:
 /// - box: 1 x 1 x 1, centred;
 /// - sphere: radius 0.5;
 /// - capsule: radius 0.5, 2 high along Y, centred;
 /// - cylinder: radius 0.5, 2 high along Y, centred, with caps;
 /// - quad: 1 x 1 in the XY plane facing -Z (toward a camera looking along +Z);
 /// - plane: 10 x 10 in the XZ plane facing +Y, in 10 x 10 cells.
-std::shared_ptr<const Mesh> primitive_mesh(Primitive primitive);
+const std::shared_ptr<const Mesh>& primitive_mesh(Primitive primitive, int level = 0);
+/// Metres round which a primitive's segments and rings are spread once it is scaled by `scale`:
+/// the largest half-extent its rounded sides curve over (a cylinder's length is straight). What
+/// a facet spans is about 2 pi times this over `detail_segments`.
+float facet_radius(Primitive primitive, Vec3 scale);
 /// "Cube"/"Box", "Sphere", "Capsule", "Cylinder", "Quad", "Plane"; nullopt for other names.
 std::optional<Primitive> primitive_from_name(std::string_view name);
 std::string_view primitive_name(Primitive primitive);

@@ -11,6 +11,10 @@ public:
     static void declare(Declaration<MeshRenderer>& type);
 
     const std::shared_ptr<const Mesh>& mesh() const { return cache_.get(mesh_name_); }
+    /// Its mesh at a level of detail: a primitive's coarser levels; any other mesh has its one.
+    const std::shared_ptr<const Mesh>& mesh(int level) const { return cache_.get(mesh_name_, level); }
+    /// The primitive its mesh is, if it is one.
+    std::optional<Primitive> primitive() const { return cache_.primitive(mesh_name_); }
     /// The primitive or asset name of the mesh.
     const std::string& mesh_name() const { return mesh_name_; }
     void set_mesh(Primitive primitive) { mesh_name_ = std::string(primitive_name(primitive)); }

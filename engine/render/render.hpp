@@ -1,10 +1,11 @@
 #pragma once
-/// The presentation model of the scene: cameras, lights, renderers with their meshes and
-/// materials, particle effects, trails, the per-world screen, render settings and material
-/// library, the graphics quality level, and the scene look that sets the render settings from a scene file. Everything here
-/// works headless; the drawing backend reads it.
+/// The presentation model of the scene: cameras, lights, renderers with their meshes (and the
+/// meshes' levels of detail) and materials, particle effects, trails, the per-world screen, render
+/// settings and material library, the graphics quality level, and the scene look that sets the
+/// render settings from a scene file. Everything here works headless; the drawing backend reads it.
 
 #include "engine/render/camera.hpp"
+#include "engine/render/detail_level.hpp"
 #include "engine/render/graphics_quality.hpp"
 #include "engine/render/height_field_renderer.hpp"
 #include "engine/render/light.hpp"

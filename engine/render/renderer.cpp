@@ -43,19 +43,33 @@ void Renderer::set_material(std::size_t index, std::shared_ptr<Material> materia
     materials_[index] = ref_of(std::move(material));
 }
 
+void MeshCache::resolve(const std::string& name) const {
+    if (resolved_ && name == name_) return;
+    resolved_ = true;
+    name_ = name;
+    primitive_ = primitive_from_name(name);
+    mesh_ = primitive_ ? primitive_mesh(*primitive_) : nullptr;
+}
+
 const std::shared_ptr<const Mesh>& MeshCache::get(const std::string& name) const {
-    if (!resolved_ || name != name_) {
-        resolved_ = true;
-        name_ = name;
-        auto p = primitive_from_name(name);
-        mesh_ = p ? primitive_mesh(*p) : nullptr;
-    }
+    resolve(name);
     return mesh_;
+}
+
+const std::shared_ptr<const Mesh>& MeshCache::get(const std::string& name, int level) const {
+    resolve(name);
+    return primitive_ ? primitive_mesh(*primitive_, level) : mesh_;
+}
+
+std::optional<Primitive> MeshCache::primitive(const std::string& name) const {
+    resolve(name);
+    return primitive_;
 }
 
 void MeshCache::hold(const std::string& name, std::shared_ptr<const Mesh> mesh) {
     resolved_ = true;
     name_ = name;
+    primitive_.reset();
     mesh_ = std::move(mesh);
 }
 

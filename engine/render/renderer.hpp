@@ -48,12 +48,20 @@ private:
 class MeshCache {
 public:
     const std::shared_ptr<const Mesh>& get(const std::string& name) const;
+    /// The mesh at a level of detail: a primitive's level (see `primitive_mesh`); any other mesh
+    /// has its one level.
+    const std::shared_ptr<const Mesh>& get(const std::string& name, int level) const;
+    /// The primitive `name` gives, if it gives one (not for a mesh held under a primitive's name).
+    std::optional<Primitive> primitive(const std::string& name) const;
     /// Remembers a mesh made in code under `name`.
     void hold(const std::string& name, std::shared_ptr<const Mesh> mesh);
 
 private:
+    void resolve(const std::string& name) const;
+
     mutable bool resolved_ = false;
     mutable std::string name_;
+    mutable std::optional<Primitive> primitive_;
     mutable std::shared_ptr<const Mesh> mesh_;
 };
 

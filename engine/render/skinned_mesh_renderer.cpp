@@ -44,15 +44,35 @@ void add_part(Mesh& skin, const SkinPart& part, const Mesh& shape, const std::ve
 
 }  // namespace
 
-Mesh build_skin(const std::vector<SkinPart>& parts, const std::vector<Mat4>& bone_rest) {
+namespace {
+
+/// The primitive of `part`, when `build_skin` takes the part.
+std::optional<Primitive> taken(const SkinPart& part, const std::vector<Mat4>& bone_rest) {
+    if (part.bone < 0 || std::size_t(part.bone) >= bone_rest.size()) return std::nullopt;
+    return primitive_from_name(part.mesh);
+}
+
+}  // namespace
+
+Mesh build_skin(const std::vector<SkinPart>& parts, const std::vector<Mat4>& bone_rest, int level) {
     Mesh skin;
     skin.name = "skin";
-    for (const SkinPart& part : parts) {
-        const auto primitive = primitive_from_name(part.mesh);
-        if (!primitive || part.bone < 0 || std::size_t(part.bone) >= bone_rest.size()) continue;
-        add_part(skin, part, *primitive_mesh(*primitive), bone_rest);
-    }
+    for (const SkinPart& part : parts)
+        if (const auto primitive = taken(part, bone_rest))
+            add_part(skin, part, *primitive_mesh(*primitive, level), bone_rest);
     return skin;
+}
+
+float skin_facet_radius(const std::vector<SkinPart>& parts, const std::vector<Mat4>& bone_rest) {
+    float radius = 0.0f;
+    for (const SkinPart& part : parts)
+        if (const auto primitive = taken(part, bone_rest)) {
+            // The part's scale, carried into the skin's space by its bone's rest.
+            const Mat4 to_skin = glm::inverse(bone_rest[std::size_t(part.bone)]) * part_matrix(part);
+            const Vec3 scale{length(Vec3(to_skin[0])), length(Vec3(to_skin[1])), length(Vec3(to_skin[2]))};
+            radius = std::max(radius, engine::facet_radius(*primitive, scale));
+        }
+    return radius;
 }
 
 void SkinnedMeshRenderer::on_create() {
@@ -67,14 +87,20 @@ void SkinnedMeshRenderer::rest_here() {
         const SceneObject* bone = bones[i].get();
         rest_.push_back(bone ? glm::inverse(pose_matrix(bone->transform())) * own : Mat4(1.0f));
     }
-    skin_.reset();
+    skins_.fill(nullptr);
 }
 
-const std::shared_ptr<const Mesh>& SkinnedMeshRenderer::mesh() const {
-    if (!skinned()) return cache_.get(mesh_name_);
-    // Built when first drawn: a run without a window never builds one.
-    if (!skin_) skin_ = std::make_shared<const Mesh>(build_skin(parts, rest_));
-    return skin_;
+const std::shared_ptr<const Mesh>& SkinnedMeshRenderer::mesh(int level) const {
+    if (!skinned()) return cache_.get(mesh_name_, level);
+    // Built when first drawn: a run without a window never builds one, and a level no camera
+    // needs is never built.
+    level = std::clamp(level, 0, kDetailLevels - 1);
+    std::shared_ptr<const Mesh>& skin = skins_[std::size_t(level)];
+    if (!skin) {
+        skin = std::make_shared<const Mesh>(build_skin(parts, rest_, level));
+        facet_radius_ = skin_facet_radius(parts, rest_);
+    }
+    return skin;
 }
 
 std::vector<Mat4> SkinnedMeshRenderer::skin_matrices() const {

@@ -2,6 +2,7 @@
 #include "engine/data/declare.hpp"
 #include "engine/render/renderer.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +43,16 @@ public:
 
     /// The named mesh, or the skin built from `parts` (built on first use, so a run without a
     /// window never builds it).
-    const std::shared_ptr<const Mesh>& mesh() const;
+    const std::shared_ptr<const Mesh>& mesh() const { return mesh(0); }
+    /// The mesh at a level of detail (see `primitive_mesh`): the skin of `parts` built of their
+    /// primitives at that level, each level built on first use; the named mesh's level without
+    /// parts. Every level follows the same bones with the same weights.
+    const std::shared_ptr<const Mesh>& mesh(int level) const;
+    /// Metres round which the skin's facets spread in its space at rest: the largest of its
+    /// parts' (see `facet_radius`), as of the skin's last build; 0 without parts.
+    float facet_radius() const { return facet_radius_; }
+    /// The primitive the named mesh is, if it is one (a skin without parts).
+    std::optional<Primitive> primitive() const { return cache_.primitive(mesh_name_); }
     /// The primitive or asset name of the mesh.
     const std::string& mesh_name() const { return mesh_name_; }
     void set_mesh(Primitive primitive) { mesh_name_ = std::string(primitive_name(primitive)); }
@@ -77,13 +87,16 @@ private:
     MeshCache cache_;
     /// Per bone: from the renderer's space at rest into the bone's space at rest.
     std::vector<Mat4> rest_;
-    mutable std::shared_ptr<const Mesh> skin_;
+    mutable std::array<std::shared_ptr<const Mesh>, kDetailLevels> skins_;
+    mutable float facet_radius_ = 0.0f;
 };
 
 /// The skin of `parts` on bones whose `bone_rest` matrices carry the skin's space into each bone's
 /// space at rest: each part's primitive posed on its bone, its vertices weighted to their bone
 /// and, near a joint, to the joint's bone. Parts naming a bone outside `bone_rest` or an unknown
-/// primitive are left out.
-Mesh build_skin(const std::vector<SkinPart>& parts, const std::vector<Mat4>& bone_rest);
+/// primitive are left out. `level` is the primitives' level of detail.
+Mesh build_skin(const std::vector<SkinPart>& parts, const std::vector<Mat4>& bone_rest, int level = 0);
+/// The largest `facet_radius` of `parts` that `build_skin` takes, metres.
+float skin_facet_radius(const std::vector<SkinPart>& parts, const std::vector<Mat4>& bone_rest);
 
 }  // namespace engine

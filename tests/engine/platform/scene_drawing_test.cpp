@@ -357,5 +357,49 @@ TEST_F(SceneDrawingTest, PointLightsReachOnlyTheirRange) {
     EXPECT_EQ(far_away.r, 0) << far_away;
 }
 
+TEST_F(SceneDrawingTest, SmallFarFiguresAreStillDrawnInTheirColoursWhereTheyStand) {
+    // A sphere and a skin of one sphere on a bone, each some ten pixels across at 300 m, so they
+    // are drawn at a coarse level.
+    SceneObject& ball = world.create_object("Ball");
+    ball.transform().set_position({-40, 0, 300});
+    ball.transform().set_local_scale({14, 14, 14});
+    auto& round = ball.add<MeshRenderer>();
+    round.set_mesh(Primitive::sphere);
+    round.set_material(flat(kRed));
+    SceneObject& figure = world.create_object("Figure");
+    figure.transform().set_position({40, 0, 300});
+    SceneObject& bone = world.create_object("Bone", &figure);
+    auto& skin = world.create_object("Skin", &figure).add<SkinnedMeshRenderer>();
+    skin.bones = {&bone};
+    skin.parts = {SkinPart{.mesh = "Sphere", .bone = 0, .scale = {14, 14, 14}}};
+    skin.set_material(flat(kGreen));
+    skin.rest_here();
+    const Image image = frame("small_far_figures.png");
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, seen_at({-40, 0, 300})), kRed))
+        << pixel_at_screen_point(image, seen_at({-40, 0, 300}));
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, seen_at({40, 0, 300})), kGreen))
+        << pixel_at_screen_point(image, seen_at({40, 0, 300}));
+    EXPECT_TRUE(near_color(pixel_at_screen_point(image, seen_at({0, 0, 300})), kBackground));
+}
+
+TEST_F(SceneDrawingTest, AFarSphereSeenThroughANarrowViewKeepsItsRoundOutline) {
+    // At 300 m a sphere 2 m across is a speck to a wide view but 46 pixels across through a
+    // 2-degree one: it must be drawn as round as up close, not as the few facets a speck needs.
+    SceneObject& ball = world.create_object("Ball");
+    ball.transform().set_position({0, 0, 300});
+    ball.transform().set_local_scale({2, 2, 2});
+    auto& round = ball.add<MeshRenderer>();
+    round.set_mesh(Primitive::sphere);
+    round.set_material(flat(kRed));
+    camera->set_field_of_view(2);
+    const Image image = frame("far_sphere_zoomed.png");
+    int covered = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) covered += near_color(pixel_at(image, x, y), kRed, 12);
+    const float radius = float(kHeight) / 2.0f / (300.0f * std::tan(1.0f * kDegToRad));
+    // A disc's area; six facets round would cover a sixth less.
+    EXPECT_NEAR(float(covered), kPi * radius * radius, 0.03f * kPi * radius * radius) << radius;
+}
+
 }  // namespace
 }  // namespace engine

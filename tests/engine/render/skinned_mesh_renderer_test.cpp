@@ -31,9 +31,9 @@ protected:
         return skin;
     }
 
-    /// Where vertex `i` of the skin is drawn now.
-    static Vec3 drawn(const SkinnedMeshRenderer& skin, std::size_t i) {
-        const Mesh& mesh = *skin.mesh();
+    /// Where vertex `i` of the skin at `level` is drawn now.
+    static Vec3 drawn(const SkinnedMeshRenderer& skin, std::size_t i, int level = 0) {
+        const Mesh& mesh = *skin.mesh(level);
         const std::vector<Mat4> bones = skin.skin_matrices();
         const Vec4 v(mesh.positions[i], 1.0f);
         const Vec2 b = mesh.bone_indices[i], w = mesh.bone_weights[i];
@@ -107,10 +107,12 @@ TEST_F(Skin, PartsOnMissingBonesOrOfUnknownShapesAreLeftOutAndAGoneBoneStaysAtRe
 TEST_F(Skin, RestingAgainBuildsTheSkinAnewFromTheBonesWhereTheyStand) {
     SkinnedMeshRenderer& skin = make_skin();
     const std::shared_ptr<const Mesh> first = skin.mesh();
+    const std::shared_ptr<const Mesh> coarse_before = skin.mesh(2);
     lower.transform().set_local_rotation(euler(90, 0, 0));
     skin.rest_here();
     const std::shared_ptr<const Mesh> second = skin.mesh();
     ASSERT_NE(second, first);
+    EXPECT_NE(skin.mesh(2), coarse_before) << "every level is built anew";
     // Bent at rest, the capsule's far end points along +Z from the joint instead of down.
     const auto lowest = [](const Mesh& m) {
         float y = 1e9f;
@@ -123,12 +125,57 @@ TEST_F(Skin, RestingAgainBuildsTheSkinAnewFromTheBonesWhereTheyStand) {
         EXPECT_LT(distance(drawn(skin, i), second->positions[i] + Vec3(3, 0, 2)), 1e-4f) << i;
 }
 
+TEST_F(Skin, EveryLevelFollowsTheSameBonesWithTheSameWeightsAndKeepsTheFullShapeWhenPosed) {
+    SkinnedMeshRenderer& skin = make_skin();
+    skin.parts.push_back(SkinPart{.mesh = "Sphere", .bone = 0, .scale = {0.3f, 0.2f, 0.3f}});
+    skin.rest_here();
+    // The knee bends and the limb walks on, so each bone carries its vertices elsewhere.
+    lower.transform().set_local_rotation(euler(70, 0, 0));
+    root.transform().set_position({5, 0, 2});
+    const auto box_of = [&](int level) {
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (std::size_t i = 0; i < skin.mesh(level)->vertex_count(); ++i) {
+            lo = glm::min(lo, drawn(skin, i, level));
+            hi = glm::max(hi, drawn(skin, i, level));
+        }
+        return std::pair{lo, hi};
+    };
+    const auto [full_lo, full_hi] = box_of(0);
+    for (int level = 1; level < kDetailLevels; ++level) {
+        SCOPED_TRACE(level);
+        const Mesh& mesh = *skin.mesh(level);
+        EXPECT_LT(mesh.triangle_count(), skin.mesh(level - 1)->triangle_count());
+        ASSERT_EQ(mesh.bone_indices.size(), mesh.vertex_count());
+        ASSERT_EQ(mesh.bone_weights.size(), mesh.vertex_count());
+        for (uint32_t i : mesh.indices) ASSERT_LT(i, mesh.vertex_count());
+        for (std::size_t i = 0; i < mesh.vertex_count(); ++i) {
+            const Vec2 w = mesh.bone_weights[i];
+            ASSERT_FLOAT_EQ(w.x + w.y, 1.0f);
+            ASSERT_NEAR(length(mesh.normals[i]), 1.0f, 1e-4f);
+            if (mesh.bone_indices[i] == Vec2(0, 0)) continue;  // the sphere, on the upper bone alone
+            ASSERT_EQ(mesh.bone_indices[i], Vec2(1, 0));
+            const float from_joint = distance(mesh.positions[i], Vec3(0, 0.5f, 0));
+            ASSERT_NEAR(w.y, 0.5f * std::max(0.0f, 1.0f - from_joint / 0.2f), 1e-4f) << i;
+        }
+        // Posed, the coarse skin stands where the full one does, nearly as large.
+        const auto [lo, hi] = box_of(level);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[axis], full_lo[axis], 0.03f) << axis;
+            EXPECT_NEAR(hi[axis], full_hi[axis], 0.03f) << axis;
+        }
+    }
+    // The largest part, the sphere, spreads its facets round 0.15 m.
+    EXPECT_FLOAT_EQ(skin.facet_radius(), 0.15f);
+}
+
 TEST_F(Skin, ASkinWithoutPartsDrawsItsNamedMeshAndFollowsNoBones) {
     auto& skin = world.create_object("Body", &root).add<SkinnedMeshRenderer>();
     skin.set_mesh(Primitive::capsule);
     skin.bones = {&upper};
     EXPECT_FALSE(skin.skinned());
     EXPECT_EQ(skin.mesh(), primitive_mesh(Primitive::capsule));
+    EXPECT_EQ(skin.mesh(3), primitive_mesh(Primitive::capsule, 3));
+    EXPECT_EQ(skin.primitive(), Primitive::capsule);
     EXPECT_TRUE(skin.skin_matrices().empty());
 }
 
