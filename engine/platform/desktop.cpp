@@ -58,6 +58,8 @@ std::optional<Key> key_of(SDL_Scancode code) {
     }
 }
 
+constexpr int kWindowDepthBits = 24;  // as the frame target's depth
+
 std::optional<MouseButton> button_of(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return MouseButton::left;
@@ -74,6 +76,8 @@ struct Desktop::Impl {
     ~Impl();
 
     std::string open();
+    /// Draws the frame, straight into the window when it can; true when it did.
+    bool draw();
     void draw_frame();
     void pump_events();
     void translate(const SDL_Event& e);
@@ -96,6 +100,8 @@ struct Desktop::Impl {
     uint64_t frames = 0;
     bool pointer_captured = false;
     bool vsync = false;
+    // The window's framebuffer has a depth buffer like the frame target's.
+    bool straight_into_window = false;
 };
 
 std::string Desktop::Impl::open() {
@@ -111,7 +117,6 @@ std::string Desktop::Impl::open() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn off screen, with its own depth
 
     const WindowOptions& w = options.window;
     width = std::clamp(w.width, 1, Screen::kMaxSide);
@@ -119,14 +124,25 @@ std::string Desktop::Impl::open() {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (w.headless) flags |= SDL_WINDOW_HIDDEN;
     else flags |= SDL_WINDOW_RESIZABLE | (w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window.reset(SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, flags));
+    // A frame without screen effects is drawn straight into the window, with a depth buffer of
+    // its own; a display that has none for it still shows frames drawn off screen.
+    for (const int depth : {kWindowDepthBits, 0}) {
+        context.reset();
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        window.reset(SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags));
+        if (!window) continue;
+        context.reset(SDL_GL_CreateContext(window.get()));
+        if (context) break;
+    }
     if (!window) return std::string("cannot open a window: ") + SDL_GetError();
-    context.reset(SDL_GL_CreateContext(window.get()));
     if (!context) return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     if (SDL_GL_MakeCurrent(window.get(), context.get()) != 0)
         return std::string("cannot use the OpenGL context: ") + SDL_GetError();
     if (std::string missing = gl::load_functions(&SDL_GL_GetProcAddress); !missing.empty()) return missing;
+    // Without the depth the frame target has, the window only shows the frame drawn there.
+    int depth_bits = 0;
+    straight_into_window = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth_bits) == 0 && depth_bits >= kWindowDepthBits;
     vsync = !w.headless && w.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync) SDL_GL_SetSwapInterval(0);
     drawer = std::make_unique<draw::GlDrawer>();
@@ -228,12 +244,20 @@ void Desktop::Impl::pump_events() {
         pointer_captured = wanted;
 }
 
-void Desktop::Impl::draw_frame() {
+bool Desktop::Impl::draw() {
     SDL_GL_MakeCurrent(window.get(), context.get());
-    drawer->draw(world, controls.get(), width, height);
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window.get(), &ww, &wh);
-    drawer->target().show(ww, wh);
+    drawer->draw(world, controls.get(), width, height, straight_into_window && ww == width && wh == height);
+    return drawer->target().drawing_into_window();
+}
+
+void Desktop::Impl::draw_frame() {
+    if (!draw()) {
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window.get(), &ww, &wh);
+        drawer->target().show(ww, wh);
+    }
     SDL_GL_SwapWindow(window.get());
     ++frames;
     // Events that came during this frame reach the controls before the next frame reads them.
@@ -274,6 +298,9 @@ bool Desktop::quit_requested() const { return impl_->controls->quit_requested();
 
 Image Desktop::capture() const {
     SDL_GL_MakeCurrent(impl_->window.get(), impl_->context.get());
+    // A frame drawn straight into the window went with the swap: it is drawn there again,
+    // unswapped, from the world as it stands, which the frame left unchanged.
+    if (impl_->drawer->target().drawing_into_window()) impl_->draw();
     return impl_->drawer->target().read();
 }
 

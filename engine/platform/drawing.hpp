@@ -110,10 +110,17 @@ private:
 
 /// The frame's pictures: two colour targets sharing one depth target, so a screen effect reads
 /// one and writes the other. The interface draws into the current one, which the window shows.
+/// A frame that needs neither as a texture may instead be drawn straight into the window's own
+/// framebuffer, of the same size, saving the copy.
 class FrameTarget {
 public:
     /// Makes the targets `width` x `height` (again, when the size changed).
     std::string ensure(int width, int height);
+    /// Whether the frame being drawn goes straight into the window's framebuffer (its size the
+    /// targets' size) rather than into the current target; kept until changed.
+    void draw_into_window(bool straight) { into_window_ = straight; }
+    bool drawing_into_window() const { return into_window_; }
+    /// Binds where the frame is drawn: the current target, or the window's framebuffer.
     void bind_current() const;
     /// Binds the other colour target alone for writing (so the depth can be read meanwhile);
     /// `swap` makes it the current one.
@@ -124,14 +131,16 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     /// Copies the current picture onto the window's framebuffer of `window_width` x
-    /// `window_height` pixels.
+    /// `window_height` pixels; nothing when the frame was drawn straight into it.
     void show(int window_width, int window_height) const;
-    /// The current picture, RGBA8 rows top to bottom, fully opaque.
+    /// The current picture (the window's unswapped one when drawn straight into it), RGBA8 rows
+    /// top to bottom, fully opaque.
     Image read() const;
 
 private:
     int width_ = 0, height_ = 0;
     int current_ = 0;
+    bool into_window_ = false;
     gl::TextureName color_[2];
     gl::TextureName depth_;
     gl::FramebufferName framebuffer_[2];
@@ -335,8 +344,10 @@ private:
 class GlDrawer {
 public:
     Outcome<void> init(const DesktopOptions& options);
-    /// Draws the world's cameras, effects and interface into the frame target.
-    void draw(World& world, const DesktopControls* controls, int width, int height);
+    /// Draws the world's cameras, effects and interface into the frame target, or straight into
+    /// the window's framebuffer when `window_allowed` (it is `width` x `height`, with a depth
+    /// buffer) and no camera's screen effect reads the picture this frame.
+    void draw(World& world, const DesktopControls* controls, int width, int height, bool window_allowed);
     FrameTarget& target() { return target_; }
 
 private:

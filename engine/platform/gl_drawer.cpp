@@ -36,11 +36,23 @@ Outcome<void> GlDrawer::init(const DesktopOptions& options) {
     return Outcome<void>::success();
 }
 
-void GlDrawer::draw(World& world, const DesktopControls* controls, int width, int height) {
+void GlDrawer::draw(World& world, const DesktopControls* controls, int width, int height, bool window_allowed) {
     if (const std::string error = target_.ensure(width, height); !error.empty()) {
         log::error(error);
         return;
     }
+    const bool effects = quality_of(world).screen_effects;
+    const std::vector<Camera*> cameras = Camera::in_draw_order(world.scene());
+    std::vector<CameraLook> looks;
+    looks.reserve(cameras.size());
+    bool picture_read = false;
+    for (const Camera* camera : cameras) {
+        looks.push_back(camera_look_ && effects ? camera_look_(camera->object()) : CameraLook{});
+        picture_read = picture_read || looks.back().grade || looks.back().blur_radius;
+    }
+    // An effect reads the picture and its depth as textures, which only the frame target has;
+    // without one, the window's framebuffer serves and the copy into it is saved.
+    target_.draw_into_window(window_allowed && !picture_read);
     target_.bind_current();
     // A frame without cameras shows black, as a screen with nothing to show does.
     gl::ClearColor(0, 0, 0, 1);
@@ -48,14 +60,14 @@ void GlDrawer::draw(World& world, const DesktopControls* controls, int width, in
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vec2 size{float(width), float(height)};
-    const bool effects = quality_of(world).screen_effects;
     // Pixels the interface paints over are not worth drawing: under a scope's eyepiece that is
     // most of the screen.
     const std::optional<Rect> window = ui_.scene_window(world, controls, cache_, size);
     // In depth order, so the kit camera (highest while it has the view) draws over the rest.
-    for (const Camera* camera : Camera::in_draw_order(world.scene())) {
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
         if (window && (window->width <= 0 || window->height <= 0)) break;
-        const CameraLook look = camera_look_ && effects ? camera_look_(camera->object()) : CameraLook{};
+        const Camera* camera = cameras[i];
+        const CameraLook& look = looks[i];
         target_.bind_current();
         // A blurred pixel reads its neighbours, so its camera draws that much beyond the window.
         const std::optional<Rect> area = grown(window, look.blur_radius ? ScreenEffects::kMaxBlurPixels + 1.0f : 0.0f);

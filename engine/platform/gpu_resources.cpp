@@ -283,7 +283,7 @@ std::string FrameTarget::ensure(int width, int height) {
 }
 
 void FrameTarget::bind_current() const {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_[current_].get());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, into_window_ ? 0 : framebuffer_[current_].get());
     gl::Viewport(0, 0, width_, height_);
 }
 
@@ -293,6 +293,7 @@ void FrameTarget::bind_other_color() const {
 }
 
 void FrameTarget::show(int window_width, int window_height) const {
+    if (into_window_) return;
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_[current_].get());
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::BlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height,
@@ -306,7 +307,8 @@ Image FrameTarget::read() const {
     image.width = width_;
     image.height = height_;
     std::vector<uint8_t> bottom_up(std::size_t(width_) * std::size_t(height_) * 4);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_[current_].get());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, into_window_ ? 0 : framebuffer_[current_].get());
+    if (into_window_) gl::ReadBuffer(GL_BACK);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -91,6 +91,11 @@ int SDL_GL_MakeCurrent(SDL_Window* window, SDL_GLContext context) {
     return real ? real(window, context) : -1;
 }
 
+int SDL_GL_GetAttribute(SDL_GLattr attr, int* value) {
+    LONGSHOT_SDL_FUNCTION(SDL_GL_GetAttribute);
+    return real ? real(attr, value) : -1;
+}
+
 int SDL_GL_SetAttribute(SDL_GLattr attr, int value) {
     LONGSHOT_SDL_FUNCTION(SDL_GL_SetAttribute);
     return real ? real(attr, value) : -1;

@@ -124,6 +124,37 @@ TEST_F(SceneDrawingTest, BlurFocusSoftensWhatLiesOutsideTheFocus) {
     EXPECT_GE(blurred, 5);
 }
 
+TEST_F(SceneDrawingTest, FramesWithAndWithoutAnEffectEachShowTheirOwnPicture) {
+    // A frame without an effect goes straight into the window, one with an effect through the
+    // frame's targets; each capture is of its own frame, never of the other way's last picture.
+    // The green box lies in front of the red one but is made after it, so only the depth keeps
+    // it in front.
+    box({0, 0, 8}, flat(kRed), {3, 3, 1});
+    box({0, 0, 5}, flat(kGreen));
+    auto& filter = camera->object().add<effects::ColorFilter>();
+    filter.FilterColor = {1.0f, 0.55f, 0.15f, 1};
+    filter.Saturation = 0.4f;
+    const Vec2 centre{kWidth / 2, kHeight / 2}, beside = seen_at({1.2f, 0, 8});
+    const auto looks = [&](const Image& image, bool graded) {
+        for (const auto& [where, original] : {std::pair{centre, kGreen}, std::pair{beside, kRed}, std::pair{Vec2{3, 3}, kBackground}}) {
+            const Color expected = graded ? filter.apply(original) : original;
+            const Pixel p = pixel_at_screen_point(image, where);
+            EXPECT_TRUE(near_color(p, expected, 8)) << (graded ? "graded " : "plain ") << p << " at " << where.x << ", " << where.y;
+        }
+    };
+    std::vector<Image> plain;
+    for (const bool graded : {false, true, false, true, false}) {
+        filter.set_enabled(graded);
+        const Image image = frame();
+        looks(image, graded);
+        if (graded) continue;
+        plain.push_back(image);
+        // Taking the picture again changes nothing of it.
+        EXPECT_EQ(desktop->capture().rgba, image.rgba);
+    }
+    EXPECT_EQ(plain.front().rgba, plain.back().rgba);
+}
+
 TEST_F(SceneDrawingTest, FogFadesFarSurfacesTowardItsColour) {
     RenderSettings& s = world.service<RenderSettings>();
     const Color fog{0.7f, 0.7f, 0.7f, 1};
