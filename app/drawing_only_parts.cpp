@@ -14,10 +14,6 @@ namespace {
 
 using ObjectSet = std::unordered_set<const engine::SceneObject*>;
 
-bool drawing(const engine::Component& c) {
-    return dynamic_cast<const engine::MeshRenderer*>(&c) || dynamic_cast<const engine::SkinnedMeshRenderer*>(&c);
-}
-
 /// The objects a field value points at (itself, or a component's object), lists and records
 /// searched through.
 void collect_targets(const engine::Value& value, ObjectSet& out) {
@@ -36,7 +32,7 @@ void collect_targets(const engine::Value& value, ObjectSet& out) {
 void collect_referenced(const engine::SceneObject& o, ObjectSet& out) {
     const engine::TypeRegistry& types = engine::TypeRegistry::current();
     for (const auto& c : o.components()) {
-        if (drawing(*c)) continue;
+        if (engine::only_draws(*c)) continue;
         if (const engine::TypeInfo* type = types.type_of(*c))
             for (const auto& field : type->fields()) collect_targets(field->get(*c), out);
     }
@@ -48,7 +44,7 @@ void collect_referenced(const engine::SceneObject& o, ObjectSet& out) {
 bool needed(engine::SceneObject& o, const ObjectSet& referenced, std::vector<engine::SceneObject*>& removed) {
     bool keep = referenced.count(&o) != 0 ||
                 std::any_of(o.components().begin(), o.components().end(),
-                            [](const auto& c) { return !drawing(*c); });
+                            [](const auto& c) { return !engine::only_draws(*c); });
     std::vector<engine::SceneObject*> unneeded;
     for (engine::SceneObject* child : o.children()) {
         if (needed(*child, referenced, removed)) keep = true;

@@ -89,7 +89,8 @@ Made GameWorld::create(GameWorldOptions options) {
     // platform services, and the scene loader last so a scene change sees every service.
     world.add_subsystem<engine::Physics>();
     world.add_subsystem<engine::NavigationSystem>();
-    world.add_subsystem<engine::AnimationSystem>();
+    // Nothing draws a session's frames until a window opens on it (which poses them again).
+    world.add_subsystem<engine::AnimationSystem>().set_pose_drawing_only_bones(false);
     world.add_subsystem<engine::TweenSystem>();
     world.add_subsystem<bullettime::ShotService>();
     made->input_ = &engine::install_presentation(world, std::move(options.input));

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation_system.hpp"
 #include "engine/data/data.hpp"
+#include "engine/render/render.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ bool AnimationPlayer::set_speed(std::string_view name, float speed) {
     return true;
 }
 
-void AnimationPlayer::advance(double dt, std::vector<std::function<void()>>& fired) {
+void AnimationPlayer::advance(double dt, std::vector<std::function<void()>>& fired, BonePosing posing) {
     // A figure queued for destruction (swapped for another in the frame it appeared) has its
     // bones queued with it: there is nothing left to pose.
     if (object().is_destroyed()) return;
@@ -283,7 +284,7 @@ void AnimationPlayer::advance(double dt, std::vector<std::function<void()>>& fir
     for (AnimationState& s : states_) s.advance(dt, fired);
     for (AnimationState& s : states_) s.advance_weight(dt);
     start_queued();
-    apply_pose();
+    apply_pose(posing);
 }
 
 void AnimationPlayer::drive_from_animator() {
@@ -318,6 +319,17 @@ void AnimationPlayer::bind_bones() {
         }
     }
     sums_.assign(bones_.size(), PoseSum{});
+    bones_classified_at_.reset();
+}
+
+void AnimationPlayer::classify_bones() {
+    const uint64_t layout = object().scene().layout_changes();
+    if (bones_classified_at_ == layout) return;
+    bones_classified_at_ = layout;
+    for (Bone& bone : bones_) {
+        const SceneObject* o = bone.object.get();
+        bone.drawing_only = o && only_drawing_below(*o);
+    }
 }
 
 std::vector<std::string> AnimationPlayer::missing_bones() const {
@@ -330,9 +342,13 @@ std::vector<std::string> AnimationPlayer::missing_bones() const {
     return missing;
 }
 
-void AnimationPlayer::apply_pose() {
+void AnimationPlayer::apply_pose(BonePosing posing) {
     if (!bones_bound_) bind_bones();
     if (!has_tracks_) return;
+    // Sampling the tracks is most of a figure's cost headless, and most of its bones carry
+    // only its look.
+    const bool skip_drawing_only = posing == BonePosing::skip_drawing_only && !animate_off_screen_;
+    if (skip_drawing_only) classify_bones();
     std::fill(sums_.begin(), sums_.end(), PoseSum{});
     for (const AnimationState& s : states_) {
         const float w = s.pose_weight();
@@ -340,7 +356,7 @@ void AnimationPlayer::apply_pose() {
         const std::vector<BoneTrack>& tracks = s.clip().tracks;
         for (std::size_t i = 0; i < tracks.size(); ++i) {
             const int slot = s.bone_slots_[i];
-            if (slot < 0) continue;
+            if (slot < 0 || (skip_drawing_only && bones_[static_cast<std::size_t>(slot)].drawing_only)) continue;
             const BonePose pose = sample(tracks[i], s.time(), s.length(), s.wrap_mode());
             PoseSum& sum = sums_[static_cast<std::size_t>(slot)];
             if (pose.rotation) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,12 @@ enum class QueueMode {
     play_now,         ///< starts at once, like `play`
 };
 
+/// Which bones a player poses in a frame.
+enum class BonePosing {
+    every_bone,         ///< every bone its clips move
+    skip_drawing_only,  ///< not those only drawing follows: nothing but mesh and skin renderers below
+};
+
 /// Plays named clips: play, stop, cross-fade, queue, clip speed and normalised time, and events
 /// at normalised times. Advanced once per frame in game time by `AnimationSystem`, after every
 /// `on_frame`, while the component is enabled on an active object.
@@ -125,19 +132,23 @@ public:
     /// When set, the current clip plays whenever the component becomes enabled.
     bool play_automatically() const { return play_automatically_; }
     void set_play_automatically(bool on) { play_automatically_ = on; }
-    /// Kept for the drawing layer: animate even while no camera sees the object.
+    /// Animate even while no camera sees the object: its bones are posed whatever the frame's
+    /// `BonePosing`.
     bool animate_off_screen() const { return animate_off_screen_; }
     void set_animate_off_screen(bool on) { animate_off_screen_ = on; }
 
     /// One frame of playback: the animator's choice of clip, time, events, fades, the queue, then
-    /// the pose of the bones. Events crossed are appended to `fired` so that they run after every
-    /// player has advanced.
-    void advance(double dt, std::vector<std::function<void()>>& fired);
+    /// the pose of the bones (`posing` says which). Events crossed are appended to `fired` so
+    /// that they run after every player has advanced.
+    void advance(double dt, std::vector<std::function<void()>>& fired,
+                 BonePosing posing = BonePosing::every_bone);
     /// Sets the bones its playing clips move to their blended pose: clips weighted by their
     /// weights; where the weights of the clips moving a bone sum to less than one (a clip fading
     /// in from none), the rest of the weight keeps the bone's pose of the last frame, so a fade
-    /// never pops. Bones no playing clip moves keep their pose.
-    void apply_pose();
+    /// never pops. Bones no playing clip moves keep their pose, and so do the bones only drawing
+    /// follows when `posing` skips them (unless `animate_off_screen`): posed again, they blend
+    /// from the pose they kept.
+    void apply_pose(BonePosing posing = BonePosing::every_bone);
     /// The paths of its clips' bone tracks that name no object below this player's object, each
     /// once, in the order first named.
     std::vector<std::string> missing_bones() const;
@@ -163,11 +174,14 @@ private:
 
     /// Finds the bones of every clip's tracks below this object, once per set of clips.
     void bind_bones();
+    /// Marks the bones only drawing follows, again whenever the scene's layout has changed since.
+    void classify_bones();
     void drive_from_animator();
 
     struct Bone {
         std::string path;
         Handle<SceneObject> object;
+        bool drawing_only = false;
     };
     /// A bone's pose of this frame as it is summed over the playing clips.
     struct PoseSum {
@@ -183,6 +197,8 @@ private:
     std::vector<PoseSum> sums_;
     bool bones_bound_ = false;
     bool has_tracks_ = false;
+    // The scene layout the bones were classified in; unset: not since they were bound.
+    std::optional<uint64_t> bones_classified_at_;
     Handle<Animator> animator_;
     bool animator_found_ = false;
     std::deque<std::string> queue_;

@@ -35,9 +35,10 @@ void AnimationSystem::frame(World& world) {
     drop_dead();
     const double dt = world.time().delta();
     fired_.clear();
+    const BonePosing posing = pose_drawing_only_bones_ ? BonePosing::every_bone : BonePosing::skip_drawing_only;
     // Players enabled by an event of this frame start advancing next frame.
     for (const Handle<AnimationPlayer>& h : players_)
-        if (AnimationPlayer* p = h.get(); p && p->is_active_and_enabled()) p->advance(dt, fired_);
+        if (AnimationPlayer* p = h.get(); p && p->is_active_and_enabled()) p->advance(dt, fired_, posing);
     // Events run after every player has moved, so an event may play, stop or destroy freely.
     std::vector<std::function<void()>> fired;
     fired.swap(fired_);

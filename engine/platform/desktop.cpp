@@ -2,6 +2,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl.hpp"
 
+#include "engine/anim/anim.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -96,6 +97,9 @@ struct Desktop::Impl {
     std::shared_ptr<DesktopControls> controls;
     std::shared_ptr<Link> link = std::make_shared<Link>();
     const AudioBackend* audio_backend = nullptr;
+    // Whether the world's animation posed the bones only drawing follows before the window
+    // opened (a headless session does not), given back when it closes.
+    std::optional<bool> posed_drawing_only_bones;
     int width = 0, height = 0;
     uint64_t frames = 0;
     bool pointer_captured = false;
@@ -161,6 +165,8 @@ Desktop::Impl::~Impl() {
         in->set_source(nullptr);
     if (Audio* a = world.find_service<Audio>(); a && audio_backend && &a->backend() == audio_backend)
         a->set_backend(nullptr);
+    if (AnimationSystem* a = world.find_service<AnimationSystem>(); a && posed_drawing_only_bones)
+        a->set_pose_drawing_only_bones(*posed_drawing_only_bones);
     if (pointer_captured) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (window && context) SDL_GL_MakeCurrent(window.get(), context.get());
     drawer.reset();
@@ -280,6 +286,11 @@ Outcome<std::unique_ptr<Desktop>> Desktop::open(World& world, const DesktopOptio
     if (auto* presenter = world.find_service<DesktopPresenter>()) presenter->link = impl->link;
     else world.add_subsystem<DesktopPresenter>(impl->link);
     impl->link->impl = impl.get();
+    // What the window draws moves as the clips say, every bone of it.
+    if (AnimationSystem* a = world.find_service<AnimationSystem>()) {
+        impl->posed_drawing_only_bones = a->poses_drawing_only_bones();
+        a->set_pose_drawing_only_bones(true);
+    }
     // Off screen is for pictures: it never plays on the sound device.
     if (options.sound && !options.window.headless) {
         if (std::unique_ptr<AudioBackend> device = open_device_audio()) {

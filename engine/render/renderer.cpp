@@ -1,5 +1,10 @@
 #include "engine/render/renderer.hpp"
 
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
+
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -10,6 +15,19 @@ MaterialRef ref_of(std::shared_ptr<Material> m) {
     return r;
 }
 }  // namespace
+
+bool only_draws(const Component& component) {
+    return dynamic_cast<const MeshRenderer*>(&component) || dynamic_cast<const SkinnedMeshRenderer*>(&component);
+}
+
+bool only_drawing_below(const SceneObject& object) {
+    const auto& components = object.components();
+    if (!std::all_of(components.begin(), components.end(), [](const auto& c) { return only_draws(*c); }))
+        return false;
+    const auto& children = object.children();
+    return std::all_of(children.begin(), children.end(),
+                       [](const SceneObject* child) { return only_drawing_below(*child); });
+}
 
 std::shared_ptr<Material> Renderer::material() const { return material(0); }
 

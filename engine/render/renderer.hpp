@@ -42,6 +42,12 @@ private:
     std::vector<MaterialRef> materials_;
 };
 
+/// True for a mesh or a skin renderer: a part of a figure's look, which nothing but drawing reads.
+bool only_draws(const Component& component);
+/// True when `object` and everything below it hold no component but mesh and skin renderers
+/// (or none): moving it changes what is drawn and nothing else.
+bool only_drawing_below(const SceneObject& object);
+
 /// The mesh of a renderer's mesh name: a primitive ("Cube", "Quad", ...) or a mesh set from code
 /// under its name. Other names give null until mesh assets exist to resolve them. The name is
 /// the designer-set field; the cache follows it when a scene file changes it.

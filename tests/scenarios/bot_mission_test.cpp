@@ -231,6 +231,8 @@ TEST_P(SeatedTarget, SlumpsWhereHeSatAndStaysInWhatCarriesHim) {
     o.settings_in_memory = true;
     PlaySession* s = start(o);
     ASSERT_NE(s, nullptr);
+    // The legs carry only the body's look: posed as a window poses them.
+    s->world().service<engine::AnimationSystem>().set_pose_drawing_only_bones(true);
     ASSERT_EQ(run_headless(*s).result, PlayResult::won) << trace_text();
     const engine::SceneObject* body = nullptr;
     s->world().scene().for_each_object([&](engine::SceneObject& b) {
