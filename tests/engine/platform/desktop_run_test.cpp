@@ -1,3 +1,4 @@
+#include "engine/anim/anim.hpp"
 #include "tests/engine/platform/desktop_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,29 @@ TEST_F(DesktopRunTest, TheRunEndsWhenAskedAndGivesTheWorldItsHeadlessBackendsBac
     // The world goes on headless: drawing does nothing, stepping still works.
     world.step(1.0 / 60.0);
     EXPECT_EQ(world.time().frame_count(), 11u);
+}
+
+TEST_F(DesktopRunTest, AWindowPosesTheBonesOnlyDrawingFollowsWhileItIsOpen) {
+    auto& animation = world.add_subsystem<AnimationSystem>();
+    animation.set_pose_drawing_only_bones(false);  // as a session has it until a window opens
+    SceneObject& figure = world.create_object("Figure");
+    SceneObject& ear = world.create_object("Ear", &figure);
+    ear.add<MeshRenderer>().set_mesh(Primitive::sphere);
+    BoneTrack flap{.path = "Ear"};
+    flap.rotations = {{.time = 0.0, .rotation = euler(0, 40, 0)}};
+    auto& player = figure.add<AnimationPlayer>();
+    player.add_clip({.name = "Flap", .length = 1.0, .wrap = WrapMode::loop, .tracks = {flap}});
+    player.play("Flap");
+    bool posed_while_open = false;
+    options.keep_running = [&](World& w) {
+        posed_while_open = w.service<AnimationSystem>().poses_drawing_only_bones();
+        return w.time().frame_count() < 3;
+    };
+    EXPECT_EQ(run_desktop(world, options).end, DesktopEnd::stopped);
+    EXPECT_TRUE(posed_while_open);
+    EXPECT_LT(angle_between(ear.transform().local_rotation(), euler(0, 40, 0)), 0.1f);
+    // Closed, the world goes on as it was before.
+    EXPECT_FALSE(animation.poses_drawing_only_bones());
 }
 
 TEST_F(DesktopRunTest, ATimeLimitEndsTheRun) {
