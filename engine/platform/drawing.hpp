@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -163,12 +164,13 @@ private:
     struct Pass;
     struct Transparent;
     /// What a lit surface's program has compiled in: the lights of the pass (none when the
-    /// surface is unlit), a texture, bones.
+    /// surface is unlit), a texture, bones, or a model matrix per instance.
     struct LitVariant {
         int lights = 0;
         bool lit = true;
         bool textured = false;
         bool skinned = false;
+        bool instanced = false;
         auto operator<=>(const LitVariant&) const = default;
     };
     /// One built variant, its per-draw uniforms' locations, and the pass whose scene uniforms
@@ -188,12 +190,23 @@ private:
     void draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                      std::vector<Transparent>& transparent);
     void draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache);
+    /// An opaque rigid surface kept back to be drawn with the others of its mesh and material.
+    struct Batched {
+        const Renderer* renderer = nullptr;
+        const GpuMesh* gpu = nullptr;
+        const Material* material = nullptr;
+    };
+    /// Draws the surfaces kept back, those of one mesh and material in one draw, and forgets them.
+    void draw_batched(GpuCache& cache);
+    /// Draws `surfaces`, all of one mesh and material, as instances of it.
+    void draw_instances(std::span<const Batched> surfaces, GpuCache& cache);
     /// The sphere round a surface in the world, and the most its object's matrix (or, for a
     /// skin, any bone's) stretches each of its axes.
     struct WorldBounds {
         Vec3 centre{0, 0, 0};
         float radius = 0;
         Vec3 scale{1, 1, 1};
+        bool skinned = false;
     };
     /// Where `renderer`'s mesh, uploaded as `gpu`, stands in the world, as its bones pose it.
     static WorldBounds world_bounds(const Renderer& renderer, const GpuMesh& gpu);
@@ -212,6 +225,11 @@ private:
     // Renderers that are gone leave their entries until the table is cleared, which only forgets
     // that margin once.
     std::unordered_map<const Renderer*, int> detail_levels_;
+    // The pass's opaque rigid surfaces kept back to be drawn together, and the instances' model
+    // and normal matrices of one draw; both keep their room from pass to pass.
+    std::vector<Batched> batched_;
+    std::vector<float> instance_floats_;
+    gl::BufferName instances_;
     // The sky as a gradient and as a panorama picture.
     gl::ProgramName sky_[2];
     gl::ProgramName unlit_;

@@ -49,9 +49,12 @@ namespace engine::gl {
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                        \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                              \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)              \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)            \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                      \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                      \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                        \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                    \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                  \
     X(PFNGLCREATESHADERPROC, CreateShader)                                    \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                    \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                  \

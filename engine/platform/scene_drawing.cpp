@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -116,10 +117,10 @@ Color material_color(const Renderer* r, Color fallback) {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-Outcome<gl::ProgramName> build_lit_program(int lights, bool lit, bool textured, bool skinned) {
+Outcome<gl::ProgramName> build_lit_program(int lights, bool lit, bool textured, bool skinned, bool instanced) {
     const std::string defines = log::str("#define LIGHT_COUNT ", lights, "\n#define LIT ", int(lit),
                                          "\n#define TEXTURED ", int(textured), "\n#define SKINNED ",
-                                         int(skinned), "\n");
+                                         int(skinned), "\n#define INSTANCED ", int(instanced), "\n");
     return gl::build_program("lit surface", gl::with_defines(shaders::kLitVertex, defines),
                              gl::with_defines(shaders::kLitFragment, defines));
 }
@@ -128,8 +129,8 @@ Outcome<gl::ProgramName> build_lit_program(int lights, bool lit, bool textured, 
 
 Outcome<void> SceneDrawing::init() {
     // The variants with every part and with none: when both build, so does each one between.
-    for (const LitVariant v : {LitVariant{shaders::kMaxLights, true, true, true}, LitVariant{0, false, false, false}}) {
-        auto built = build_lit_program(v.lights, v.lit, v.textured, v.skinned);
+    for (const LitVariant v : {LitVariant{shaders::kMaxLights, true, true, true, true}, LitVariant{0, false, false, false, false}}) {
+        auto built = build_lit_program(v.lights, v.lit, v.textured, v.skinned, v.instanced);
         if (!built) return Outcome<void>::failure(built.error());
         keep_lit(v, std::move(built).value());
     }
@@ -144,6 +145,7 @@ Outcome<void> SceneDrawing::init() {
     unlit_ = std::move(unlit).value();
     empty_vertex_array_ = gl::make_vertex_array();
     stream_ = std::make_unique<StreamBuffer>(std::vector<int>{3, 2, 4});
+    instances_ = gl::make_buffer();
 
     // A soft round dot: the look of every particle.
     constexpr int kDot = 32;
@@ -244,7 +246,7 @@ SceneDrawing::LitProgram& SceneDrawing::keep_lit(const LitVariant& variant, gl::
 const SceneDrawing::LitProgram* SceneDrawing::use_lit(const LitVariant& variant) {
     auto it = lit_.find(variant);
     if (it == lit_.end()) {
-        auto built = build_lit_program(variant.lights, variant.lit, variant.textured, variant.skinned);
+        auto built = build_lit_program(variant.lights, variant.lit, variant.textured, variant.skinned, variant.instanced);
         if (!built) {
             // Every variant builds when the two built at start did; should one not, it is said once.
             log::error(built.error());
@@ -338,7 +340,7 @@ SceneDrawing::WorldBounds SceneDrawing::world_bounds(const Renderer& renderer, c
     // A skinned vertex is a weighted mean of its bones' carrying it: it lies within the sphere
     // round where every bone carries the centre, grown by the farthest any bone carries the rest.
     const std::vector<Mat4> bones = skin->skin_matrices();
-    if (bones.empty()) return {Vec3(0.0f), std::numeric_limits<float>::infinity(), Vec3(1.0f)};
+    if (bones.empty()) return {Vec3(0.0f), std::numeric_limits<float>::infinity(), Vec3(1.0f), true};
     Vec3 mean{0, 0, 0};
     for (const Mat4& b : bones) mean += Vec3(b * Vec4(gpu.centre, 1.0f));
     mean /= float(bones.size());
@@ -347,7 +349,7 @@ SceneDrawing::WorldBounds SceneDrawing::world_bounds(const Renderer& renderer, c
         spread = std::max(spread, length(Vec3(b * Vec4(gpu.centre, 1.0f)) - mean));
         grow = std::max(grow, largest(stretch(b)));
     }
-    return {mean, spread + gpu.radius * grow, Vec3(grow)};
+    return {mean, spread + gpu.radius * grow, Vec3(grow), true};
 }
 
 int SceneDrawing::detail_level_of(const Renderer& renderer, const WorldBounds& bounds, float facet_metres) {
@@ -383,6 +385,12 @@ void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cac
             transparent.push_back({distance(eye, r.transform().position()), &r, mesh, 0, {}});
             return;
         }
+        // A figure's many small rigid parts share a few meshes and materials: drawn together,
+        // they cost a few draws instead of dozens.
+        if (!bounds.skinned && gpu->runs.empty()) {
+            batched_.push_back({&r, gpu, material.get()});
+            return;
+        }
         draw_mesh(r, *gpu, cache);
     };
     const auto of_primitive = [](std::optional<Primitive> primitive, Vec3 scale) {
@@ -403,6 +411,67 @@ void SceneDrawing::draw_meshes(World& world, const Camera& camera, GpuCache& cac
     for (const HeightFieldRenderer* r : world.scene().find_components<HeightFieldRenderer>())
         consider(
             *r, [r](int) -> const std::shared_ptr<const Mesh>& { return r->mesh(); }, [](Vec3) { return 0.0f; });
+    draw_batched(cache);
+}
+
+void SceneDrawing::draw_batched(GpuCache& cache) {
+    const auto same = [](const Batched& a, const Batched& b) { return a.gpu == b.gpu && a.material == b.material; };
+    // Opaque surfaces behind the depth test show the same in any order.
+    std::sort(batched_.begin(), batched_.end(), [](const Batched& a, const Batched& b) {
+        return std::tie(a.gpu, a.material) < std::tie(b.gpu, b.material);
+    });
+    for (std::size_t first = 0; first < batched_.size();) {
+        std::size_t end = first + 1;
+        while (end < batched_.size() && same(batched_[first], batched_[end])) ++end;
+        if (end - first == 1) draw_mesh(*batched_[first].renderer, *batched_[first].gpu, cache);
+        else draw_instances(std::span(batched_).subspan(first, end - first), cache);
+        first = end;
+    }
+    batched_.clear();
+}
+
+void SceneDrawing::draw_instances(std::span<const Batched> surfaces, GpuCache& cache) {
+    const Renderer& renderer = *surfaces.front().renderer;
+    const GpuMesh& gpu = *surfaces.front().gpu;
+    const std::shared_ptr<Material> material = renderer.material();
+    const Color color = material ? material->color() : kDefaultSurface;
+    const GLuint texture = material ? cache.texture(material->texture()) : 0;
+    const bool lit = material ? !shader_is_unlit(material->shader()) : true;
+    const LitProgram* program = use_lit(
+        {.lights = lit ? pass_->lights.count : 0, .lit = lit, .textured = texture != 0, .instanced = true});
+    if (!program) return;
+    // Per instance: the model matrix's 16 floats, then the normal matrix's 9, column by column.
+    constexpr int kFloats = 16 + 9;
+    instance_floats_.clear();
+    for (const Batched& s : surfaces) {
+        const Mat4 model = model_matrix(s.renderer->transform());
+        const glm::mat3 normals = normal_matrix(model);
+        instance_floats_.insert(instance_floats_.end(), glm::value_ptr(model), glm::value_ptr(model) + 16);
+        instance_floats_.insert(instance_floats_.end(), glm::value_ptr(normals), glm::value_ptr(normals) + 9);
+    }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instances_.get());
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_floats_.size() * sizeof(float)), instance_floats_.data(),
+                   GL_STREAM_DRAW);
+    gl::Uniform4f(program->color, color.r, color.g, color.b, color.a);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::BindVertexArray(gpu.vertex_array.get());
+    // The mesh's vertex array lends the instances its free locations for this draw alone.
+    constexpr GLuint kModel = 5, kNormalMatrix = 9;
+    const auto per_instance = [&](GLuint location, int size, int offset) {
+        gl::EnableVertexAttribArray(location);
+        gl::VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
+                                reinterpret_cast<const void*>(std::size_t(offset) * sizeof(float)));
+        gl::VertexAttribDivisor(location, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) per_instance(kModel + c, 4, int(c) * 4);
+    for (GLuint c = 0; c < 3; ++c) per_instance(kNormalMatrix + c, 3, 16 + int(c) * 3);
+    gl::DrawElementsInstanced(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr, GLsizei(surfaces.size()));
+    for (GLuint location = kModel; location < kNormalMatrix + 3; ++location) {
+        gl::VertexAttribDivisor(location, 0);
+        gl::DisableVertexAttribArray(location);
+    }
+    gl::BindVertexArray(0);
 }
 
 void SceneDrawing::add_sprites(World& world, const Camera& camera, GpuCache& cache,

@@ -42,6 +42,11 @@ uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_bones[16];  // a skin's rest-to-world matrix of each bone
+#if INSTANCED
+// One surface of many drawn at once: its model matrix and the one that turns its normals.
+layout(location = 5) in mat4 a_model;
+layout(location = 9) in mat3 a_normal_matrix;
+#endif
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -51,6 +56,9 @@ void main() {
     mat4 skin = u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y;
     vec4 world = skin * vec4(a_position, 1.0);
     v_normal = mat3(skin) * a_normal;
+#elif INSTANCED
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_normal = a_normal_matrix * a_normal;
 #else
     vec4 world = u_model * vec4(a_position, 1.0);
     v_normal = u_normal_matrix * a_normal;

@@ -432,5 +432,37 @@ TEST_F(SceneDrawingTest, AFarSphereSeenThroughANarrowViewKeepsItsRoundOutline) {
     EXPECT_NEAR(float(covered), kPi * radius * radius, 0.03f * kPi * radius * radius) << radius;
 }
 
+TEST_F(SceneDrawingTest, SurfacesSharingAMeshAndAMaterialEachShowWhereTheyStandAsTheyAreTurnedAndLit) {
+    // Three boxes of one material turned 45 degrees at their own places and sizes, drawn in one
+    // draw, and a fourth in a material of its own among them; the sun shines along -X, so on
+    // each the face whose normal points to +X is the bright one (as for a box drawn alone).
+    const std::shared_ptr<Material> white = lit({1, 1, 1, 1});
+    struct Placed {
+        Vec3 at;
+        float size;
+    };
+    const Placed placed[] = {{{-2.6f, 0, 8}, 1.5f}, {{0, 0, 8}, 1.2f}, {{2.6f, 0, 8}, 1.8f}};
+    for (const Placed& p : placed) box(p.at, white, Vec3(p.size)).transform().set_euler_angles({0, 45, 0});
+    box({0, 2, 8}, lit({0.1f, 1, 0.1f, 1}), {1.2f, 1.2f, 1.2f}).transform().set_euler_angles({0, 45, 0});
+    SceneObject& sun = world.create_object("Sun");
+    sun.transform().set_rotation(look_rotation(axis::left));
+    sun.add<Light>().intensity = 0.8f;
+    world.service<RenderSettings>().set_ambient_light({0.2f, 0.2f, 0.2f, 1});
+    const Image image = frame("lit_boxes_together.png");
+    for (const Placed& p : placed) {
+        // Points on the two faces turned toward the camera, a little in from the front edge.
+        const float in = p.size * 0.25f;
+        const Pixel left = pixel_at_screen_point(image, seen_at(p.at + Vec3(-in, 0, -in)));
+        const Pixel right = pixel_at_screen_point(image, seen_at(p.at + Vec3(in, 0, -in)));
+        EXPECT_NEAR(left.r, 51, 8) << p.at.x << ": " << left;
+        EXPECT_NEAR(right.r, int(255 * (0.2f + 0.8f * std::sqrt(0.5f))), 10) << p.at.x << ": " << right;
+        EXPECT_EQ(left.r, left.b) << "white";
+        // Nothing beyond its own size.
+        EXPECT_TRUE(near_color(pixel_at_screen_point(image, seen_at(p.at + Vec3(0, p.size, 0))), kBackground));
+    }
+    const Pixel green = pixel_at_screen_point(image, seen_at({0.3f, 2, 7.7f}));
+    EXPECT_GT(green.g, green.r + 100) << green;
+}
+
 }  // namespace
 }  // namespace engine
