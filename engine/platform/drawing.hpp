@@ -189,6 +189,9 @@ private:
     const LitProgram* use_lit(const LitVariant& variant);
     void draw_meshes(World& world, const Camera& camera, GpuCache& cache,
                      std::vector<Transparent>& transparent);
+    /// Makes current the program that draws `renderer`'s material (skinned or as instances when
+    /// asked), its colour and picture set; null when it does not build.
+    const LitProgram* use_surface(const Renderer& renderer, GpuCache& cache, bool skinned, bool instanced);
     void draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache);
     /// An opaque rigid surface kept back to be drawn with the others of its mesh and material.
     struct Batched {

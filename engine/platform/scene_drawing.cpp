@@ -277,15 +277,28 @@ const SceneDrawing::LitProgram* SceneDrawing::use_lit(const LitVariant& variant)
     return &p;
 }
 
-void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache) {
+const SceneDrawing::LitProgram* SceneDrawing::use_surface(const Renderer& renderer, GpuCache& cache, bool skinned,
+                                                          bool instanced) {
     const std::shared_ptr<Material> material = renderer.material();
     const Color color = material ? material->color() : kDefaultSurface;
     const GLuint texture = material ? cache.texture(material->texture()) : 0;
+    const bool lit = material ? !shader_is_unlit(material->shader()) : true;
+    const LitProgram* program = use_lit({.lights = lit ? pass_->lights.count : 0,
+                                         .lit = lit,
+                                         .textured = texture != 0,
+                                         .skinned = skinned,
+                                         .instanced = instanced});
+    if (!program) return nullptr;
+    gl::Uniform4f(program->color, color.r, color.g, color.b, color.a);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    return program;
+}
+
+void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCache& cache) {
     const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
     const std::vector<Mat4> bones = skin && skin->skinned() ? skin->skin_matrices() : std::vector<Mat4>{};
-    const bool lit = material ? !shader_is_unlit(material->shader()) : true;
-    const LitProgram* program =
-        use_lit({.lights = lit ? pass_->lights.count : 0, .lit = lit, .textured = texture != 0, .skinned = !bones.empty()});
+    const LitProgram* program = use_surface(renderer, cache, !bones.empty(), false);
     if (!program) return;
     if (bones.empty()) {
         const Mat4 model = model_matrix(renderer.transform());
@@ -296,9 +309,6 @@ void SceneDrawing::draw_mesh(const Renderer& renderer, const GpuMesh& gpu, GpuCa
         gl::UniformMatrix4fv(program->bones, GLsizei(std::min<std::size_t>(bones.size(), shaders::kMaxSkinBones)),
                              GL_FALSE, glm::value_ptr(bones[0]));
     }
-    gl::Uniform4f(program->color, color.r, color.g, color.b, color.a);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::BindVertexArray(gpu.vertex_array.get());
     if (gpu.runs.empty() || !bones.empty()) {
         gl::DrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
@@ -431,15 +441,8 @@ void SceneDrawing::draw_batched(GpuCache& cache) {
 }
 
 void SceneDrawing::draw_instances(std::span<const Batched> surfaces, GpuCache& cache) {
-    const Renderer& renderer = *surfaces.front().renderer;
     const GpuMesh& gpu = *surfaces.front().gpu;
-    const std::shared_ptr<Material> material = renderer.material();
-    const Color color = material ? material->color() : kDefaultSurface;
-    const GLuint texture = material ? cache.texture(material->texture()) : 0;
-    const bool lit = material ? !shader_is_unlit(material->shader()) : true;
-    const LitProgram* program = use_lit(
-        {.lights = lit ? pass_->lights.count : 0, .lit = lit, .textured = texture != 0, .instanced = true});
-    if (!program) return;
+    if (!use_surface(*surfaces.front().renderer, cache, false, true)) return;
     // Per instance: the model matrix's 16 floats, then the normal matrix's 9, column by column.
     constexpr int kFloats = 16 + 9;
     instance_floats_.clear();
@@ -452,9 +455,6 @@ void SceneDrawing::draw_instances(std::span<const Batched> surfaces, GpuCache& c
     gl::BindBuffer(GL_ARRAY_BUFFER, instances_.get());
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_floats_.size() * sizeof(float)), instance_floats_.data(),
                    GL_STREAM_DRAW);
-    gl::Uniform4f(program->color, color.r, color.g, color.b, color.a);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::BindVertexArray(gpu.vertex_array.get());
     // The mesh's vertex array lends the instances its free locations for this draw alone.
     constexpr GLuint kModel = 5, kNormalMatrix = 9;
