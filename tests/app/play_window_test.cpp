@@ -26,8 +26,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace app {
@@ -205,6 +207,25 @@ protected:
         return &copy;
     }
 
+    /// Copies of the templates `names`, the i-th at `where(i)` turned by `rotation`, in order; a
+    /// missing template is left out, its failure recorded.
+    std::vector<engine::SceneObject*> place_each(std::span<const char* const> names,
+                                                 const std::function<engine::Vec3(std::size_t)>& where,
+                                                 const engine::Quat& rotation) {
+        std::vector<engine::SceneObject*> copies;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (engine::SceneObject* copy = place(names[i], where(i), rotation)) copies.push_back(copy);
+        return copies;
+    }
+
+    /// The window's picture `frames` frames on, kept as the artefact `file`.
+    Image picture_after(int frames, const char* file) {
+        for (int i = 0; i < frames; ++i) frame();
+        Image picture = desktop->capture();
+        engine::testing::keep_artefact(picture, file);
+        return picture;
+    }
+
     /// One frame as the window runs it.
     void frame() {
         session->world().step(1.0 / 60.0);
@@ -235,6 +256,37 @@ struct Moment {
 int difference_at(const Image& a, const Image& b, const engine::Vec3& at) {
     return engine::testing::difference(engine::testing::pixel_at_screen_point(a, {at.x, at.y}),
                                        engine::testing::pixel_at_screen_point(b, {at.x, at.y}));
+}
+
+/// Expects the part named `part` of each of `figures` drawn: where `view` shows it, `after`
+/// differs from `before`.
+void expect_each_drawn(const engine::Camera& view, const Image& before, const Image& after,
+                       const std::vector<engine::SceneObject*>& figures, const char* part) {
+    for (const engine::SceneObject* figure : figures) {
+        const engine::SceneObject* found = figure->find_descendant(part);
+        if (!found) {
+            ADD_FAILURE() << figure->name() << " has no " << part;
+            continue;
+        }
+        EXPECT_GT(difference_at(before, after, view.screen_point_of(found->transform().position())), 60)
+            << figure->name() << "'s " << part << " is not drawn";
+    }
+}
+
+/// Expects each animal's chest drawn in its coat where `view` shows it, not in the valley's green
+/// behind it.
+void expect_each_chest_in_its_coat(const engine::Camera& view, const Image& picture,
+                                   const std::vector<engine::SceneObject*>& animals) {
+    for (const engine::SceneObject* animal : animals) {
+        const engine::SceneObject* chest = animal->find_descendant("Chest");
+        if (!chest) {
+            ADD_FAILURE() << animal->name() << " has no chest";
+            continue;
+        }
+        const engine::Vec3 at = view.screen_point_of(chest->transform().position());
+        const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x, at.y});
+        EXPECT_FALSE(p.g > p.r && p.g > p.b) << animal->name() << " is not drawn: " << p;
+    }
 }
 
 TEST_F(PlayWindow, ShowsTheObjectivePanelThenTheScopeThenTheBulletCameraOfLevel10) {
@@ -562,25 +614,14 @@ TEST_F(PlayWindow, TheSixAnimalsStandInFrontOfTheRifleEachInItsOwnColours) {
     const char* const animals[] = {"Deer", "RedDeer", "Elephant", "Hippo", "Lion", "Tiger"};
     const engine::Vec3 eye = view->transform().position();
     const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
-    std::vector<engine::SceneObject*> shown_animals;
-    for (std::size_t i = 0; i < std::size(animals); ++i) {
-        const float across = (float(i) - 2.5f) * 4.2f;
-        const engine::Vec3 at = eye + forward * 16.0f + right * across - engine::Vec3{0, 2.2f, 0};
-        engine::SceneObject* copy = place(animals[i], at, engine::look_rotation(-right));
-        ASSERT_NE(copy, nullptr);
-        shown_animals.push_back(copy);
-    }
-    for (int i = 0; i < kSettleFrames; ++i) frame();
-    const Image picture = desktop->capture();
-    engine::testing::keep_artefact(picture, "six_animals.png");
+    const std::vector<engine::SceneObject*> shown = place_each(
+        animals,
+        [&](std::size_t i) { return eye + forward * 16.0f + right * ((float(i) - 2.5f) * 4.2f) - engine::Vec3{0, 2.2f, 0}; },
+        engine::look_rotation(-right));
+    ASSERT_EQ(shown.size(), std::size(animals));
+    const Image picture = picture_after(kSettleFrames, "six_animals.png");
     // Each animal's coat shows where it stands.
-    for (engine::SceneObject* animal : shown_animals) {
-        const engine::SceneObject* chest = animal->find_descendant("Chest");
-        ASSERT_NE(chest, nullptr);
-        const engine::Vec3 at = view->screen_point_of(chest->transform().position());
-        const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x, at.y});
-        EXPECT_FALSE(p.g > p.r && p.g > p.b) << animal->name() << " is not drawn: " << p;
-    }
+    expect_each_chest_in_its_coat(*view, picture, shown);
 }
 
 // The rifle view draws the player's layer alone; the scene's sun must light it there as the
@@ -700,24 +741,14 @@ TEST_F(PlayWindow, TheMissionsFiguresSitSlumpAndWearTheirLooks) {
     // In a row across the view, 6 m out, a little below the eye, three quarters toward it: the
     // seated pilot and his three slumps, the don in his white suit and hat, the sniper aiming.
     const char* const figures[] = {"Pilot", "PilotDead0", "PilotDead1", "PilotDead2", "Don", "Sniper"};
-    std::vector<engine::SceneObject*> shown;
-    for (std::size_t i = 0; i < std::size(figures); ++i) {
-        const engine::Vec3 at = eye + forward * 6.0f + right * ((float(i) - 4.2f) * 1.05f) - engine::Vec3{0, 1.5f, 0};
-        engine::SceneObject* copy = place(figures[i], at, engine::look_rotation(-forward * 0.8f - right * 0.6f));
-        ASSERT_NE(copy, nullptr);
-        shown.push_back(copy);
-    }
-    for (int i = 0; i < 60; ++i) frame();  // the slumps play out
-    const Image picture = desktop->capture();
-    engine::testing::keep_artefact(picture, "mission_figures.png");
+    const std::vector<engine::SceneObject*> shown = place_each(
+        figures,
+        [&](std::size_t i) { return eye + forward * 6.0f + right * ((float(i) - 4.2f) * 1.05f) - engine::Vec3{0, 1.5f, 0}; },
+        engine::look_rotation(-forward * 0.8f - right * 0.6f));
+    ASSERT_EQ(shown.size(), std::size(figures));
+    const Image picture = picture_after(60, "mission_figures.png");  // the slumps play out
     // Each figure's head is drawn where it sits, slumps or stands.
-    for (engine::SceneObject* figure : shown) {
-        const engine::SceneObject* head = figure->find_descendant("HeadMesh");
-        ASSERT_NE(head, nullptr) << figure->name();
-        const engine::Vec3 at = view->screen_point_of(head->transform().position());
-        EXPECT_GT(difference_at(empty, picture, at), 60)
-            << figure->name() << "'s head is not drawn";
-    }
+    expect_each_drawn(*view, empty, picture, shown, "HeadMesh");
     // Seated, the head is lower than standing by the seat's drop; slumped forward, lower still.
     const auto head_height = [&](std::size_t i) {
         return shown[i]->find_descendant("HeadMesh")->transform().position().y - shown[i]->transform().position().y;
@@ -737,25 +768,21 @@ TEST_F(PlayWindow, TheStandingDeadLieOnTheGroundInTheirOwnLooks) {
     // In three rows of two, 5 to 10 m out on the rock, broadside to the view: the soldier on his
     // back, on his face and curled on his side, the sniper, the don and the bomber.
     const char* const bodies[] = {"SoldierDead0", "SoldierDead1", "SoldierDead2", "SniperDead0", "DonDead1", "BomberDead2"};
-    std::vector<engine::SceneObject*> shown;
-    for (std::size_t i = 0; i < std::size(bodies); ++i) {
-        const engine::Vec3 at = eye + forward * (5.0f + 2.5f * float(i / 2)) + right * (float(i % 2) * 2.3f - 2.6f) -
-                                engine::Vec3{0, 1.6f, 0};
-        engine::SceneObject* copy = place(bodies[i], at, engine::look_rotation(right));
-        ASSERT_NE(copy, nullptr);
-        shown.push_back(copy);
-    }
-    for (int i = 0; i < 90; ++i) frame();  // the falls play out
-    const Image picture = desktop->capture();
-    engine::testing::keep_artefact(picture, "dead_bodies.png");
+    const std::vector<engine::SceneObject*> shown = place_each(
+        bodies,
+        [&](std::size_t i) {
+            return eye + forward * (5.0f + 2.5f * float(i / 2)) + right * (float(i % 2) * 2.3f - 2.6f) -
+                   engine::Vec3{0, 1.6f, 0};
+        },
+        engine::look_rotation(right));
+    ASSERT_EQ(shown.size(), std::size(bodies));
+    const Image picture = picture_after(90, "dead_bodies.png");  // the falls play out
     for (engine::SceneObject* body : shown) {
         const engine::SceneObject* head = body->find_descendant("HeadMesh");
         ASSERT_NE(head, nullptr) << body->name();
         EXPECT_LT(head->transform().position().y - body->transform().position().y, 0.45f) << body->name() << " lies";
-        const engine::Vec3 at = view->screen_point_of(head->transform().position());
-        EXPECT_GT(difference_at(empty, picture, at), 60)
-            << body->name() << "'s head is not drawn";
     }
+    expect_each_drawn(*view, empty, picture, shown, "HeadMesh");
 }
 
 TEST_F(PlayWindow, TheElephantFeedsWithItsTrunkBesideTheBigCats) {
@@ -810,23 +837,17 @@ TEST_F(PlayWindow, TheSixAnimalsShowInTheirOwnShapesThroughTheScopeAt100Metres) 
     const engine::Vec3 forward = scope->transform().forward(), right = scope->transform().right();
     const float reach = 100.0f * std::tan(glm::radians(scope->field_of_view() / 2)) * 0.5f;
     const char* const animals[] = {"Deer", "RedDeer", "Lion", "Elephant", "Hippo", "Tiger"};
-    std::vector<engine::SceneObject*> shown;
-    for (std::size_t i = 0; i < std::size(animals); ++i) {
-        const engine::Vec3 at = eye + forward * 100.0f + right * (float(i % 3) - 1.0f) * reach * 0.9f -
-                                engine::Vec3{0, 1.0f + 4.5f * float(i / 3), 0};
-        engine::SceneObject* copy = place(animals[i], at, engine::look_rotation(-right));
-        ASSERT_NE(copy, nullptr);
-        copy->get<wildlife::AnimalBehaviour>()->set_enabled(false);
-        shown.push_back(copy);
-    }
-    for (int i = 0; i < kSettleFrames; ++i) frame();
-    const Image picture = desktop->capture();
-    engine::testing::keep_artefact(picture, "six_animals_100m_scoped.png");
-    for (engine::SceneObject* animal : shown) {
-        const engine::Vec3 at = scope->screen_point_of(animal->find_descendant("Chest")->transform().position());
-        const Pixel p = engine::testing::pixel_at_screen_point(picture, {at.x, at.y});
-        EXPECT_FALSE(p.g > p.r && p.g > p.b) << animal->name() << " is not drawn: " << p;
-    }
+    const std::vector<engine::SceneObject*> shown = place_each(
+        animals,
+        [&](std::size_t i) {
+            return eye + forward * 100.0f + right * (float(i % 3) - 1.0f) * reach * 0.9f -
+                   engine::Vec3{0, 1.0f + 4.5f * float(i / 3), 0};
+        },
+        engine::look_rotation(-right));
+    ASSERT_EQ(shown.size(), std::size(animals));
+    for (engine::SceneObject* animal : shown) animal->get<wildlife::AnimalBehaviour>()->set_enabled(false);
+    const Image picture = picture_after(kSettleFrames, "six_animals_100m_scoped.png");
+    expect_each_chest_in_its_coat(*scope, picture, shown);
 }
 
 TEST_F(PlayWindow, TheAnimalsDeadLieInTheirOwnShapes) {
@@ -838,22 +859,16 @@ TEST_F(PlayWindow, TheAnimalsDeadLieInTheirOwnShapes) {
     const engine::Vec3 forward = view->transform().forward(), right = view->transform().right();
     // Two rows of three, broadside, on their sides and collapsed where they stood.
     const char* const bodies[] = {"DeerDead0", "ElephantDead2", "LionDead1", "RedDeerDead1", "HippoDead2", "TigerDead0"};
-    std::vector<engine::SceneObject*> shown;
-    for (std::size_t i = 0; i < std::size(bodies); ++i) {
-        const engine::Vec3 at = eye + forward * (12.0f + 8.0f * float(i / 3)) + right * ((float(i % 3) - 1.3f) * 5.5f) -
-                                engine::Vec3{0, 2.5f, 0};
-        engine::SceneObject* copy = place(bodies[i], at, engine::look_rotation(-right));
-        ASSERT_NE(copy, nullptr);
-        shown.push_back(copy);
-    }
-    for (int i = 0; i < 90; ++i) frame();  // the falls play out
-    const Image picture = desktop->capture();
-    engine::testing::keep_artefact(picture, "dead_animals.png");
-    for (engine::SceneObject* body : shown) {
-        const engine::Vec3 at = view->screen_point_of(body->find_descendant("Spine")->transform().position());
-        EXPECT_GT(difference_at(empty, picture, at), 60)
-            << body->name() << " is not drawn";
-    }
+    const std::vector<engine::SceneObject*> shown = place_each(
+        bodies,
+        [&](std::size_t i) {
+            return eye + forward * (12.0f + 8.0f * float(i / 3)) + right * ((float(i % 3) - 1.3f) * 5.5f) -
+                   engine::Vec3{0, 2.5f, 0};
+        },
+        engine::look_rotation(-right));
+    ASSERT_EQ(shown.size(), std::size(bodies));
+    const Image picture = picture_after(90, "dead_animals.png");  // the falls play out
+    expect_each_drawn(*view, empty, picture, shown, "Spine");
 }
 
 }  // namespace
