@@ -28,6 +28,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -534,16 +535,24 @@ TEST_F(GamePlayLevel, AShotAtEachZoneOfASoldierOrTheGuardDogCostsItHealth) {
     }
 }
 
-/// Where every vertex of the shapes and skins below `root` is drawn now, in the world.
-std::vector<Vec3> drawn_vertices(const engine::SceneObject& root) {
-    std::vector<Vec3> out;
+/// Calls `visit` on `root` and on every object below it, active or not.
+void for_each_below(const engine::SceneObject& root, const std::function<void(const engine::SceneObject&)>& visit) {
     std::vector<const engine::SceneObject*> stack{&root};
     while (!stack.empty()) {
         const engine::SceneObject* o = stack.back();
         stack.pop_back();
-        if (const auto* shape = o->get<engine::MeshRenderer>(); shape && shape->mesh())
-            for (const Vec3& p : shape->mesh()->positions) out.push_back(o->transform().transform_point(p));
-        if (const auto* skin = o->get<engine::SkinnedMeshRenderer>(); skin && skin->mesh()) {
+        visit(*o);
+        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
+    }
+}
+
+/// Where every vertex of the shapes and skins below `root` is drawn now, in the world.
+std::vector<Vec3> drawn_vertices(const engine::SceneObject& root) {
+    std::vector<Vec3> out;
+    for_each_below(root, [&](const engine::SceneObject& o) {
+        if (const auto* shape = o.get<engine::MeshRenderer>(); shape && shape->mesh())
+            for (const Vec3& p : shape->mesh()->positions) out.push_back(o.transform().transform_point(p));
+        if (const auto* skin = o.get<engine::SkinnedMeshRenderer>(); skin && skin->mesh()) {
             const engine::Mesh& mesh = *skin->mesh();
             const std::vector<engine::Mat4> bones = skin->skin_matrices();
             for (std::size_t i = 0; i < mesh.vertex_count(); ++i) {
@@ -552,23 +561,18 @@ std::vector<Vec3> drawn_vertices(const engine::SceneObject& root) {
                 out.emplace_back(bones[std::size_t(b.x)] * v * w.x + bones[std::size_t(b.y)] * v * w.y);
             }
         }
-        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
-    }
+    });
     return out;
 }
 
 /// The names of the materials drawn below `root`.
 std::set<std::string> materials_below(const engine::SceneObject& root) {
     std::set<std::string> out;
-    std::vector<const engine::SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        const engine::SceneObject* o = stack.back();
-        stack.pop_back();
-        if (const auto* r = o->get<engine::Renderer>())
+    for_each_below(root, [&](const engine::SceneObject& o) {
+        if (const auto* r = o.get<engine::Renderer>())
             for (const auto& m : r->materials())
                 if (m) out.insert(m->name());
-        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
-    }
+    });
     return out;
 }
 
@@ -966,15 +970,11 @@ TEST_F(GamePlayLevel, DesignedLevelsReactToTheArrivalAndToPlayBeginning) {
 /// The parts of `root`'s tree drawn in `material`, active or not.
 std::vector<const engine::SceneObject*> parts_in(const engine::SceneObject& root, std::string_view material) {
     std::vector<const engine::SceneObject*> out;
-    std::vector<const engine::SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        const engine::SceneObject* o = stack.back();
-        stack.pop_back();
-        if (const auto* r = o->get<engine::Renderer>())
+    for_each_below(root, [&](const engine::SceneObject& o) {
+        if (const auto* r = o.get<engine::Renderer>())
             for (const auto& m : r->materials())
-                if (m && m->name() == material) out.push_back(o);
-        for (const engine::SceneObject* c : o->children()) stack.push_back(c);
-    }
+                if (m && m->name() == material) out.push_back(&o);
+    });
     return out;
 }
 
